@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/Reader.h"
+
+namespace quillon {
+
+// Tries an ordered list of symbology readers on one image and moves the reader that found a
+// symbol to the front, so the next frame tries it first. Serves one scan at a time.
+class TMultiFormatReader : public IReader {
+ public:
+  TMultiFormatReader() = default;
+
+  const THintDictionary* hints() const { return FHints; }
+  // Stores hints (not owned; must outlive their use) and builds the reader list from them:
+  // the formats of POSSIBLE_FORMATS, or the default pair [linear, QR] when none is readable.
+  // A POSSIBLE_FORMATS value that is not a format list raises TInvalidCastError.
+  void Sethints(const THintDictionary* hints);
+
+  // Keeps the reader list and clears the hints, then tries the readers.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;
+  // Rebuilds the reader list from pHints, then tries the readers.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image,
+                                      const THintDictionary* pHints) override;
+  // Tries the readers with the hints as they stand.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, bool WithHints);
+  // Builds the default list first when there is none yet.
+  std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap& image);
+  void Reset() override;
+  void FreeReaders() { readers.reset(); }
+
+  // The current list in trial order; null before the first Sethints.
+  const std::vector<IReaderPtr>* Readers() const { return readers.get(); }
+
+ private:
+  std::unique_ptr<TReadResult> decodeWithReaders(TBinaryBitmap& image);
+
+  const THintDictionary* FHints = nullptr;
+  std::unique_ptr<std::vector<IReaderPtr>> readers;
+};
+
+}  // namespace quillon

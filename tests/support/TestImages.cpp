@@ -1,0 +1,78 @@
+#include "support/TestImages.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "ImageFile.h"
+
+namespace quillon::test {
+
+TTestImage TTestImage::Grey(int width, int height, uint8_t value) {
+  TTestImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<size_t>(width) * height * 4, value);
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
+
+void TTestImage::setGrey(int x, int y, uint8_t value) {
+  uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  p[0] = p[1] = p[2] = value;
+}
+
+TTestImage LoadImageFile(const std::filesystem::path& path) {
+  TTestImage image;
+  try {
+    const cli::TImageFile file = cli::TImageFile::Load(path.string(), 100'000'000);
+    const TBitmapView view = file.view();
+    image.width = view.width;
+    image.height = view.height;
+    image.pixels.resize(static_cast<size_t>(view.width) * view.height * 4);
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+      image.pixels[i] = view.pixels[i + 2];
+      image.pixels[i + 1] = view.pixels[i + 1];
+      image.pixels[i + 2] = view.pixels[i];
+      image.pixels[i + 3] = view.pixels[i + 3];
+    }
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "cannot load " << path << ": " << e.what();
+  }
+  return image;
+}
+
+TTempDir::TTempDir() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() /
+          ("quillon-test-" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    if (output != nullptr) output->append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace quillon::test
