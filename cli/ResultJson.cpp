@@ -102,14 +102,14 @@ std::string ResultJson(const std::string& file, const TReadResult* result, doubl
   std::string json = "{\"file\":" + JsonString(file) + ",\"found\":" +
                      (result != nullptr ? "true" : "false");
   if (result != nullptr) {
-    json += ",\"text\":" + JsonString(result->Text());
-    json += ",\"format\":" + JsonString(BarcodeFormatName(result->BarcodeFormat()));
+    json.append(",\"text\":").append(JsonString(result->Text()));
+    json.append(",\"format\":").append(JsonString(BarcodeFormatName(result->BarcodeFormat())));
     json += ",\"points\":[";
     bool first = true;
     for (const TResultPointPtr& p : result->ResultPoints()) {
       if (!first) json += ',';
       first = false;
-      json += "[" + Number(p->x()) + "," + Number(p->y()) + "]";
+      json.append("[").append(Number(p->x())).append(",").append(Number(p->y())).append("]");
     }
     json += "],\"metadata\":{";
     if (const auto& metadata = result->ResultMetaData()) {
@@ -119,12 +119,12 @@ std::string ResultJson(const std::string& file, const TReadResult* result, doubl
         if (it == metadata->end()) continue;
         if (!first) json += ',';
         first = false;
-        json += JsonString(kMetadataNames[key]) + ":" + MetadataValue(it->second);
+        json.append(JsonString(kMetadataNames[key])).append(":").append(MetadataValue(it->second));
       }
     }
-    json += "},\"raw_bytes\":" + JsonString(Hex(result->RawBytes()));
+    json.append("},\"raw_bytes\":").append(JsonString(Hex(result->RawBytes())));
   }
-  return json + ",\"decode_ms\":" + Number(decodeMs) + "}";
+  return json.append(",\"decode_ms\":").append(Number(decodeMs)).append("}");
 }
 
 }  // namespace quillon::cli
