@@ -1,6 +1,7 @@
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -44,6 +45,26 @@ TTestImage LoadImageFile(const std::filesystem::path& path) {
     ADD_FAILURE() << "cannot load " << path << ": " << e.what();
   }
   return image;
+}
+
+void WriteImageFile(const TTestImage& image, const std::filesystem::path& path) {
+  std::vector<uint8_t> rgba(image.pixels.size());
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = image.pixels[i + 2];
+    rgba[i + 1] = image.pixels[i + 1];
+    rgba[i + 2] = image.pixels[i];
+    rgba[i + 3] = image.pixels[i + 3];
+  }
+  const std::string name = path.string();
+  const std::string extension = path.extension().string();
+  int ok = 0;
+  if (extension == ".png")
+    ok = stbi_write_png(name.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4);
+  else if (extension == ".jpg" || extension == ".jpeg")
+    ok = stbi_write_jpg(name.c_str(), image.width, image.height, 4, rgba.data(), 90);
+  else if (extension == ".bmp")
+    ok = stbi_write_bmp(name.c_str(), image.width, image.height, 4, rgba.data());
+  if (!ok) ADD_FAILURE() << "cannot write " << path;
 }
 
 TTempDir::TTempDir() {

@@ -26,6 +26,9 @@ struct TTestImage {
 // Loads an image file through the command-line scanner's loader; fails the test on error.
 TTestImage LoadImageFile(const std::filesystem::path& path);
 
+// Writes image as PNG, JPEG (quality 90) or BMP, chosen by the extension of path.
+void WriteImageFile(const TTestImage& image, const std::filesystem::path& path);
+
 // A fresh directory for one test's files, removed when the object goes.
 class TTempDir {
  public:
