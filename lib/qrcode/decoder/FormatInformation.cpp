@@ -1,0 +1,78 @@
+#include "qrcode/decoder/FormatInformation.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+
+namespace quillon {
+
+namespace {
+
+// BCH(15,5) code word of the 5 data bits f, generator x^10 + x^8 + x^5 + x^4 + x^2 + x + 1.
+constexpr int FormatCodeword(int f) {
+  int remainder = f << 10;
+  for (int bit = 14; bit >= 10; --bit)
+    if (remainder & (1 << bit)) remainder ^= 0x537 << (bit - 10);
+  return (f << 10) | remainder;
+}
+
+// FormatCodewordTable[f] = the masked code word of f, for f = 0 .. 31.
+constexpr std::array<int, 32> MakeFormatCodewordTable() {
+  std::array<int, 32> table{};
+  for (int f = 0; f < 32; ++f) table[f] = FormatCodeword(f) ^ TFormatInformation::FormatInfoMask;
+  return table;
+}
+constexpr std::array<int, 32> FormatCodewordTable = MakeFormatCodewordTable();
+static_assert(FormatCodewordTable[0] == 0x5412 && FormatCodewordTable[1] == 0x5125 &&
+              FormatCodewordTable[2] == 0x5E7C && FormatCodewordTable[3] == 0x5B4B &&
+              FormatCodewordTable[31] == 0x2BED);
+
+constexpr uint8_t BitsSetInHalfByte[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+}  // namespace
+
+TFormatInformation::TFormatInformation(int formatInfo)
+    : FErrorCorrectionLevel(&TErrorCorrectionLevel::forBits((formatInfo >> 3) & 3)),
+      FDataMask(static_cast<uint8_t>(formatInfo & 7)) {}
+
+int TFormatInformation::numBitsDiffering(int a, int b) {
+  uint32_t x = static_cast<uint32_t>(a ^ b);
+  int count = 0;
+  for (int i = 0; i < 8; ++i, x >>= 4) count += BitsSetInHalfByte[x & 0xF];
+  return count;
+}
+
+std::optional<TFormatInformation> TFormatInformation::decodeFormatInformation(
+    int maskedFormatInfo1, int maskedFormatInfo2) {
+  if (auto result = doDecodeFormatInformation(maskedFormatInfo1, maskedFormatInfo2)) return result;
+  // Some encoders write the format information without the mask.
+  return doDecodeFormatInformation(maskedFormatInfo1 ^ FormatInfoMask,
+                                   maskedFormatInfo2 ^ FormatInfoMask);
+}
+
+std::optional<TFormatInformation> TFormatInformation::doDecodeFormatInformation(
+    int maskedFormatInfo1, int maskedFormatInfo2) {
+  int bestDifference = INT_MAX;
+  int bestFormatInfo = 0;
+  for (int f = 0; f < 32; ++f) {
+    const int codeword = FormatCodewordTable[f];
+    if (maskedFormatInfo1 == codeword || maskedFormatInfo2 == codeword)
+      return TFormatInformation(f);
+    int difference = numBitsDiffering(maskedFormatInfo1, codeword);
+    if (difference < bestDifference) {
+      bestFormatInfo = f;
+      bestDifference = difference;
+    }
+    if (maskedFormatInfo1 != maskedFormatInfo2) {
+      difference = numBitsDiffering(maskedFormatInfo2, codeword);
+      if (difference < bestDifference) {
+        bestFormatInfo = f;
+        bestDifference = difference;
+      }
+    }
+  }
+  if (bestDifference <= 3) return TFormatInformation(bestFormatInfo);
+  return std::nullopt;
+}
+
+}  // namespace quillon

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/BitMatrix.h"
+
+namespace quillon::test {
+
+// One symbol for an independent encoder: its command-line options and the data bytes.
+struct TSymbolJob {
+  std::string options;  // e.g. "-v 5 -l Q -8" for qrencode, "--eci=26" for zint
+  std::string data;
+};
+
+// Module grids (one bit per module, set = dark, no quiet zone) of the symbols qrencode makes
+// for the jobs, all made by one shell; an empty entry where qrencode refused the job.
+std::vector<std::optional<TBitMatrix>> QrencodeSymbols(const std::vector<TSymbolJob>& jobs);
+
+// The same through zint's QR Code symbology, read from its hexadecimal dump.
+std::vector<std::optional<TBitMatrix>> ZintSymbols(const std::vector<TSymbolJob>& jobs);
+
+// The grid transposed about its main diagonal: the symbol seen mirrored.
+TBitMatrix Transposed(const TBitMatrix& grid);
+
+}  // namespace quillon::test
