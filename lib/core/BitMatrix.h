@@ -29,6 +29,10 @@ class TBitMatrix {
   void SetBit(int x, int y, bool value) {
     if (value) Fbits[static_cast<size_t>(y) * FrowSize + (x >> 5)] |= 1u << (x & 31);
   }
+  // The rowSize() words of row y, for writers that fill whole words at a time; bits at and
+  // past width() must stay 0. REQUIRES: 0 <= y < height().
+  uint32_t* rowWords(int y) { return Fbits.data() + static_cast<size_t>(y) * FrowSize; }
+  const uint32_t* rowWords(int y) const { return Fbits.data() + static_cast<size_t>(y) * FrowSize; }
   void flip(int x, int y) { Fbits[static_cast<size_t>(y) * FrowSize + (x >> 5)] ^= 1u << (x & 31); }
   void Clear();
   // Sets the block; raises TInvalidArgumentError when it is not a non-empty region inside.

@@ -1,7 +1,12 @@
 #include "core/HybridBinarizer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 namespace {
@@ -58,13 +63,23 @@ std::vector<int> calculateBlackPoints(const uint8_t* values, int subWidth, int s
   return blackPoints;
 }
 
-void thresholdBlock(const uint8_t* values, int xoffset, int yoffset, int threshold, int stride,
-                    TBitMatrix& matrix) {
-  const uint8_t* pixel = values + static_cast<size_t>(yoffset) * stride + xoffset;
-  for (int y = 0; y < kBlockSize; ++y, pixel += stride) {
-    for (int x = 0; x < kBlockSize; ++x)
-      if (pixel[x] <= threshold) matrix.SetBit(xoffset + x, yoffset + y, true);
+// Sets the bits of one image row whose pixel is at most its threshold, 32 pixels a word.
+void thresholdRow(const uint8_t* pixels, const uint8_t* thresholds, int width, uint32_t* words) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 32 <= width; x += 32) {
+    uint32_t bits = 0;
+    for (int half = 0; half < 32; half += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + half));
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x + half));
+      const __m128i atMost = _mm_cmpeq_epi8(_mm_min_epu8(v, t), v);
+      bits |= static_cast<uint32_t>(_mm_movemask_epi8(atMost)) << half;
+    }
+    words[x >> 5] |= bits;
   }
+#endif
+  for (; x < width; ++x)
+    words[x >> 5] |= static_cast<uint32_t>(pixels[x] <= thresholds[x]) << (x & 31);
 }
 
 }  // namespace
@@ -88,20 +103,33 @@ std::unique_ptr<TBitMatrix> THybridBinarizer::BlackMatrix() {
       calculateBlackPoints(values, subWidth, subHeight, width, height);
 
   auto matrix = std::make_unique<TBitMatrix>(width, height);
+  // Per block row, the sums of five block rows per column; the 5 x 5 window is then five
+  // of these columns. Where the last block column overlaps its neighbour, a pixel is black
+  // if either block makes it black, that is when it is at most the larger threshold.
+  std::vector<int> columnSums(subWidth);
+  std::vector<uint8_t> thresholds(width);
   for (int by = 0; by < subHeight; ++by) {
     const int yoffset = std::min(by << kBlockSizePower, height - kBlockSize);
     const int cy = std::clamp(by, 2, subHeight - 3);
+    std::fill(columnSums.begin(), columnSums.end(), 0);
+    for (int z = -2; z <= 2; ++z) {
+      const int* blackRow = &blackPoints[static_cast<size_t>(cy + z) * subWidth];
+      for (int bx = 0; bx < subWidth; ++bx) columnSums[bx] += blackRow[bx];
+    }
+    std::fill(thresholds.begin(), thresholds.end(), 0);
     for (int bx = 0; bx < subWidth; ++bx) {
       const int xoffset = std::min(bx << kBlockSizePower, width - kBlockSize);
       const int cx = std::clamp(bx, 2, subWidth - 3);
-      int sum = 0;
-      for (int z = -2; z <= 2; ++z) {
-        const int* blackRow = &blackPoints[static_cast<size_t>(cy + z) * subWidth];
-        sum += blackRow[cx - 2] + blackRow[cx - 1] + blackRow[cx] + blackRow[cx + 1] +
-               blackRow[cx + 2];
-      }
-      thresholdBlock(values, xoffset, yoffset, sum / 25, width, *matrix);
+      const int sum = columnSums[cx - 2] + columnSums[cx - 1] + columnSums[cx] +
+                      columnSums[cx + 1] + columnSums[cx + 2];
+      const auto threshold = static_cast<uint8_t>(sum / 25);
+      for (int x = xoffset; x < xoffset + kBlockSize; ++x)
+        thresholds[x] = std::max(thresholds[x], threshold);
     }
+    // Rows of the last block row that overlap the one above are ORed in a second time.
+    for (int y = yoffset; y < yoffset + kBlockSize; ++y)
+      thresholdRow(values + static_cast<size_t>(y) * width, thresholds.data(), width,
+                   matrix->rowWords(y));
   }
   return matrix;
 }
