@@ -16,6 +16,10 @@ class TScanManager {
   // POSSIBLE_FORMATS together with a format other than AUTO raises TInvalidArgumentError.
   explicit TScanManager(TBarcodeFormat format = TBarcodeFormat::AUTO,
                         const THintDictionary* hints = nullptr);
+  // The reader keeps a pointer to the manager's own hints, so a manager stays where it is.
+  TScanManager(const TScanManager&) = delete;
+  TScanManager& operator=(const TScanManager&) = delete;
+
   static std::unique_ptr<TScanManager> Create(TBarcodeFormat format,
                                               const THintDictionary* hints) {
     return std::make_unique<TScanManager>(format, hints);
