@@ -1,17 +1,30 @@
 #pragma once
 
-#include "core/Reader.h"
+#include <memory>
+#include <vector>
+
+#include "oned/OneDReader.h"
 
 namespace quillon {
 
-// The combined linear reader: offers each row to every linear reader the hints ask for.
-class TMultiFormatOneDReader : public IReader {
+// The one linear reader of the multi-format reader: chooses its symbology readers from
+// POSSIBLE_FORMATS once, at construction, and offers every row to each of them in the order
+// UPC/EAN, Code 93, Code 128, ITF. One scan at a time.
+class TMultiFormatOneDReader : public TOneDReader {
  public:
+  // hints may be null and are only read here; a POSSIBLE_FORMATS value that is not a format
+  // list raises TInvalidCastError.
   explicit TMultiFormatOneDReader(const THintDictionary* hints);
 
-  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;
-  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
-  void Reset() override {}
+  // The first result of the readers in list order, or null.
+  std::unique_ptr<TReadResult> DecodeRow(int rowNumber, const TBitArray& row,
+                                         const THintDictionary* hints) override;
+  void Reset() override;
+
+  const std::vector<std::unique_ptr<TOneDReader>>& readers() const { return FReaders; }
+
+ private:
+  std::vector<std::unique_ptr<TOneDReader>> FReaders;
 };
 
 }  // namespace quillon

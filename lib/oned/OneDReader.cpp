@@ -1,0 +1,124 @@
+#include "oned/OneDReader.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Helpers.h"
+
+namespace quillon {
+namespace {
+
+// (x, y) of the turned image back in the upright one, rotatedHeight being the upright width.
+TResultPoints Unrotated(const TResultPoints& points, int rotatedHeight) {
+  TResultPoints upright;
+  upright.reserve(points.size());
+  for (const TResultPointPtr& p : points)
+    upright.push_back(std::make_shared<TResultPoint>(rotatedHeight - p->y() - 1, p->x()));
+  return upright;
+}
+
+}  // namespace
+
+std::unique_ptr<TReadResult> TOneDReader::Decode(TBinaryBitmap& image) {
+  return Decode(image, nullptr);
+}
+
+std::unique_ptr<TReadResult> TOneDReader::Decode(TBinaryBitmap& image,
+                                                 const THintDictionary* hints) {
+  if (auto result = scanRows(image, hints)) return result;
+  if (!HasHint(hints, TDecodeHintType::TRY_HARDER) ||
+      HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) || !image.RotateSupported())
+    return nullptr;
+  std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
+  auto result = scanRows(*rotated, hints);
+  if (!result) return nullptr;
+  result->putMetadata(TResultMetadataType::ORIENTATION, 270);
+  result->setResultPoints(Unrotated(result->ResultPoints(), rotated->Height()));
+  return result;
+}
+
+std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image,
+                                                   const THintDictionary* hints) {
+  const int width = image.Width();
+  const int height = image.Height();
+  TBitArray row(width);
+  // Only the attempts before the first reversed one may report points through a callback.
+  THintDictionary withoutCallback;
+  bool callbackRemoved = false;
+
+  const int middle = height >> 1;
+  const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
+  const int step = std::max(1, height >> (tryHarder ? 8 : 5));
+  const int rowLimit = tryHarder ? height : 15;
+
+  for (int x = 0; x < rowLimit; ++x) {
+    const int offset = (x & 1) != 0 ? -((x + 1) >> 1) : (x + 1) >> 1;
+    const int rowNumber = middle + step * offset;
+    if (rowNumber < 0 || rowNumber >= height) break;
+    if (image.getBlackRow(rowNumber, row) == nullptr) continue;
+
+    if (auto result = DecodeRow(rowNumber, row, hints)) return result;
+
+    row.Reverse();
+    if (!callbackRemoved && HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+      for (const auto& [key, value] : *hints)
+        if (key != TDecodeHintType::NEED_RESULT_POINT_CALLBACK) withoutCallback.Add(key, value);
+      hints = &withoutCallback;
+      callbackRemoved = true;
+    }
+    if (auto result = DecodeRow(rowNumber, row, hints)) {
+      TResultPoints points = result->ResultPoints();
+      for (size_t i = 0; i < points.size() && i < 2; ++i)
+        points[i] = std::make_shared<TResultPoint>(width - points[i]->x() - 1, points[i]->y());
+      result->setResultPoints(std::move(points));
+      return result;
+    }
+  }
+  return nullptr;
+}
+
+bool TOneDReader::recordPattern(const TBitArray& row, int start, std::span<int> counters) {
+  const int n = static_cast<int>(counters.size());
+  std::fill(counters.begin(), counters.end(), 0);
+  const int size = row.Size();
+  if (start >= size || start < 0 || n == 0) return false;
+  bool counting = row.GetBit(start);
+  int position = 0;
+  int i = start;
+  for (; i < size; ++i) {
+    if (row.GetBit(i) == counting) {
+      ++counters[position];
+    } else {
+      if (++position == n) break;
+      counters[position] = 1;
+      counting = !counting;
+    }
+  }
+  return position == n || (position == n - 1 && i == size);
+}
+
+int TOneDReader::patternVariance(std::span<const int> counters, std::span<const int> pattern,
+                                 int elementLimit) {
+  // Widened to 64 bits so that runs of any length stay exact; within 32 bits the values are
+  // those of 32-bit arithmetic.
+  const size_t n = counters.size();
+  int64_t pixelCount = 0;
+  int64_t moduleCount = 0;
+  for (size_t i = 0; i < n; ++i) {
+    pixelCount += counters[i];
+    moduleCount += pattern[i];
+  }
+  if (pixelCount < moduleCount || moduleCount <= 0) return VARIANCE_REJECTED;
+  const int64_t moduleWidth = (pixelCount << VARIANCE_SHIFT) / moduleCount;
+  const int64_t scaledLimit = signedShiftRight(VARIANCE_SHIFT, elementLimit * moduleWidth);
+  int64_t deviationSum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t variance =
+        std::abs((static_cast<int64_t>(counters[i]) << VARIANCE_SHIFT) - pattern[i] * moduleWidth);
+    if (variance > scaledLimit) return VARIANCE_REJECTED;
+    deviationSum += variance;
+  }
+  return static_cast<int>(deviationSum / pixelCount);
+}
+
+}  // namespace quillon

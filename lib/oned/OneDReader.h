@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "core/BitArray.h"
+#include "core/Reader.h"
+
+namespace quillon {
+
+// Base of every linear reader: searches an image row by row from the middle outwards,
+// offers each row to DecodeRow forward and then reversed, and under TRY_HARDER repeats the
+// search on the image turned a quarter turn. Also the shared bar-width measuring tools.
+// An instance serves one scan at a time.
+class TOneDReader : public IReader {
+ public:
+  // Fixed-point scale of every variance: 8 fraction bits, VARIANCE_SCALE is 1.0.
+  static constexpr int VARIANCE_SHIFT = 8;
+  static constexpr int VARIANCE_SCALE = 1 << VARIANCE_SHIFT;
+  // What patternVariance returns for a rejected match; above every limit.
+  static constexpr int VARIANCE_REJECTED = INT32_MAX;
+
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;
+  // A new result owned by the caller, or null when no row yields a symbol; hints may be null.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
+  void Reset() override {}
+
+  // Decodes the symbol in one row; rowNumber becomes the y of the result points. The row is
+  // lent for the call and left as it was. Null when the row holds no symbol of this kind.
+  virtual std::unique_ptr<TReadResult> DecodeRow(int rowNumber, const TBitArray& row,
+                                                 const THintDictionary* hints) = 0;
+
+  // Fills counters with the widths of consecutive runs starting at start. True when every
+  // counter was filled and the next run begun, or the last run reached the row's end.
+  static bool recordPattern(const TBitArray& row, int start, std::span<int> counters);
+  // Summed deviation of counters from pattern (in modules; pattern has at least as many
+  // entries as counters) per pixel, in the fixed-point scale; VARIANCE_REJECTED when a single
+  // element deviates by more than elementLimit (a fraction of a module in the same scale) or
+  // there is less than a pixel per module.
+  static int patternVariance(std::span<const int> counters, std::span<const int> pattern,
+                             int elementLimit);
+
+ private:
+  std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, const THintDictionary* hints);
+};
+
+}  // namespace quillon
