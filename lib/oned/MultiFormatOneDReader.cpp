@@ -1,6 +1,11 @@
 #include "oned/MultiFormatOneDReader.h"
 
+#include <initializer_list>
+
 #include "oned/Code128Reader.h"
+#include "oned/Code93Reader.h"
+#include "oned/ITFReader.h"
+#include "oned/MultiFormatUPCEANReader.h"
 
 namespace quillon {
 
@@ -9,14 +14,26 @@ TMultiFormatOneDReader::TMultiFormatOneDReader(const THintDictionary* hints) {
       HasHint(hints, TDecodeHintType::POSSIBLE_FORMATS)
           ? &hints->GetAs<TBarcodeFormatList>(TDecodeHintType::POSSIBLE_FORMATS)
           : nullptr;
-  const auto holds = [formats](TBarcodeFormat format) {
-    return Contains(*formats, format) || Contains(*formats, TBarcodeFormat::ALL_1D);
-  };
   if (formats != nullptr) {
-    if (holds(TBarcodeFormat::CODE_128)) FReaders.push_back(std::make_unique<TCode128Reader>());
+    const auto holds = [formats](std::initializer_list<TBarcodeFormat> any) {
+      if (Contains(*formats, TBarcodeFormat::ALL_1D)) return true;
+      for (TBarcodeFormat format : any)
+        if (Contains(*formats, format)) return true;
+      return false;
+    };
+    if (holds({TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A, TBarcodeFormat::EAN_8,
+               TBarcodeFormat::UPC_E}))
+      FReaders.push_back(std::make_unique<TMultiFormatUPCEANReader>(hints));
+    if (holds({TBarcodeFormat::CODE_93})) FReaders.push_back(std::make_unique<TCode93Reader>());
+    if (holds({TBarcodeFormat::CODE_128})) FReaders.push_back(std::make_unique<TCode128Reader>());
+    if (holds({TBarcodeFormat::ITF})) FReaders.push_back(std::make_unique<TITFReader>());
   }
+  // No list, or one that names no linear format with a reader: every reader.
   if (FReaders.empty()) {
+    FReaders.push_back(std::make_unique<TMultiFormatUPCEANReader>(hints));
+    FReaders.push_back(std::make_unique<TCode93Reader>());
     FReaders.push_back(std::make_unique<TCode128Reader>());
+    FReaders.push_back(std::make_unique<TITFReader>());
   }
 }
 
