@@ -1,0 +1,366 @@
+#include "qrcode/detector/FinderPatternFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace quillon {
+namespace {
+
+// Merged sightings at which a centre counts as confirmed.
+constexpr int CONFIRM_COUNT = 2;
+
+bool failed(float coordinate) { return coordinate == -1.0f || std::isnan(coordinate); }
+
+int floorToInt(float value) { return static_cast<int>(std::floor(value)); }
+
+// Drops the first black and white runs of a five-run window that did not match, keeping the
+// white pixel that ended it as the start of the fourth run.
+void shiftByTwo(std::array<int, 5>& runs) {
+  runs[0] = runs[2];
+  runs[1] = runs[3];
+  runs[2] = runs[4];
+  runs[3] = 1;
+  runs[4] = 0;
+}
+
+}  // namespace
+
+int TFurthestFromAverageComparator::Compare(const TFinderPattern& Left,
+                                            const TFinderPattern& Right) const {
+  const float dL = std::fabs(Left.estimatedModuleSize() - average);
+  const float dR = std::fabs(Right.estimatedModuleSize() - average);
+  if (dR < dL) return -1;
+  return dR == dL ? 0 : 1;
+}
+
+int TCenterComparator::Compare(const TFinderPattern& Left, const TFinderPattern& Right) const {
+  if (Left.count() != Right.count()) return Right.count() - Left.count();
+  const float dL = std::fabs(Left.estimatedModuleSize() - average);
+  const float dR = std::fabs(Right.estimatedModuleSize() - average);
+  if (dR < dL) return 1;
+  return dR == dL ? 0 : -1;
+}
+
+TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix& image,
+                                           TResultPointCallback resultPointCallback)
+    : FImage(image), resultPointCallback(std::move(resultPointCallback)) {}
+
+int TFinderPatternFinder::initialRowStep(int height, bool tryHarder) {
+  const int rowStep = (3 * height) / 228;
+  return rowStep < 3 || tryHarder ? 3 : rowStep;
+}
+
+bool TFinderPatternFinder::hasFinderProportions(const std::array<int, 5>& runs) {
+  int64_t total = 0;
+  for (int count : runs) {
+    if (count == 0) return false;
+    total += count;
+  }
+  if (total < 7) return false;
+  const int64_t moduleSize = (total << 8) / 7;
+  const int64_t tolerance = moduleSize / 2;
+  return std::llabs(moduleSize - (int64_t{runs[0]} << 8)) < tolerance &&
+         std::llabs(moduleSize - (int64_t{runs[1]} << 8)) < tolerance &&
+         std::llabs(3 * moduleSize - (int64_t{runs[2]} << 8)) < 3 * tolerance &&
+         std::llabs(moduleSize - (int64_t{runs[3]} << 8)) < tolerance &&
+         std::llabs(moduleSize - (int64_t{runs[4]} << 8)) < tolerance;
+}
+
+float TFinderPatternFinder::runCenter(const std::array<int, 5>& runs, int end) {
+  return static_cast<float>(end - runs[4] - runs[3]) - runs[2] / 2.0f;
+}
+
+std::array<int, 5>& TFinderPatternFinder::resetCrossCheckCounts() {
+  FCrossCheckStateCount.fill(0);
+  return FCrossCheckStateCount;
+}
+
+float TFinderPatternFinder::verifyVertical(int row, int cx, int maxRun, int rowTotal) {
+  std::array<int, 5>& c = resetCrossCheckCounts();
+  const int height = FImage.height();
+  int i = row;
+  while (i >= 0 && FImage.GetBit(cx, i)) {
+    ++c[2];
+    --i;
+  }
+  if (i < 0) return kFailed;
+  while (i >= 0 && !FImage.GetBit(cx, i) && c[1] <= maxRun) {
+    ++c[1];
+    --i;
+  }
+  if (i < 0 || c[1] > maxRun) return kFailed;
+  while (i >= 0 && FImage.GetBit(cx, i) && c[0] <= maxRun) {
+    ++c[0];
+    --i;
+  }
+  if (c[0] > maxRun) return kFailed;
+
+  i = row + 1;
+  while (i < height && FImage.GetBit(cx, i)) {
+    ++c[2];
+    ++i;
+  }
+  if (i == height) return kFailed;
+  while (i < height && !FImage.GetBit(cx, i) && c[3] < maxRun) {
+    ++c[3];
+    ++i;
+  }
+  if (i == height || c[3] >= maxRun) return kFailed;
+  while (i < height && FImage.GetBit(cx, i) && c[4] < maxRun) {
+    ++c[4];
+    ++i;
+  }
+  if (c[4] >= maxRun) return kFailed;
+
+  const int total = c[0] + c[1] + c[2] + c[3] + c[4];
+  if (5 * std::abs(total - rowTotal) >= 2 * rowTotal) return kFailed;
+  return hasFinderProportions(c) ? runCenter(c, i) : kFailed;
+}
+
+float TFinderPatternFinder::verifyHorizontal(int col, int cy, int maxRun, int rowTotal) {
+  std::array<int, 5>& c = resetCrossCheckCounts();
+  const int width = FImage.width();
+  int j = col;
+  while (j >= 0 && FImage.GetBit(j, cy)) {
+    ++c[2];
+    --j;
+  }
+  if (j < 0) return kFailed;
+  while (j >= 0 && !FImage.GetBit(j, cy) && c[1] <= maxRun) {
+    ++c[1];
+    --j;
+  }
+  if (j < 0 || c[1] > maxRun) return kFailed;
+  while (j >= 0 && FImage.GetBit(j, cy) && c[0] <= maxRun) {
+    ++c[0];
+    --j;
+  }
+  if (c[0] > maxRun) return kFailed;
+
+  j = col + 1;
+  while (j < width && FImage.GetBit(j, cy)) {
+    ++c[2];
+    ++j;
+  }
+  if (j == width) return kFailed;
+  while (j < width && !FImage.GetBit(j, cy) && c[3] < maxRun) {
+    ++c[3];
+    ++j;
+  }
+  if (j == width || c[3] >= maxRun) return kFailed;
+  while (j < width && FImage.GetBit(j, cy) && c[4] < maxRun) {
+    ++c[4];
+    ++j;
+  }
+  if (c[4] >= maxRun) return kFailed;
+
+  const int total = c[0] + c[1] + c[2] + c[3] + c[4];
+  if (5 * std::abs(total - rowTotal) >= rowTotal) return kFailed;
+  return hasFinderProportions(c) ? runCenter(c, j) : kFailed;
+}
+
+bool TFinderPatternFinder::verifyDiagonal(int row, int cx, int maxRun, int rowTotal) {
+  std::array<int, 5>& c = resetCrossCheckCounts();
+  const int height = FImage.height();
+  const int width = FImage.width();
+
+  int k = 0;
+  while (row >= k && cx >= k && FImage.GetBit(cx - k, row - k)) {
+    ++c[2];
+    ++k;
+  }
+  if (row < k || cx < k) return false;
+  while (row >= k && cx >= k && !FImage.GetBit(cx - k, row - k) && c[1] <= maxRun) {
+    ++c[1];
+    ++k;
+  }
+  if (row < k || cx < k || c[1] > maxRun) return false;
+  while (row >= k && cx >= k && FImage.GetBit(cx - k, row - k) && c[0] <= maxRun) {
+    ++c[0];
+    ++k;
+  }
+  if (c[0] > maxRun) return false;
+
+  k = 1;
+  while (row + k < height && cx + k < width && FImage.GetBit(cx + k, row + k)) {
+    ++c[2];
+    ++k;
+  }
+  if (row + k >= height || cx + k >= width) return false;
+  while (row + k < height && cx + k < width && !FImage.GetBit(cx + k, row + k) &&
+         c[3] < maxRun) {
+    ++c[3];
+    ++k;
+  }
+  if (row + k >= height || cx + k >= width || c[3] >= maxRun) return false;
+  while (row + k < height && cx + k < width && FImage.GetBit(cx + k, row + k) &&
+         c[4] < maxRun) {
+    ++c[4];
+    ++k;
+  }
+  if (c[4] >= maxRun) return false;
+
+  const int total = c[0] + c[1] + c[2] + c[3] + c[4];
+  return std::abs(total - rowTotal) < 2 * rowTotal && hasFinderProportions(c);
+}
+
+bool TFinderPatternFinder::registerCandidate(const std::array<int, 5>& runs, int i, int j,
+                                             bool pure) {
+  const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
+  float cx = runCenter(runs, j);
+  if (failed(cx)) return false;
+  const float cy = verifyVertical(i, floorToInt(cx), runs[2], total);
+  if (failed(cy)) return false;
+  cx = verifyHorizontal(floorToInt(cx), floorToInt(cy), runs[2], total);
+  if (failed(cx)) return false;
+  if (pure && !verifyDiagonal(floorToInt(cy), floorToInt(cx), runs[2], total)) return false;
+
+  const float estimatedModuleSize = static_cast<float>(total) / 7.0f;
+  for (TFinderPatternPtr& center : PossibleCenters) {
+    if (center->aboutEquals(estimatedModuleSize, cy, cx)) {
+      center = center->combineEstimate(cy, cx, estimatedModuleSize);
+      return true;
+    }
+  }
+  PossibleCenters.push_back(std::make_shared<TFinderPattern>(cx, cy, estimatedModuleSize));
+  return true;
+}
+
+int TFinderPatternFinder::rowsToSkip() {
+  if (PossibleCenters.size() <= 1) return 0;
+  const TFinderPattern* firstConfirmed = nullptr;
+  for (const TFinderPatternPtr& center : PossibleCenters) {
+    if (center->count() < CONFIRM_COUNT) continue;
+    if (firstConfirmed == nullptr) {
+      firstConfirmed = center.get();
+      continue;
+    }
+    // The skip is half the gap between the two confirmed centres: the third pattern lies at
+    // least that far below them.
+    hasSkipped = true;
+    const float gap = std::fabs(firstConfirmed->x() - center->x()) -
+                      std::fabs(firstConfirmed->y() - center->y());
+    return floorToInt(gap) / 2;
+  }
+  return 0;
+}
+
+bool TFinderPatternFinder::enoughConfirmedCenters() const {
+  const size_t n = PossibleCenters.size();
+  int confirmed = 0;
+  float sizeSum = 0.0f;
+  for (const TFinderPatternPtr& center : PossibleCenters) {
+    if (center->count() >= CONFIRM_COUNT) {
+      ++confirmed;
+      sizeSum += center->estimatedModuleSize();
+    }
+  }
+  if (confirmed < 3) return false;
+  const float average = sizeSum / static_cast<float>(n);
+  float deviation = 0.0f;
+  for (const TFinderPatternPtr& center : PossibleCenters)
+    deviation += std::fabs(center->estimatedModuleSize() - average);
+  return deviation <= 0.05f * sizeSum;
+}
+
+std::optional<std::array<TFinderPatternPtr, 3>> TFinderPatternFinder::pickBestThree() {
+  std::vector<TFinderPatternPtr>& centers = PossibleCenters;
+  if (centers.size() < 3) return std::nullopt;
+
+  if (centers.size() > 3) {
+    float total = 0.0f;
+    float sumSquares = 0.0f;
+    for (const TFinderPatternPtr& center : centers) {
+      const float size = center->estimatedModuleSize();
+      total += size;
+      sumSquares += size * size;
+    }
+    const float n = static_cast<float>(centers.size());
+    const float average = total / n;
+    // The variance of equal sizes can come out a rounding error below zero; it is zero then.
+    const float variance = std::max(0.0f, sumSquares / n - average * average);
+    const float standardDeviation = std::sqrt(variance);
+    const TFurthestFromAverageComparator furthest(average);
+    std::stable_sort(centers.begin(), centers.end(),
+                     [&](const TFinderPatternPtr& a, const TFinderPatternPtr& b) {
+                       return furthest.Compare(*a, *b) < 0;
+                     });
+    const float limit = std::max(0.2f * average, standardDeviation);
+    for (size_t k = 0; k < centers.size() && centers.size() > 3;) {
+      if (std::fabs(centers[k]->estimatedModuleSize() - average) > limit)
+        centers.erase(centers.begin() + static_cast<std::ptrdiff_t>(k));
+      else
+        ++k;
+    }
+  }
+
+  if (centers.size() > 3) {
+    float total = 0.0f;
+    for (const TFinderPatternPtr& center : centers) total += center->estimatedModuleSize();
+    const TCenterComparator byCenter(total / static_cast<float>(centers.size()));
+    std::stable_sort(centers.begin(), centers.end(),
+                     [&](const TFinderPatternPtr& a, const TFinderPatternPtr& b) {
+                       return byCenter.Compare(*a, *b) < 0;
+                     });
+  }
+  return std::array<TFinderPatternPtr, 3>{centers[0], centers[1], centers[2]};
+}
+
+std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictionary* hints) {
+  const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
+  const bool pure = HasHint(hints, TDecodeHintType::PURE_BARCODE);
+  const int height = FImage.height();
+  const int width = FImage.width();
+
+  int rowStep = initialRowStep(height, tryHarder);
+  bool finished = false;
+  std::array<int, 5> runs;
+  for (int i = rowStep - 1; i < height && !finished; i += rowStep) {
+    runs.fill(0);
+    int state = 0;
+    for (int j = 0; j < width; ++j) {
+      if (FImage.GetBit(j, i)) {
+        if ((state & 1) == 1) ++state;
+        ++runs[state];
+      } else if ((state & 1) == 1) {
+        ++runs[state];
+      } else if (state != 4) {
+        ++state;
+        ++runs[state];
+      } else if (hasFinderProportions(runs) && registerCandidate(runs, i, j, pure)) {
+        rowStep = 2;
+        if (hasSkipped) {
+          finished = enoughConfirmedCenters();
+        } else {
+          const int skip = rowsToSkip();
+          if (skip > runs[2]) {
+            i += skip - runs[2] - rowStep;
+            j = width - 1;
+          }
+        }
+        runs.fill(0);
+        state = 0;
+      } else {
+        shiftByTwo(runs);
+        state = 3;
+      }
+    }
+    if (hasFinderProportions(runs) && registerCandidate(runs, i, width, pure)) {
+      rowStep = runs[0];
+      if (hasSkipped) finished = enoughConfirmedCenters();
+    }
+  }
+
+  const auto best = pickBestThree();
+  if (!best) return nullptr;
+  TResultPointPtr ordered[3] = {(*best)[0], (*best)[1], (*best)[2]};
+  TResultPoint::OrderBestPatterns(ordered);
+  const TFinderPatternPtr patterns[3] = {std::static_pointer_cast<TFinderPattern>(ordered[0]),
+                                         std::static_pointer_cast<TFinderPattern>(ordered[1]),
+                                         std::static_pointer_cast<TFinderPattern>(ordered[2])};
+  return std::make_unique<TFinderPatternInfo>(patterns);
+}
+
+}  // namespace quillon

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/BitMatrix.h"
+#include "core/DecodeHintType.h"
+#include "core/ResultPoint.h"
+#include "qrcode/detector/FinderPattern.h"
+#include "qrcode/detector/FinderPatternInfo.h"
+
+namespace quillon {
+
+// Orders finder patterns by how far their module size lies from `average`, furthest first.
+class TFurthestFromAverageComparator {
+ public:
+  explicit TFurthestFromAverageComparator(float f) : average(f) {}
+  // -1 when Left lies further from the average than Right, 0 when equally far, else +1.
+  int Compare(const TFinderPattern& Left, const TFinderPattern& Right) const;
+
+ private:
+  float average;
+};
+
+// Orders finder patterns by sightings (most first), then by module size nearest `average`.
+class TCenterComparator {
+ public:
+  explicit TCenterComparator(float f) : average(f) {}
+  // Negative when Left goes first, 0 when the two are equivalent, positive otherwise.
+  int Compare(const TFinderPattern& Left, const TFinderPattern& Right) const;
+
+ private:
+  float average;
+};
+
+// Searches a black matrix for the three finder patterns of a QR symbol. One finder serves one
+// find() call; the image must outlive it.
+class TFinderPatternFinder {
+ public:
+  // The callback is stored for callers that derive from the finder; the search never calls it.
+  TFinderPatternFinder(const TBitMatrix& image, TResultPointCallback resultPointCallback);
+  virtual ~TFinderPatternFinder() = default;
+
+  // The three best patterns ordered bottom-left, top-left, top-right, or null when no three
+  // usable patterns were seen. Only the presence of TRY_HARDER and PURE_BARCODE is read;
+  // hints may be null.
+  virtual std::unique_ptr<TFinderPatternInfo> find(const THintDictionary* hints);
+
+  // The candidates seen so far, in order of first sighting until pickBestThree sorts them.
+  std::vector<TFinderPatternPtr> PossibleCenters;
+
+  // The row step before the first accepted sighting: 3/228 of the height, at least 3.
+  static int initialRowStep(int height, bool tryHarder);
+  // True when the five runs read 1:1:3:1:1 within half a module each (fixed point, 8 bits).
+  static bool hasFinderProportions(const std::array<int, 5>& runs);
+
+ protected:
+  // Sentinel of a failed confirmation walk.
+  static constexpr float kFailed = -1.0f;
+
+  static float runCenter(const std::array<int, 5>& runs, int end);
+  float verifyVertical(int row, int cx, int maxRun, int rowTotal);
+  float verifyHorizontal(int col, int cy, int maxRun, int rowTotal);
+  bool verifyDiagonal(int row, int cx, int maxRun, int rowTotal);
+  // Confirms the row sighting ending before column j of row i and merges or records it.
+  bool registerCandidate(const std::array<int, 5>& runs, int i, int j, bool pure);
+  int rowsToSkip();
+  bool enoughConfirmedCenters() const;
+  // The three candidates most alike in module size, or nothing when fewer than three exist
+  // (PossibleCenters may be sorted and filtered).
+  std::optional<std::array<TFinderPatternPtr, 3>> pickBestThree();
+
+  bool hasSkipped = false;
+
+ private:
+  std::array<int, 5>& resetCrossCheckCounts();
+
+  std::array<int, 5> FCrossCheckStateCount{};
+  const TBitMatrix& FImage;
+  TResultPointCallback resultPointCallback;
+};
+
+}  // namespace quillon
