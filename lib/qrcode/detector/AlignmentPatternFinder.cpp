@@ -89,8 +89,7 @@ TAlignmentPatternPtr TAlignmentPatternFinder::find() {
   const int midRow = startY + (height >> 1);
   std::array<int, 3> runs;
   for (int n = 0; n < height; ++n) {
-    const int offset = (n + 1) / 2;
-    const int i = (n & 1) == 0 ? midRow + offset : midRow - offset;
+    const int i = scanRow(midRow, n);
     runs.fill(0);
     int j = startX;
     while (j < endX && !image.GetBit(j, i)) ++j;

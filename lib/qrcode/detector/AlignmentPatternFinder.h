@@ -31,6 +31,11 @@ class TAlignmentPatternFinder {
   // True when each of the white, black, white runs is within half a module of moduleSize.
   bool hasAlignmentProportions(const std::array<int, 3>& runs) const;
   static float runCenter(const std::array<int, 3>& runs, int end);
+  // The row of the n-th pass: the middle row, then one above, one below, two above, ...
+  static int scanRow(int midRow, int n) {
+    const int offset = (n + 1) / 2;
+    return (n & 1) == 0 ? midRow + offset : midRow - offset;
+  }
   float verifyVertical(int row, int cx, int maxRun, int rowTotal);
   // Confirms the sighting ending before column j of row i; returns a pattern seen twice, or
   // null after recording a first sighting.

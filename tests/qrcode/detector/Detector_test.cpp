@@ -1,0 +1,148 @@
+#include "qrcode/detector/Detector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/QrSymbols.h"
+
+namespace quillon {
+namespace {
+
+class TOpenDetector : public TDetector {
+ public:
+  using TDetector::buildDetectorResult;
+  using TDetector::estimateDimension;
+  using TDetector::runLengthAlong;
+  using TDetector::runLengthBothWays;
+  using TDetector::searchAlignmentNear;
+  using TDetector::TDetector;
+};
+
+// A detector whose module size is given, to test what follows from it.
+class TFixedSizeDetector : public TOpenDetector {
+ public:
+  TFixedSizeDetector(const TBitMatrix& image, float size) : TOpenDetector(image), size_(size) {}
+
+ protected:
+  float estimateModuleSize(const TFinderPattern&, const TFinderPattern&,
+                           const TFinderPattern&) override {
+    return size_;
+  }
+
+ private:
+  float size_;
+};
+
+TEST(DetectorTest, DimensionFromCentreDistances) {
+  struct Case {
+    float across;  // top-left to top-right, pixels
+    float down;    // top-left to bottom-left
+    float moduleSize;
+    int dimension;
+  };
+  const Case kCases[] = {
+      {100, 100, 4.0f, 33},  // 25 + 25, halved, + 7 = 32, which is 0 mod 4
+      {14, 14, 1, 21},   {15, 15, 1, 21},   {16, 16, 1, 23},
+      {17, 17, 1, 25},   {24.5f, 24.5f, 1, 31},  // 24.5 rounds to 24: 24 + 7 = 31
+      {25.5f, 25.5f, 1, 33},                       // 25.5 rounds to 26: 33
+      {24.5f, 25.5f, 1, 32 + 1},                   // 24 + 26 = 50: 25 + 7 = 32 -> 33
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.across << " " << c.down << " " << c.moduleSize);
+    const TResultPoint topLeft(10, 10), topRight(10 + c.across, 10), bottomLeft(10, 10 + c.down);
+    EXPECT_EQ(TOpenDetector::estimateDimension(topLeft, topRight, bottomLeft, c.moduleSize),
+              c.dimension);
+  }
+}
+
+TEST(DetectorTest, ModuleSizeBelowOnePixelIsRejected) {
+  // A version 1 grid of one pixel per module: centres 14 modules apart.
+  const test::TModuleGrid grid = test::EncodeQr("1", 1, 'L');
+  TBitMatrix image(grid.size, grid.size);
+  for (int y = 0; y < grid.size; ++y)
+    for (int x = 0; x < grid.size; ++x) image.SetBit(x, y, grid.at(x, y));
+  const TFinderPatternPtr patterns[3] = {std::make_shared<TFinderPattern>(3.5f, 17.5f, 1.0f),
+                                         std::make_shared<TFinderPattern>(3.5f, 3.5f, 1.0f),
+                                         std::make_shared<TFinderPattern>(17.5f, 3.5f, 1.0f)};
+  const TFinderPatternInfo info(patterns);
+  EXPECT_FALSE(TFixedSizeDetector(image, 0.9f).buildDetectorResult(info));
+  EXPECT_FALSE(TFixedSizeDetector(image, NAN).buildDetectorResult(info));
+  const auto result = TFixedSizeDetector(image, 1.0f).buildDetectorResult(info);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->bits().width(), 21);
+  for (int y = 0; y < grid.size; ++y)
+    for (int x = 0; x < grid.size; ++x) ASSERT_EQ(result->bits().GetBit(x, y), grid.at(x, y));
+}
+
+TEST(DetectorTest, RunWalks) {
+  // Rows 10 to 14 black, 15 to 19 white, 20 to 24 black, the rest white.
+  TBitMatrix image(50, 50);
+  image.setRegion(0, 10, 50, 5);
+  image.setRegion(0, 20, 50, 5);
+  TOpenDetector detector(image);
+  // Steep: the walk steps the row by +1 and the column by -1 and leaves the third run at row
+  // 25, near column 7.
+  EXPECT_NEAR(detector.runLengthAlong(10, 10, 4, 40), std::hypot(15.0, 3.0), 0.6);
+  // Ending inside the third run: the distance to one pixel past the end.
+  EXPECT_FLOAT_EQ(detector.runLengthAlong(10, 10, 10, 22), 13.0f);
+  // A walk that never sees the second black run fails.
+  EXPECT_TRUE(std::isnan(detector.runLengthAlong(10, 10, 10, 17)));
+  // From row 12 toward row 40 the walk measures 13; the way back up to row 0 never meets a
+  // second black run, so the sum fails.
+  EXPECT_TRUE(std::isnan(detector.runLengthBothWays(10, 12, 10, 40)));
+}
+
+TEST(DetectorTest, ReflectedWalkIsClippedWithIntegerFactors) {
+  // Vertical stripes: columns 0-1 black, 2-3 white, 4-9 black, 10-14 white, 15-19 black.
+  TBitMatrix image(60, 60);
+  image.setRegion(0, 0, 2, 60);
+  image.setRegion(4, 0, 6, 60);
+  image.setRegion(15, 0, 5, 60);
+  TOpenDetector detector(image);
+  // From (5, 50) toward (40, 52): out to column 20 (distance ~15.03); the reflection
+  // (-30, 48) is clipped to column 0 with factor 5 div 35 = 0, so the way back runs along
+  // row 50 to (0, 50) and ends in the black run there: 6 pixels to (-1, 50).
+  EXPECT_NEAR(detector.runLengthBothWays(5, 50, 40, 52), std::hypot(15.0, 1.0) + 6 - 1, 1e-4);
+}
+
+TEST(DetectorTest, AlignmentSearchWidensItsWindow) {
+  // An alignment pattern of 4-pixel modules centred at (100, 100).
+  TBitMatrix image(200, 200);
+  image.setRegion(90, 90, 20, 20);
+  for (int y = 94; y < 106; ++y)
+    for (int x = 94; x < 106; ++x) image.flip(x, y);
+  image.setRegion(98, 98, 4, 4);
+  TOpenDetector detector(image);
+  // 24 pixels (6 modules) off: outside a window of 4 modules, inside one of 8.
+  EXPECT_FALSE(detector.searchAlignmentNear(76, 100, 4.0f, 4));
+  const TAlignmentPatternPtr found = detector.searchAlignmentNear(76, 100, 4.0f, 8);
+  ASSERT_TRUE(found);
+  EXPECT_NEAR(found->x(), 100, 0.6);
+  EXPECT_NEAR(found->y(), 100, 0.6);
+  // At the image edge the window is too narrow to hold a pattern.
+  EXPECT_FALSE(detector.searchAlignmentNear(199 + 16, 100, 4.0f, 4));
+}
+
+TEST(DetectorTest, PointsOfRenderedSymbols) {
+  for (int version : {1, 2, 7}) {
+    SCOPED_TRACE(version);
+    const test::TModuleGrid grid = test::EncodeQr("QR det", version, 'Q');
+    int canvas = 0;
+    const test::TPlacement placement = test::RotatedPlacement(grid.size, 4, 20, &canvas);
+    const TBitMatrix image =
+        test::Threshold(test::RenderSymbol(grid, placement, canvas, canvas));
+    const auto result = TDetector(image).detect();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->bits().width(), grid.size);
+    const auto expected = placement.Landmarks(grid.size);
+    ASSERT_EQ(result->points().size(), version == 1 ? 3u : 4u);
+    for (size_t k = 0; k < result->points().size(); ++k) {
+      EXPECT_NEAR(result->points()[k]->x(), expected[k].x, 2.0) << k;
+      EXPECT_NEAR(result->points()[k]->y(), expected[k].y, 2.0) << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillon
