@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/ResultMetadataType.h"
+
+namespace quillon {
+
+// Converts bytes in the named character set to UTF-8 through the C library's iconv. Names
+// are matched ignoring case, with the usual aliases ("ISO-8859-1", "ISO8859_1", "UTF-8",
+// "SJIS", "Shift_JIS", "GB2312", "Cp437", "windows-1252", ...). An invalid or truncated
+// sequence becomes U+FFFD and conversion goes on. Empty when the name is unknown.
+std::optional<std::string> ConvertToUtf8(const TByteArray& bytes, const std::string& charsetName);
+
+}  // namespace quillon

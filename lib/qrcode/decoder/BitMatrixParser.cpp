@@ -1,0 +1,124 @@
+#include "qrcode/decoder/BitMatrixParser.h"
+
+#include "qrcode/decoder/Datamask.h"
+
+namespace quillon {
+
+std::unique_ptr<TBitMatrixParser> TBitMatrixParser::createBitMatrixParser(TBitMatrix& bitMatrix) {
+  const int dimension = bitMatrix.height();
+  // A grid that is not square would send the reads below outside it.
+  if (dimension < 21 || (dimension & 3) != 1 || bitMatrix.width() != dimension) return nullptr;
+  return std::unique_ptr<TBitMatrixParser>(new TBitMatrixParser(bitMatrix));
+}
+
+// Shifts the module at (i, j) (column i, row j; exchanged when mirrored) in at the low end.
+int TBitMatrixParser::copyBit(int i, int j, int versionBits) const {
+  const bool bit = mirrored ? BitMatrix->GetBit(j, i) : BitMatrix->GetBit(i, j);
+  return (versionBits << 1) | (bit ? 1 : 0);
+}
+
+std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
+  if (parsedFormatInfo) return parsedFormatInfo;
+  // Around the top-left finder pattern, skipping the timing patterns in row and column 6.
+  int formatInfoBits1 = 0;
+  for (int i = 0; i < 6; ++i) formatInfoBits1 = copyBit(i, 8, formatInfoBits1);
+  formatInfoBits1 = copyBit(7, 8, formatInfoBits1);
+  formatInfoBits1 = copyBit(8, 8, formatInfoBits1);
+  formatInfoBits1 = copyBit(8, 7, formatInfoBits1);
+  for (int j = 5; j >= 0; --j) formatInfoBits1 = copyBit(8, j, formatInfoBits1);
+  // Split between the bottom-left and top-right finder patterns.
+  const int dimension = BitMatrix->height();
+  int formatInfoBits2 = 0;
+  const int jMin = dimension - 7;
+  for (int j = dimension - 1; j >= jMin; --j) formatInfoBits2 = copyBit(8, j, formatInfoBits2);
+  for (int i = dimension - 8; i < dimension; ++i) formatInfoBits2 = copyBit(i, 8, formatInfoBits2);
+  parsedFormatInfo = TFormatInformation::decodeFormatInformation(formatInfoBits1, formatInfoBits2);
+  return parsedFormatInfo;
+}
+
+const TVersion* TBitMatrixParser::readVersion() {
+  if (parsedVersion != nullptr) return parsedVersion;
+  const int dimension = BitMatrix->height();
+  const int provisionalVersion = (dimension - 17) / 4;
+  if (provisionalVersion <= 6) return TVersion::getVersionForNumber(provisionalVersion);
+  // Top-right copy, then the bottom-left one.
+  int versionBits = 0;
+  const int ijMin = dimension - 11;
+  for (int j = 5; j >= 0; --j)
+    for (int i = dimension - 9; i >= ijMin; --i) versionBits = copyBit(i, j, versionBits);
+  const TVersion* version = TVersion::decodeVersionInformation(versionBits);
+  if (version != nullptr && version->DimensionForVersion() == dimension) {
+    parsedVersion = version;
+    return version;
+  }
+  versionBits = 0;
+  for (int i = 5; i >= 0; --i)
+    for (int j = dimension - 9; j >= ijMin; --j) versionBits = copyBit(i, j, versionBits);
+  version = TVersion::decodeVersionInformation(versionBits);
+  if (version != nullptr && version->DimensionForVersion() == dimension) {
+    parsedVersion = version;
+    return version;
+  }
+  return nullptr;
+}
+
+TByteArray TBitMatrixParser::readCodewords() {
+  const std::optional<TFormatInformation> formatInfo = readFormatInformation();
+  if (!formatInfo) return {};
+  const TVersion* version = readVersion();
+  if (version == nullptr) return {};
+  const int dimension = BitMatrix->height();
+  TDataMask::forReference(formatInfo->DataMask()).unmaskBitMatrix(*BitMatrix, dimension);
+  const TBitMatrix functionPattern = version->buildFunctionPattern();
+
+  TByteArray result(version->TotalCodewords());
+  int resultOffset = 0;
+  int currentByte = 0;
+  int bitsRead = 0;
+  bool readingUp = true;
+  // Column pairs from the right, skipping the vertical timing pattern in column 6.
+  for (int j = dimension - 1; j > 0; j -= 2) {
+    if (j == 6) --j;
+    for (int count = 0; count < dimension; ++count) {
+      const int i = readingUp ? dimension - 1 - count : count;
+      for (int col = 0; col < 2; ++col) {
+        if (functionPattern.GetBit(j - col, i)) continue;
+        ++bitsRead;
+        currentByte = (currentByte << 1) | (BitMatrix->GetBit(j - col, i) ? 1 : 0);
+        if (bitsRead == 8) {
+          // More codewords than the version holds means the grid does not fit it.
+          if (resultOffset == static_cast<int>(result.size())) return {};
+          result[resultOffset++] = static_cast<uint8_t>(currentByte);
+          bitsRead = 0;
+          currentByte = 0;
+        }
+      }
+    }
+    readingUp = !readingUp;
+  }
+  if (resultOffset != version->TotalCodewords()) return {};
+  return result;
+}
+
+void TBitMatrixParser::remask() {
+  if (!parsedFormatInfo) return;
+  TDataMask::forReference(parsedFormatInfo->DataMask())
+      .unmaskBitMatrix(*BitMatrix, BitMatrix->height());
+}
+
+void TBitMatrixParser::setMirror(bool mirror) {
+  parsedVersion = nullptr;
+  parsedFormatInfo.reset();
+  mirrored = mirror;
+}
+
+void TBitMatrixParser::mirror() {
+  for (int x = 0; x < BitMatrix->width(); ++x)
+    for (int y = x + 1; y < BitMatrix->height(); ++y)
+      if (BitMatrix->GetBit(x, y) != BitMatrix->GetBit(y, x)) {
+        BitMatrix->flip(y, x);
+        BitMatrix->flip(x, y);
+      }
+}
+
+}  // namespace quillon

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "core/BitMatrix.h"
+#include "core/ResultMetadataType.h"
+#include "qrcode/decoder/FormatInformation.h"
+#include "qrcode/decoder/Version.h"
+
+namespace quillon {
+
+// Reads format and version information and the codewords of one sampled QR module grid
+// (one bit per module, set = dark), which it changes in place: unmasking, remasking and
+// transposing for the mirrored reading. The grid must outlive the parser.
+class TBitMatrixParser {
+ public:
+  // A parser, or null when the grid is not square, or its height is below 21 or not 1 mod 4.
+  static std::unique_ptr<TBitMatrixParser> createBitMatrixParser(TBitMatrix& bitMatrix);
+
+  // Both read once and held until setMirror; empty/null when unreadable.
+  std::optional<TFormatInformation> readFormatInformation();
+  const TVersion* readVersion();
+  // The codewords in reading order, TotalCodewords long, after unmasking the grid in place;
+  // empty when format or version cannot be read.
+  TByteArray readCodewords();
+  // Puts the data mask of the held format information back; without one does nothing.
+  void remask();
+  // Forgets the version and format information read and reads mirrored from now on.
+  void setMirror(bool mirror);
+  // Transposes the grid in place.
+  void mirror();
+
+ private:
+  explicit TBitMatrixParser(TBitMatrix& bitMatrix) : BitMatrix(&bitMatrix) {}
+  int copyBit(int i, int j, int versionBits) const;
+
+  TBitMatrix* BitMatrix;
+  bool mirrored = false;
+  const TVersion* parsedVersion = nullptr;
+  std::optional<TFormatInformation> parsedFormatInfo;
+};
+
+}  // namespace quillon
