@@ -147,10 +147,22 @@ std::string TCode93Reader::expandShifts(std::string_view encoded) {
         if (next >= 'A' && next <= 'Z') out = next - 64;
         break;
       case 'b':
+        // The full-ASCII table of the symbology: ESC to US, ";" to "?", "[" to "_", "{" to
+        // DEL, then NUL, "@" and "`".
         if (next >= 'A' && next <= 'E')
           out = next - 38;
-        else if (next >= 'F' && next <= 'W')
+        else if (next >= 'F' && next <= 'J')
           out = next - 11;
+        else if (next >= 'K' && next <= 'O')
+          out = next + 16;
+        else if (next >= 'P' && next <= 'T')
+          out = next + 43;
+        else if (next == 'U')
+          out = 0;
+        else if (next == 'V')
+          out = '@';
+        else if (next == 'W')
+          out = '`';
         break;
       case 'c':
         if (next >= 'A' && next <= 'O')
