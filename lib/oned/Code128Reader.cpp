@@ -74,40 +74,26 @@ std::optional<TCode128Reader::TStartPattern> TCode128Reader::seekStartPattern(
   const int rowOffset = row.getNextSet(0);
   if (rowOffset >= width) return std::nullopt;
   std::array<int, 6> counters{};
-  int position = 0;
-  int windowStart = rowOffset;
-  bool countingBlack = true;
-  for (int i = rowOffset; i < width; ++i) {
-    if (row.GetBit(i) == countingBlack) {
-      ++counters[position];
-      continue;
-    }
-    if (position == 5) {
-      int bestVariance = MAX_AVG_VARIANCE;
-      int bestMatch = -1;
-      for (int value = CODE_START_A; value <= CODE_START_C; ++value) {
-        const int variance = patternVariance(counters, Pattern(value), MAX_INDIVIDUAL_VARIANCE);
-        if (variance < bestVariance) {
-          bestVariance = variance;
-          bestMatch = value;
+  int bestMatch = -1;
+  const auto window = slideRunWindow(
+      width, rowOffset, true, counters, [&row](int x, bool black) { return runEnd(row, x, black); },
+      [&](int windowStart, int windowEnd) {
+        int bestVariance = MAX_AVG_VARIANCE;
+        bestMatch = -1;
+        for (int value = CODE_START_A; value <= CODE_START_C; ++value) {
+          const int variance = patternVariance(counters, Pattern(value), MAX_INDIVIDUAL_VARIANCE);
+          if (variance < bestVariance) {
+            bestVariance = variance;
+            bestMatch = value;
+          }
         }
-      }
-      // Half the pattern's width of white before it, clipped at the row's start.
-      if (bestMatch >= 0 &&
-          row.isRange(std::max(0, windowStart - (i - windowStart) / 2), windowStart, false))
-        return TStartPattern{windowStart, i, bestMatch};
-      windowStart += counters[0] + counters[1];
-      std::copy(counters.begin() + 2, counters.end(), counters.begin());
-      counters[4] = 0;
-      counters[5] = 0;
-      position = 4;
-    } else {
-      ++position;
-    }
-    counters[position] = 1;
-    countingBlack = !countingBlack;
-  }
-  return std::nullopt;
+        // Half the pattern's width of white before it, clipped at the row's start.
+        return bestMatch >= 0 &&
+               row.isRange(std::max(0, windowStart - (windowEnd - windowStart) / 2), windowStart,
+                           false);
+      });
+  if (!window) return std::nullopt;
+  return TStartPattern{window->first, window->second, bestMatch};
 }
 
 std::optional<int> TCode128Reader::readSymbolValue(const TBitArray& row,

@@ -58,28 +58,11 @@ std::optional<TCode93Reader::TRange> TCode93Reader::seekStartCharacter(const TBi
   const int rowOffset = row.getNextSet(0);
   if (rowOffset >= width) return std::nullopt;
   counters.fill(0);
-  int position = 0;
-  int windowStart = rowOffset;
-  bool countingBlack = true;
-  for (int i = rowOffset; i < width; ++i) {
-    if (row.GetBit(i) == countingBlack) {
-      ++counters[position];
-      continue;
-    }
-    if (position == 5) {
-      if (widthsToPattern(counters) == ASTERISK_ENCODING) return TRange{windowStart, i};
-      windowStart += counters[0] + counters[1];
-      std::copy(counters.begin() + 2, counters.end(), counters.begin());
-      counters[4] = 0;
-      counters[5] = 0;
-      position = 4;
-    } else {
-      ++position;
-    }
-    counters[position] = 1;
-    countingBlack = !countingBlack;
-  }
-  return std::nullopt;
+  const auto window = slideRunWindow(
+      width, rowOffset, true, counters, [&row](int x, bool black) { return runEnd(row, x, black); },
+      [this](int, int) { return widthsToPattern(counters) == ASTERISK_ENCODING; });
+  if (!window) return std::nullopt;
+  return TRange{window->first, window->second};
 }
 
 std::unique_ptr<TReadResult> TCode93Reader::DecodeRow(int rowNumber, const TBitArray& row,

@@ -48,33 +48,21 @@ int FirstBar(const TBitArray& row, int from) {
 template <bool Reversed, size_t Length>
 std::optional<std::pair<int, int>> MatchGuard(const TBitArray& row, int from,
                                               const std::array<int, Length>& pattern) {
-  const int width = row.Size();
   std::array<int, Length> counters{};
-  constexpr int last = static_cast<int>(Length) - 1;
-  int position = 0;
-  int windowStart = from;
-  bool countingBlack = true;
-  for (int x = from; x < width; ++x) {
-    if (Pixel<Reversed>(row, x) == countingBlack) {
-      ++counters[position];
-      continue;
-    }
-    if (position == last) {
-      if (TOneDReader::patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) <
-          MAX_AVG_VARIANCE)
-        return std::make_pair(windowStart, x);
-      windowStart += counters[0] + counters[1];
-      std::copy(counters.begin() + 2, counters.end(), counters.begin());
-      counters[last - 1] = 0;
-      counters[last] = 0;
-      --position;
-    } else {
-      ++position;
-    }
-    counters[position] = 1;
-    countingBlack = !countingBlack;
-  }
-  return std::nullopt;
+  return TOneDReader::slideRunWindow(
+      row.Size(), from, true, counters,
+      [&row](int x, bool black) {
+        if constexpr (!Reversed) {
+          return black ? row.getNextUnset(x) : row.getNextSet(x);
+        } else {
+          while (x < row.Size() && Pixel<true>(row, x) == black) ++x;
+          return x;
+        }
+      },
+      [&](int, int) {
+        return TOneDReader::patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) <
+               MAX_AVG_VARIANCE;
+      });
 }
 
 // White for ten narrow widths before start, or up to the row's edge when that is nearer.

@@ -82,19 +82,17 @@ bool TOneDReader::recordPattern(const TBitArray& row, int start, std::span<int> 
   std::fill(counters.begin(), counters.end(), 0);
   const int size = row.Size();
   if (start >= size || start < 0 || n == 0) return false;
-  bool counting = row.GetBit(start);
+  bool black = row.GetBit(start);
   int position = 0;
-  int i = start;
-  for (; i < size; ++i) {
-    if (row.GetBit(i) == counting) {
-      ++counters[position];
-    } else {
-      if (++position == n) break;
-      counters[position] = 1;
-      counting = !counting;
-    }
+  for (int i = start;;) {
+    const int end = runEnd(row, i, black);
+    counters[position] += end - i;
+    // The last counter's run may end with the row.
+    if (end >= size) return position == n - 1;
+    if (++position == n) return true;
+    black = !black;
+    i = end;
   }
-  return position == n || (position == n - 1 && i == size);
 }
 
 int TOneDReader::patternVariance(std::span<const int> counters, std::span<const int> pattern,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "core/BitArray.h"
 #include "core/Reader.h"
@@ -40,6 +43,43 @@ class TOneDReader : public IReader {
   // there is less than a pixel per module.
   static int patternVariance(std::span<const int> counters, std::span<const int> pattern,
                              int elementLimit);
+
+  // The first pixel at or after x that is not of the colour black (true) or white, or Size().
+  static int runEnd(const TBitArray& row, int x, bool black) {
+    return black ? row.getNextUnset(x) : row.getNextSet(x);
+  }
+
+  // Slides a window of counters.size() (at least 2) consecutive runs along a row of `width`
+  // pixels, a bar and a space at a time, the first run starting at from with colour black.
+  // runEnd(x, black) gives the end of the run at x. At every full window tryWindow(start,
+  // end) decides; true ends the search with that window, whose widths stay in counters. The
+  // first run adds to counters[0] as given; nullopt at the row's end.
+  template <typename RunEnd, typename TryWindow>
+  static std::optional<std::pair<int, int>> slideRunWindow(int width, int from, bool black,
+                                                           std::span<int> counters,
+                                                           RunEnd runEnd, TryWindow tryWindow) {
+    const size_t last = counters.size() - 1;
+    size_t position = 0;
+    int windowStart = from;
+    for (int x = from;;) {
+      const int end = runEnd(x, black);
+      counters[position] += end - x;
+      if (end >= width) return std::nullopt;
+      if (position == last) {
+        if (tryWindow(windowStart, end)) return std::make_pair(windowStart, end);
+        windowStart += counters[0] + counters[1];
+        std::copy(counters.begin() + 2, counters.end(), counters.begin());
+        counters[last - 1] = 0;
+        counters[last] = 0;
+        --position;
+      } else {
+        ++position;
+      }
+      counters[position] = 0;
+      black = !black;
+      x = end;
+    }
+  }
 
  private:
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, const THintDictionary* hints);

@@ -132,29 +132,14 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(
   const int width = row.Size();
   const int start = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
   if (start >= width || patternLength < 2) return std::nullopt;
-  bool countingWhite = whiteFirst;
-  int counterPosition = 0;
-  int patternStart = start;
-  for (int x = start; x < width; ++x) {
-    if (row.GetBit(x) != countingWhite) {
-      ++counters[counterPosition];
-      continue;
-    }
-    if (counterPosition == patternLength - 1) {
-      if (patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
-        return TRange{patternStart, x};
-      patternStart += counters[0] + counters[1];
-      std::copy(counters.begin() + 2, counters.end(), counters.begin());
-      counters[patternLength - 2] = 0;
-      counters[patternLength - 1] = 0;
-      --counterPosition;
-    } else {
-      ++counterPosition;
-    }
-    counters[counterPosition] = 1;
-    countingWhite = !countingWhite;
-  }
-  return std::nullopt;
+  const auto window = slideRunWindow(
+      width, start, !whiteFirst, counters,
+      [&row](int x, bool black) { return runEnd(row, x, black); },
+      [&](int, int) {
+        return patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE;
+      });
+  if (!window) return std::nullopt;
+  return TRange{window->first, window->second};
 }
 
 }  // namespace quillon
