@@ -5,8 +5,15 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "qrcode/decoder/ErrorCorrectionLevel.h"
 
 namespace quillon::test {
+
+// The four error-correction levels in ordinal order, with the names the encoders take.
+inline const char* const kLevelNames[] = {"L", "M", "Q", "H"};
+inline const TErrorCorrectionLevel* const kLevels[] = {
+    &TErrorCorrectionLevel::L(), &TErrorCorrectionLevel::M(), &TErrorCorrectionLevel::Q(),
+    &TErrorCorrectionLevel::H()};
 
 // One symbol for an independent encoder: its command-line options and the data bytes.
 struct TSymbolJob {

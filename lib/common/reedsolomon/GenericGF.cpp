@@ -52,15 +52,9 @@ TGenericGF::TGenericGF(int primitive, int size, int genBase)
   for (int i = 0; i < size - 1; ++i) FlogTable[FexpTable[i]] = i;
 }
 
-int TGenericGF::log(int a) const {
-  if (a == 0) throw TInvalidArgumentError("wrong argument");
-  return FlogTable[a];
-}
+void TGenericGF::throwWrongArgument() { throw TInvalidArgumentError("wrong argument"); }
 
-int TGenericGF::inverse(int a) const {
-  if (a == 0) throw TGeneralError("Artithmetic Exception");
-  return FexpTable[Fsize - FlogTable[a] - 1];
-}
+void TGenericGF::throwArithmeticException() { throw TGeneralError("Artithmetic Exception"); }
 
 TGenericGFPoly TGenericGF::buildMonomial(int degree, int coefficient) const {
   if (degree < 0) throw TInvalidArgumentError("Wrong argument");

@@ -30,13 +30,25 @@ class TGenericGF {
   // REQUIRES for multiply and exp: arguments are elements of the field (0 .. size-1).
   int multiply(int a, int b) const {
     if (a == 0 || b == 0) return 0;
-    return FexpTable[(FlogTable[a] + FlogTable[b]) % (Fsize - 1)];
+    return expOfLogSum(FlogTable[a], FlogTable[b]);
+  }
+  // alpha^(logA + logB) for two logarithms in 0 .. size-2: a multiplication whose first
+  // logarithm is already known.
+  int expOfLogSum(int logA, int logB) const {
+    const int sum = logA + logB;
+    return FexpTable[sum >= Fsize - 1 ? sum - (Fsize - 1) : sum];
   }
   int exp(int a) const { return FexpTable[a]; }
   // a = 0 raises TInvalidArgumentError "wrong argument".
-  int log(int a) const;
+  int log(int a) const {
+    if (a == 0) throwWrongArgument();
+    return FlogTable[a];
+  }
   // a = 0 raises TGeneralError "Artithmetic Exception".
-  int inverse(int a) const;
+  int inverse(int a) const {
+    if (a == 0) throwArithmeticException();
+    return FexpTable[Fsize - FlogTable[a] - 1];
+  }
   // coefficient * x^degree; degree < 0 raises TInvalidArgumentError "Wrong argument".
   TGenericGFPoly buildMonomial(int degree, int coefficient) const;
 
@@ -48,6 +60,9 @@ class TGenericGF {
   std::string ToString() const;
 
  private:
+  [[noreturn]] static void throwWrongArgument();
+  [[noreturn]] static void throwArithmeticException();
+
   std::vector<int> FexpTable;
   int FGeneratorBase;
   std::vector<int> FlogTable;

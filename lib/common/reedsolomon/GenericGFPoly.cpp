@@ -28,9 +28,11 @@ int TGenericGFPoly::evaluateAt(int a) const {
     for (int c : Fcoefficients) result ^= c;
     return result;
   }
+  // Horner's rule with log(a) looked up once: this loop is most of a block's decoding time.
+  const int logA = Ffield->log(a);
   int result = Fcoefficients[0];
   for (size_t i = 1; i < Fcoefficients.size(); ++i)
-    result = Ffield->multiply(a, result) ^ Fcoefficients[i];
+    result = (result == 0 ? 0 : Ffield->expOfLogSum(logA, Ffield->log(result))) ^ Fcoefficients[i];
   return result;
 }
 

@@ -10,14 +10,18 @@ bool TReedSolomonDecoder::decode(std::vector<int>& received, int twoS) const {
   if (std::any_of(received.begin(), received.end(), [size](int c) { return c < 0 || c >= size; }))
     return false;
   if (received.empty() || twoS <= 0) return true;
-  const TGenericGFPoly poly(*field, received);
+  // The syndromes s_i = received(alpha^(i + base)), evaluated side by side by Horner's rule so
+  // that the twoS chains of table look-ups overlap; s_i goes to position twoS-1-i.
   std::vector<int> syndromeCoefficients(twoS, 0);
-  bool noError = true;
-  for (int i = 0; i < twoS; ++i) {
-    const int eval = poly.evaluateAt(field->exp((i + field->GeneratorBase()) % (size - 1)));
-    syndromeCoefficients[twoS - 1 - i] = eval;
-    if (eval != 0) noError = false;
-  }
+  std::vector<int> logAlpha(twoS);
+  for (int i = 0; i < twoS; ++i) logAlpha[i] = (i + field->GeneratorBase()) % (size - 1);
+  for (int c : received)
+    for (int i = 0; i < twoS; ++i) {
+      int& s = syndromeCoefficients[twoS - 1 - i];
+      s = (s == 0 ? 0 : field->expOfLogSum(logAlpha[i], field->log(s))) ^ c;
+    }
+  const bool noError = std::all_of(syndromeCoefficients.begin(), syndromeCoefficients.end(),
+                                   [](int s) { return s == 0; });
   if (noError) return true;
   const TGenericGFPoly syndrome(*field, std::move(syndromeCoefficients));
   TGenericGFPoly sigma = field->Zero();

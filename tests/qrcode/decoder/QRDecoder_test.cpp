@@ -15,10 +15,8 @@ using test::QrencodeSymbols;
 using test::Transposed;
 using test::TSymbolJob;
 
-const char* const kLevelNames[] = {"L", "M", "Q", "H"};
-const TErrorCorrectionLevel* const kLevels[] = {
-    &TErrorCorrectionLevel::L(), &TErrorCorrectionLevel::M(), &TErrorCorrectionLevel::Q(),
-    &TErrorCorrectionLevel::H()};
+using test::kLevelNames;
+using test::kLevels;
 
 int DataCodewords(const TVersion& version, int level) {
   return version.TotalCodewords() -

@@ -11,9 +11,8 @@ namespace {
 using test::QrencodeSymbols;
 using test::TSymbolJob;
 
-const TErrorCorrectionLevel* const kLevels[] = {
-    &TErrorCorrectionLevel::L(), &TErrorCorrectionLevel::M(), &TErrorCorrectionLevel::Q(),
-    &TErrorCorrectionLevel::H()};
+using test::kLevelNames;
+using test::kLevels;
 
 TEST(VersionTest, ProvisionalVersionForDimension) {
   const struct {
@@ -141,7 +140,6 @@ int ReadBottomLeftVersionBits(const TBitMatrix& grid) {
 TEST(VersionTest, TablesMatchAnIndependentEncoder) {
   std::vector<TSymbolJob> jobs;
   std::vector<int> capacities;
-  const char* const kLevelNames[] = {"L", "M", "Q", "H"};
   for (int number = 1; number <= 40; ++number) {
     const TVersion* version = TVersion::getVersionForNumber(number);
     for (int l = 0; l < 4; ++l) {
