@@ -32,15 +32,14 @@ bool Pixel(const TBitArray& row, int i) {
   return row.GetBit(Reversed ? row.Size() - 1 - i : i);
 }
 
-// The first black pixel at or after from, in the chosen direction.
+// The end of the run of colour black at x; the first pixel at or after x of the other colour.
 template <bool Reversed>
-int FirstBar(const TBitArray& row, int from) {
+int RunEnd(const TBitArray& row, int x, bool black) {
   if constexpr (!Reversed) {
-    return row.getNextSet(from);
+    return TOneDReader::runEnd(row, x, black);
   } else {
-    int i = from;
-    while (i < row.Size() && !Pixel<true>(row, i)) ++i;
-    return i;
+    while (x < row.Size() && Pixel<true>(row, x) == black) ++x;
+    return x;
   }
 }
 
@@ -51,14 +50,7 @@ std::optional<std::pair<int, int>> MatchGuard(const TBitArray& row, int from,
   std::array<int, Length> counters{};
   return TOneDReader::slideRunWindow(
       row.Size(), from, true, counters,
-      [&row](int x, bool black) {
-        if constexpr (!Reversed) {
-          return black ? row.getNextUnset(x) : row.getNextSet(x);
-        } else {
-          while (x < row.Size() && Pixel<true>(row, x) == black) ++x;
-          return x;
-        }
-      },
+      [&row](int x, bool black) { return RunEnd<Reversed>(row, x, black); },
       [&](int, int) {
         return TOneDReader::patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) <
                MAX_AVG_VARIANCE;
@@ -94,7 +86,7 @@ int MatchDigit(const std::array<int, 5>& counters) {
 
 std::optional<TITFReader::TRange> TITFReader::locateStartGuard(const TBitArray& row,
                                                                int& narrowLineWidth) const {
-  const int firstBar = FirstBar<false>(row, 0);
+  const int firstBar = RunEnd<false>(row, 0, false);
   if (firstBar >= row.Size()) return std::nullopt;
   const auto guard = MatchGuard<false>(row, firstBar, START_PATTERN);
   if (!guard) return std::nullopt;
@@ -105,7 +97,7 @@ std::optional<TITFReader::TRange> TITFReader::locateStartGuard(const TBitArray& 
 
 std::optional<TITFReader::TRange> TITFReader::locateEndGuard(const TBitArray& row,
                                                              int narrowLineWidth) const {
-  const int firstBar = FirstBar<true>(row, 0);
+  const int firstBar = RunEnd<true>(row, 0, false);
   if (firstBar >= row.Size()) return std::nullopt;
   const auto guard = MatchGuard<true>(row, firstBar, END_PATTERN_REVERSED);
   if (!guard || !QuietZoneBefore<true>(row, narrowLineWidth, guard->first)) return std::nullopt;
