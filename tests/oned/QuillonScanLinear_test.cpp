@@ -33,7 +33,8 @@ TEST(QuillonScanLinear, ReadsEverySymbologyFromFiles) {
     ASSERT_EQ(test::RunCommand("zint --scale=1.5 " + std::string(c.zint) + " -o " +
                                test::ShellQuote(path) + " -d " + test::ShellQuote(c.data)),
               0);
-    files += " " + test::ShellQuote(path);
+    files += ' ';
+    files += test::ShellQuote(path);
   }
   std::string output;
   EXPECT_EQ(test::RunCommand(std::string(QUILLON_SCAN_BINARY) + " --json" + files, &output), 0);
