@@ -5,7 +5,7 @@
 namespace quillon {
 namespace {
 
-// The function pattern is built once per codeword read, so its cost is part of every decode.
+// Every reading of the codewords builds the function pattern, so its cost is part of every decode.
 void BM_BuildFunctionPattern(benchmark::State& state) {
   const TVersion* version = TVersion::getVersionForNumber(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(version->buildFunctionPattern());

@@ -25,9 +25,9 @@ void ExpectOnlyNullOrFormatException(F&& decode, const std::string& what) {
 
 TEST(QRDecoderRobustnessTest, RandomGridsOfEverySize) {
   std::mt19937 random(2024);
-  for (int trial = 0; trial < 400; ++trial) {
-    const int version = 1 + trial % 40;
-    const int dimension = 17 + 4 * version;
+  for (int trial = 0; trial < 410; ++trial) {
+    // Every version's size, then sizes past version 40 that still are 1 mod 4.
+    const int dimension = trial < 400 ? 21 + 4 * (trial % 40) : 181 + 4 * (trial - 400);
     TBitMatrix grid(dimension);
     const int density = std::uniform_int_distribution<int>(1, 99)(random);
     for (int y = 0; y < dimension; ++y)

@@ -1,0 +1,79 @@
+#include "common/CharacterSet.h"
+
+#include <gtest/gtest.h>
+
+#include "common/CharacterSetECI.h"
+
+namespace quillon {
+namespace {
+
+std::string Convert(const std::string& bytes, const std::string& name) {
+  return ConvertToUtf8(TByteArray(bytes.begin(), bytes.end()), name).value_or("<unknown>");
+}
+
+// Names as a CHARACTER_SET hint or an ECI may carry them, in any case.
+TEST(CharacterSetTest, NamesAndAliases) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } kCases[] = {
+      {"ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
+      {"iso-8859-1", "caf\xE9", "caf\xC3\xA9"},
+      {"ISO8859_1", "caf\xE9", "caf\xC3\xA9"},
+      {"latin1", "caf\xE9", "caf\xC3\xA9"},
+      {"UTF-8", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"UTF8", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"SJIS", "\x93\x5F", "\xE7\x82\xB9"},
+      {"Shift_JIS", "\x93\x5F", "\xE7\x82\xB9"},
+      {"shift-jis", "\x93\x5F", "\xE7\x82\xB9"},
+      {"EUC_JP", "\xC5\xC0", "\xE7\x82\xB9"},
+      {"GB2312", "\xB0\xA1", "\xE5\x95\x8A"},
+      {"Cp437", "\x82", "\xC3\xA9"},
+      {"windows-1252", "\x80", "\xE2\x82\xAC"},
+      {"Cp1252", "\x80", "\xE2\x82\xAC"},
+      {"UTF-16BE", std::string("\x00\xE9", 2), "\xC3\xA9"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Convert(c.bytes, c.name), c.text) << c.name;
+}
+
+TEST(CharacterSetTest, InvalidSequencesAreReplacedAndUnknownNamesRefused) {
+  EXPECT_EQ(Convert("a\xE9" "b", "UTF-8"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Convert("a\xC3", "UTF-8"), "a\xEF\xBF\xBD");  // cut short at the end
+  EXPECT_EQ(Convert("", "UTF-8"), "");
+  EXPECT_EQ(Convert("a", "NO-SUCH-CHARSET"), "<unknown>");
+  EXPECT_EQ(Convert("a", ""), "<unknown>");
+  EXPECT_EQ(Convert("a\xE9", "UTF-8//IGNORE"), "<unknown>");
+  // Long input passes through the converter's buffer in pieces.
+  const std::string latin(5000, '\xE9');
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) expected += "\xC3\xA9";
+  EXPECT_EQ(Convert(latin, "ISO-8859-1"), expected);
+}
+
+TEST(CharacterSetECITest, AssignmentsAndGaps) {
+  const struct {
+    int value;
+    const char* name;  // null: none
+  } kCases[] = {{0, "Cp437"},       {1, "ISO-8859-1"},  {2, "Cp437"},      {3, "ISO-8859-1"},
+                {4, "ISO-8859-2"},  {13, "ISO-8859-11"}, {14, nullptr},     {15, "ISO-8859-13"},
+                {18, "ISO-8859-16"}, {19, nullptr},      {20, "Shift_JIS"}, {24, "windows-1256"},
+                {25, "UTF-16BE"},   {26, "UTF-8"},       {27, "US-ASCII"},  {30, "EUC-KR"},
+                {31, nullptr},      {170, "US-ASCII"},   {899, nullptr},    {900, nullptr},
+                {-1, nullptr}};
+  for (const auto& c : kCases) {
+    const TCharacterSetECI* entry = characterSetForECI(c.value);
+    if (c.name == nullptr) {
+      EXPECT_EQ(entry, nullptr) << c.value;
+    } else {
+      ASSERT_NE(entry, nullptr) << c.value;
+      EXPECT_STREQ(entry->name, c.name);
+      EXPECT_EQ(entry->value, c.value);
+      // Every assigned character set is one the converter knows.
+      EXPECT_TRUE(ConvertToUtf8({'a'}, entry->name).has_value()) << entry->name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillon
