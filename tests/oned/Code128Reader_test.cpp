@@ -187,25 +187,26 @@ class Code128Rows : public testing::Test {
   static constexpr int kModule = 2;
 
   // The row of the values (start first, no check or stop), followed by check and stop, with
-  // `leading` white pixels before it (after a black bar when barBefore) and 20 after it.
-  static TBitArray Row(const std::vector<int>& values, int leading = 20, bool barBefore = false) {
+  // `before` white pixels before it and `after` after it, each bounded by a black bar when
+  // asked for and by the row's edge otherwise.
+  static TBitArray Row(const std::vector<int>& values, int before = 20, bool barBefore = false,
+                       int after = 20, bool barAfter = false) {
     std::vector<int> withCheck = values;
     withCheck.push_back(Check(values));
     withCheck.push_back(106);
-    std::vector<int> modules;
-    if (barBefore) modules.push_back(3);
-    for (int v : withCheck) {
+    return Symbol(withCheck, before, barBefore, after, barAfter);
+  }
+  // The same drawing exactly the values given.
+  static TBitArray Symbol(const std::vector<int>& values, int before = 20, bool barBefore = false,
+                          int after = 20, bool barAfter = false) {
+    std::vector<int> widths;
+    if (barBefore) widths = {3 * kModule, before};
+    for (int v : values) {
       const auto& pattern = TCode128Reader::CODE_PATTERNS()[v];
-      modules.insert(modules.end(), pattern.begin(), pattern.begin() + (v == 106 ? 7 : 6));
+      for (int k = 0; k < (v == 106 ? 7 : 6); ++k) widths.push_back(pattern[k] * kModule);
     }
-    if (barBefore) {
-      // The bar first, then the leading white as the first space.
-      std::vector<int> widths;
-      for (int m : modules) widths.push_back(m * kModule);
-      widths.insert(widths.begin() + 1, leading);
-      return test::RowOfRuns(widths, 0, 20);
-    }
-    return test::RowOfModules(modules, kModule, leading, 20);
+    if (barAfter) widths.insert(widths.end(), {after, 3 * kModule});
+    return test::RowOfRuns(widths, barBefore ? 0 : before, barAfter ? 0 : after);
   }
   static int Check(const std::vector<int>& values) {
     int sum = values[0];
@@ -258,19 +259,9 @@ TEST_F(Code128Rows, Rejections) {
     const char* name;
     TBitArray row;
   };
-  TBitArray wrongCheck = Row({104, 33, 34});
-  // Spoil the check value: replace the whole row by one whose check is off by one.
-  {
-    std::vector<int> modules;
-    for (int v : {104, 33, 34, (Check({104, 33, 34}) + 1) % 103, 106}) {
-      const auto& p = TCode128Reader::CODE_PATTERNS()[v];
-      modules.insert(modules.end(), p.begin(), p.begin() + (v == 106 ? 7 : 6));
-    }
-    wrongCheck = test::RowOfModules(modules, kModule, 20, 20);
-  }
   const Case cases[] = {
       {"start value in the data", Row({104, 33, 105})},
-      {"wrong check value", wrongCheck},
+      {"wrong check value", Symbol({104, 33, 34, (Check({104, 33, 34}) + 1) % 103, 106})},
       {"start value after a function", Row({104, 99, 103, 12})},
   };
   for (const Case& c : cases) {
@@ -287,6 +278,14 @@ TEST_F(Code128Rows, StartPatternNeedsHalfItsWidthOfWhiteBeforeIt) {
   EXPECT_EQ(result->Text(), "AB");
   // At the row's start the white is clipped.
   EXPECT_NE(Read(Row({104, 33, 34}, 0)), nullptr);
+}
+
+TEST_F(Code128Rows, StopPatternNeedsHalfItsWidthOfWhiteAfterIt) {
+  // The stop pattern is 13 modules, 26 pixels: 13 white pixels are needed after it.
+  EXPECT_EQ(Read(Row({104, 33, 34}, 20, false, 12, true)), nullptr);
+  EXPECT_NE(Read(Row({104, 33, 34}, 20, false, 13, true)), nullptr);
+  // At the row's end the white is clipped.
+  EXPECT_NE(Read(Row({104, 33, 34}, 20, false, 0, false)), nullptr);
 }
 
 TEST(Code128Table, EveryValueIsElevenModulesWithEvenBars) {
