@@ -73,6 +73,24 @@ TEST_F(ITFSymbols, AllowedLengths) {
   }
 }
 
+TEST(ITFReader, ReadsModuleWidthsTwoToFiveUprightAndUpsideDown) {
+  test::TTempDir dir;
+  for (int module = 2; module <= 5; ++module) {
+    for (const char* whitespace : {"-w 10", "-w 0"}) {
+      SCOPED_TRACE(testing::Message() << module << " px " << whitespace);
+      const test::TTestImage image = test::RenderZint(
+          dir, "-b 3 --scale=" + std::to_string(module / 2.0) + " " + whitespace, "0123456789");
+      for (const test::TTestImage& turned : {image, test::Rotated180(image)}) {
+        TScanManager manager;
+        auto result = manager.Scan(turned.view());
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->Text(), "0123456789");
+        EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::ITF);
+      }
+    }
+  }
+}
+
 TEST(ITFReader, LengthRule) {
   const std::vector<int> none;
   const std::vector<int> four = {4};

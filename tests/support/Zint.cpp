@@ -29,22 +29,6 @@ TTestImage Rotated180(const TTestImage& image) {
   return turned;
 }
 
-TTestImage Rotated90(const TTestImage& image) {
-  TTestImage turned = TTestImage::Grey(image.height, image.width, 255);
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) turned.setGrey(image.height - 1 - y, x, image.grey(x, y));
-  return turned;
-}
-
-TTestImage Padded(const TTestImage& image, int left, int top, int right, int bottom,
-                  uint8_t grey) {
-  TTestImage padded =
-      TTestImage::Grey(image.width + left + right, image.height + top + bottom, grey);
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) padded.setGrey(x + left, y + top, image.grey(x, y));
-  return padded;
-}
-
 TTestImage BoxBlurred(const TTestImage& image, int radius) {
   TTestImage blurred = image;
   for (int y = 0; y < image.height; ++y)

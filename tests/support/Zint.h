@@ -14,11 +14,6 @@ TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::s
 
 // In-process changes to a test image (greyscale images; every channel is set alike).
 TTestImage Rotated180(const TTestImage& image);
-// The image turned a quarter turn clockwise, so that rows become columns.
-TTestImage Rotated90(const TTestImage& image);
-// The image centred on a larger canvas of the given grey.
-TTestImage Padded(const TTestImage& image, int left, int top, int right, int bottom,
-                  uint8_t grey = 255);
 // Each pixel averaged with its horizontal neighbours over radius pixels.
 TTestImage BoxBlurred(const TTestImage& image, int radius);
 // Uniform noise of at most amplitude grey levels, reproducible from seed.
