@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QStringList>
+
+#include "CameraSource.h"
+
+namespace quillon::app {
+
+// Replays image files as camera frames, looped, at a set frame rate on a thread of its own:
+// the window's camera on machines without one. Paths are files or folders (a folder gives its
+// image files in name order); the files are read at each start.
+class TReplaySource : public ICameraSource {
+ public:
+  // REQUIRES: frameRate > 0.
+  TReplaySource(QStringList paths, double frameRate);
+  ~TReplaySource() override;
+  TReplaySource(const TReplaySource&) = delete;
+  TReplaySource& operator=(const TReplaySource&) = delete;
+
+  void SetFrameHandler(TFrameHandler handler) override { onFrame_ = std::move(handler); }
+  void SetStateHandler(TStateHandler) override {}  // a replay never stops by itself
+
+  void SetActive(bool value) override;
+  bool Active() const override { return thread_.joinable(); }
+  QString LastError() const override { return lastError_; }
+
+  void SelectBackCamera() override {}
+  void SetContinuousAutoFocus() override {}
+  void SetResolutionPriority() override {}
+  void SetQuality(TCaptureQuality) override {}
+  // The size of the first readable image (read now when not running) and the replay rate.
+  TCaptureSetting CaptureSetting() const override;
+
+  QImage NewestFrame() const override;
+
+  // Frames handed to the handler since the last start.
+  long FramesAnnounced() const;
+
+ private:
+  QStringList ImageFiles() const;
+  // Reads every image file; false with lastError_ set when none can be read.
+  bool LoadFrames();
+  void Run();
+
+  const QStringList paths_;
+  const double frameRate_;
+  TFrameHandler onFrame_;
+  QString lastError_;
+  std::vector<QImage> frames_;  // read at start; only the replay thread reads them while it runs
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  QImage newest_;
+  long announced_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace quillon::app

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "UserDialogs.h"
+#include "uMain.h"
+
+namespace quillon::app::test {
+
+// Answers the window's dialogs without showing anything: records every message and opens the
+// file set beforehand (an empty name is a cancelled dialog).
+class TFakeDialogs : public IUserDialogs {
+ public:
+  void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+  QString OpenFileName(QWidget*) override {
+    ++openDialogs;
+    return fileToOpen;
+  }
+
+  QStringList messages;
+  QString fileToOpen;
+  int openDialogs = 0;
+};
+
+// Hands the window's dialogs on to ones the test owns, so they can be read after the window
+// is gone.
+class TDialogsProxy : public IUserDialogs {
+ public:
+  explicit TDialogsProxy(IUserDialogs& target) : target_(target) {}
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    target_.ShowMessage(parent, text);
+  }
+  QString OpenFileName(QWidget* parent) override { return target_.OpenFileName(parent); }
+
+ private:
+  IUserDialogs& target_;
+};
+
+// A window over a replay of paths, shown at its design size, its dialogs answered by a fake.
+struct TWindow {
+  explicit TWindow(const QStringList& paths, double fps = 30);
+  // Lets outcomes still waiting for the main thread through before the window goes.
+  ~TWindow();
+  QStringList Listed() const;  // newest first
+  void ClickCamera();
+  // Clicks "Load Test" with the file dialog answering file.
+  void LoadTest(const QString& file);
+
+  TFakeDialogs dialogs;
+  std::unique_ptr<TMainForm> form;
+};
+
+// The files the window's tests replay and load, made once per test program in a temporary
+// folder: 640 x 480 frames (blank, and with a QR symbol of SymbolText() from qrencode), the
+// symbol image itself, an empty folder and a text file.
+class TTestFiles {
+ public:
+  // Fails the running test when a file cannot be made.
+  void Create();
+  static QString SymbolText() { return QStringLiteral("Quillon window test"); }
+  QString BlankFrames() const { return dir_.filePath("blank"); }
+  QString SymbolFrames() const { return dir_.filePath("symbol"); }
+  QString EmptyFolder() const { return dir_.filePath("empty"); }
+  QString SymbolFile() const { return dir_.filePath("symbol.png"); }
+  QString TextFile() const { return dir_.filePath("notes.txt"); }
+  QString Missing() const { return dir_.filePath("missing.png"); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace quillon::app::test

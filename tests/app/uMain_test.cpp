@@ -1,0 +1,256 @@
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMediaDevices>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "AppTestSupport.h"
+#include "QtCameraSource.h"
+#include "ReplaySource.h"
+#include "core/Exceptions.h"
+#include "uMain.h"
+
+using namespace quillon;
+using namespace quillon::app;
+using quillon::app::test::TFakeDialogs;
+using quillon::app::test::TWindow;
+
+namespace {
+
+// Lets a test hold scans inside the scan call and see how many run at once. A held scan goes
+// on by itself after 10 s, so that a failed test cannot hang on it.
+struct TScanGate {
+  TMainForm::TScanCall Call() {
+    return [this](TScanManager& manager, const TBitmapView& bitmap) {
+      const int now = ++inside;
+      int seen = most;
+      while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+      ++calls;
+      release.tryAcquire(1, 10000);
+      --inside;
+      return result ? std::make_unique<TReadResult>(result->toStdString(), TByteArray{},
+                                                    TResultPoints{}, TBarcodeFormat::QR_CODE)
+                    : manager.Scan(bitmap);
+    };
+  }
+  std::atomic<int> inside{0};
+  std::atomic<int> most{0};
+  std::atomic<int> calls{0};
+  QSemaphore release;
+  std::optional<QString> result;  // returned instead of the manager's result when set
+};
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { files_.Create(); }
+
+  void designLayout() {
+    TWindow w({Blank()});
+    TMainForm& form = *w.form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillon Barcode Reder Demo"));
+    QCOMPARE(form.size(), QSize(444, 611));
+    QCOMPARE(form.CameraButton()->text(), QStringLiteral("Start"));
+    QCOMPARE(form.CameraButton()->size(), QSize(110, 38));
+    QCOMPARE(form.CameraButton()->font().pixelSize(), 15);
+    QCOMPARE(form.LoadTestButton()->text(), QStringLiteral("Load Test"));
+    QCOMPARE(form.LoadTestButton()->size(), QSize(110, 38));
+    QVERIFY(form.LoadTestButton()->x() > form.CameraButton()->x());
+    QVERIFY(form.CaptureLabel()->text().isEmpty());
+    QVERIFY(form.CaptureLabel()->alignment() & Qt::AlignRight);
+    QCOMPARE(form.findChild<QToolBar*>("ToolBar3")->height(), 44);
+    QCOMPARE(form.PreviewView()->size(), QSize(424, 354));
+    QCOMPARE(form.Barcodes()->count(), 0);
+    for (const char* name : {"Layout2", "imgCamera", "lbBarcodes", "Label1"})
+      QVERIFY2(form.findChild<QWidget*>(name) != nullptr, name);
+  }
+
+  // Start fills the label, empties the list and shows cropped frames; Start again stops.
+  void startShowsCroppedFramesAndStops() {
+    TWindow w({Blank()});
+    w.form->Barcodes()->addItem("from before");
+    w.ClickCamera();
+    QCOMPARE(w.form->CameraButton()->text(), QStringLiteral("Stop"));
+    QCOMPARE(w.form->CaptureLabel()->text(), QStringLiteral("640x480/30fps"));
+    QCOMPARE(w.form->Barcodes()->count(), 0);
+    QTRY_VERIFY(w.form->FramesShown() >= 3);
+    QCOMPARE(w.form->Preview().size(), QSize(640, 534));  // rows -27 to 507 of the frame
+    QCOMPARE(w.form->Preview().pixel(320, 0), qRgb(0, 0, 0));  // above the frame
+    QCOMPARE(w.form->Preview().pixel(320, 27), qRgb(255, 255, 255));
+    w.ClickCamera();
+    QCOMPARE(w.form->CameraButton()->text(), QStringLiteral("Start"));
+    QVERIFY(!w.form->Camera().Active());
+    const long shown = w.form->FramesShown();
+    QTest::qWait(200);
+    QCOMPARE(w.form->FramesShown(), shown);
+    QVERIFY(w.dialogs.messages.isEmpty());
+  }
+
+  void cameraThatDoesNotStart() {
+    TWindow w({files_.EmptyFolder()});
+    w.ClickCamera();
+    QCOMPARE(w.form->CameraButton()->text(), QStringLiteral("Start"));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY2(w.dialogs.messages[0].startsWith("No image files to replay"),
+             qPrintable(w.dialogs.messages[0]));
+  }
+
+  void machineWithoutCamera() {
+    if (!QMediaDevices::videoInputs().isEmpty()) QSKIP("this machine has a camera");
+    auto fakeDialogs = std::make_unique<TFakeDialogs>();
+    TFakeDialogs* dialogs = fakeDialogs.get();
+    TMainForm form(std::make_unique<TQtCameraSource>(), std::move(fakeDialogs));
+    form.show();
+    QTest::mouseClick(form.CameraButton(), Qt::LeftButton);
+    QCOMPARE(form.CameraButton()->text(), QStringLiteral("Start"));
+    QCOMPARE(dialogs->messages, QStringList{"No camera was found on this computer."});
+  }
+
+  void applicationEventsStopTheCamera_data() {
+    QTest::addColumn<TApplicationEvent>("event");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("background") << TApplicationEvent::EnteredBackground << "Start";
+    QTest::newRow("terminate") << TApplicationEvent::WillTerminate << "Start";
+    QTest::newRow("other") << TApplicationEvent::Other << "Stop";
+  }
+  void applicationEventsStopTheCamera() {
+    QFETCH(TApplicationEvent, event);
+    QFETCH(QString, button);
+    TWindow w({Blank()});
+    w.ClickCamera();
+    w.form->AppEventHandler(event);
+    QCOMPARE(w.form->CameraButton()->text(), button);
+    QCOMPARE(w.form->Camera().Active(), button == "Stop");
+  }
+
+  void loadThatFails_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not an image") << files_.TextFile() << "Unsupported image format";
+    QTest::newRow("missing") << files_.Missing() << "File not found";
+  }
+  // The toolkit's reason reaches the user; the list, the preview and the scans stay as they are.
+  void loadThatFails() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    TScanGate scans;
+    TWindow w({Blank()});
+    w.form->SetScanCallForTesting(scans.Call());
+    w.form->Barcodes()->addItem("kept");
+    w.LoadTest(file);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    const QString message = w.dialogs.messages[0];
+    QVERIFY2(message.contains(file) && message.contains(reason), qPrintable(message));
+    QCOMPARE(w.Listed(), QStringList{"kept"});
+    QVERIFY(w.form->Preview().isNull());
+    QCOMPARE(w.form->RunningScans(), 0);
+    QCOMPARE(scans.calls.load(), 0);
+  }
+
+  void loadCancelled() {
+    TWindow w({Blank()});
+    w.LoadTest(QString());
+    QCOMPARE(w.dialogs.openDialogs, 1);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.form->RunningScans(), 0);
+  }
+
+  // A raising scan shows its own message and changes no list; later frames are scanned again.
+  void scanThatRaises() {
+    TWindow w({Blank()}, 100);
+    std::atomic<int> calls{0};
+    w.form->SetScanCallForTesting([&](TScanManager& manager, const TBitmapView& bitmap) {
+      if (++calls == 1) throw TGeneralError("Format exception");
+      return manager.Scan(bitmap);
+    });
+    w.ClickCamera();
+    QTRY_COMPARE(w.dialogs.messages, QStringList{"Format exception"});
+    QTRY_VERIFY(calls >= 4);
+    w.ClickCamera();
+    QCOMPARE(w.Listed(), QStringList{});
+
+    calls = 0;
+    w.form->Barcodes()->addItem("kept");
+    w.LoadTest(Blank() + "/white.png");
+    QTRY_COMPARE(w.dialogs.messages.size(), 2);
+    QCOMPARE(w.dialogs.messages[1], QStringLiteral("Format exception"));
+    QCOMPARE(w.Listed(), QStringList{"kept"});
+  }
+
+  // While a scan runs, frames are shown but not scanned, and a test load waits its turn.
+  void noFrameScannedWhileScanRuns() {
+    TScanGate scans;
+    TWindow w({Blank()}, 100);
+    w.form->SetScanCallForTesting(scans.Call());
+    w.ClickCamera();
+    QTRY_VERIFY(scans.calls > 0);
+    const long shownAtStart = w.form->FramesShown();
+    QTRY_VERIFY(w.form->FramesShown() >= shownAtStart + 10);
+    QCOMPARE(w.form->FramesScanned(), 1L);
+
+    w.LoadTest(Blank() + "/white.png");
+    QTest::qWait(100);
+    QCOMPARE(scans.calls.load(), 1);  // the test scan waits for the camera scan
+    scans.release.release(1000);
+    QTRY_VERIFY(w.form->FramesScanned() >= 3);
+    w.ClickCamera();
+    QTRY_COMPARE(w.form->RunningScans(), 0);
+    QCOMPARE(scans.most.load(), 1);
+    QVERIFY(scans.calls.load() >= 3);
+  }
+
+  // Closing during a scan stops the camera, waits for the scan and drops its outcome.
+  void closeDuringScan() {
+    TScanGate scans;
+    TWindow w({Blank()}, 100);
+    scans.result = "seen too late";
+    w.form->SetScanCallForTesting(scans.Call());
+    w.ClickCamera();
+    QTRY_VERIFY(scans.calls > 0);
+    std::thread releaser([&] {
+      QThread::msleep(300);
+      scans.release.release(1000);
+    });
+    w.form->close();
+    QVERIFY(!w.form->Camera().Active());
+    w.form.reset();  // waits for the held scan
+    releaser.join();
+    QCOMPARE(scans.inside.load(), 0);
+    QTest::qWait(50);  // a dropped outcome must not show up later either
+    QVERIFY(w.dialogs.messages.isEmpty());
+  }
+
+  // Closing while frames stream in and scans come and go on the real manager.
+  void closeWhileStreaming() {
+    for (int round = 0; round < 5; ++round) {
+      auto form = std::make_unique<TMainForm>(
+          std::make_unique<TReplaySource>(QStringList{Symbol(), Blank()}, 200),
+          std::make_unique<TFakeDialogs>());
+      form->show();
+      QTest::mouseClick(form->CameraButton(), Qt::LeftButton);
+      QTRY_VERIFY(form->FramesScanned() >= 2);
+      QTest::qWait(20 * round);
+      form.reset();
+    }
+  }
+
+ private:
+  QString Blank() const { return files_.BlankFrames(); }
+  QString Symbol() const { return files_.SymbolFrames(); }
+
+  test::TTestFiles files_;
+};
+
+QTEST_MAIN(MainFormTest)
+#include "uMain_test.moc"
