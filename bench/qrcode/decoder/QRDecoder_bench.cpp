@@ -34,8 +34,9 @@ TBitMatrix ZintSymbol(int version) {
     std::istringstream bytes(line);
     std::string hex;
     int x = 0;
+    // Groups of two hexadecimal digits; the last group of a row may be a single digit.
     while (bytes >> hex)
-      for (int bit = 7; bit >= 0; --bit, ++x)
+      for (int bit = 4 * static_cast<int>(hex.size()) - 1; bit >= 0; --bit, ++x)
         if (x < dimension) grid.SetBit(x, y, (std::stoi(hex, nullptr, 16) >> bit) & 1);
   }
   return grid;
