@@ -45,6 +45,23 @@ std::vector<std::vector<std::pair<int, int>>> CodewordModules(const TVersion& ve
   return codewords;
 }
 
+// For each block of a level, the indices of its codewords in the symbol's codeword order,
+// as the standard interleaves them: the data codewords of all blocks in turn (the longer
+// blocks' last one after the others), then their error-correction codewords in turn.
+std::vector<std::vector<int>> Interleaving(const TVersion::TECBlocks& blocks) {
+  std::vector<int> dataLengths;
+  for (const TVersion::TECB& group : blocks.getECBlocks())
+    for (int i = 0; i < group.count(); ++i) dataLengths.push_back(group.dataCodewords());
+  std::vector<std::vector<int>> indices(dataLengths.size());
+  int next = 0;
+  for (int i = 0; i < dataLengths.back(); ++i)
+    for (size_t j = 0; j < dataLengths.size(); ++j)
+      if (i < dataLengths[j]) indices[j].push_back(next++);
+  for (int i = 0; i < blocks.ecCodewordsPerBlock(); ++i)
+    for (auto& block : indices) block.push_back(next++);
+  return indices;
+}
+
 // The data codewords of a byte-mode segment as the standard builds them: mode, count, bytes,
 // terminator, then the pad codewords 0xEC and 0x11 in turn.
 TByteArray ByteModeCodewords(const std::string& data, int version, int dataCodewords) {
@@ -116,10 +133,9 @@ TEST(QRDecoderTest, EveryVersionAndLevelFromAnIndependentEncoder) {
       ASSERT_NE(mirrored->Other(), nullptr);
       EXPECT_TRUE(mirrored->Other()->IsMirrored());
 
-      // Raw codeword i * blocks + j is data codeword i of block j, so the first
-      // capacity * blocks codewords put exactly `capacity` errors into every block.
+      // Every block gets `capacity` errors at random places among its data and
+      // error-correction codewords; then one block gets one more.
       const TVersion::TECBlocks& blocks = version.getECBlocksForLevel(*kLevels[l]);
-      const int numBlocks = blocks.NumBlocks();
       const int capacity = blocks.ecCodewordsPerBlock() / 2;
       TBitMatrix corrupted = grid.Clone();
       auto corrupt = [&](int codeword) {
@@ -128,7 +144,14 @@ TEST(QRDecoderTest, EveryVersionAndLevelFromAnIndependentEncoder) {
           if ((flips >> b) & 1)
             corrupted.flip(codewordModules[codeword][b].first, codewordModules[codeword][b].second);
       };
-      for (int c = 0; c < capacity * numBlocks; ++c) corrupt(c);
+      std::vector<std::vector<int>> untouched = Interleaving(blocks);
+      for (auto& block : untouched) {
+        std::shuffle(block.begin(), block.end(), random);
+        for (int e = 0; e < capacity; ++e) {
+          corrupt(block.back());
+          block.pop_back();
+        }
+      }
       const auto corrected = Decode(corrupted.Clone());
       ASSERT_NE(corrected, nullptr);
       EXPECT_EQ(corrected->Text(), texts[job]);
@@ -136,7 +159,8 @@ TEST(QRDecoderTest, EveryVersionAndLevelFromAnIndependentEncoder) {
       ASSERT_NE(correctedMirrored, nullptr);
       EXPECT_EQ(correctedMirrored->Text(), texts[job]);
 
-      corrupt(capacity * numBlocks + std::uniform_int_distribution<int>(0, numBlocks - 1)(random));
+      corrupt(untouched[std::uniform_int_distribution<size_t>(0, untouched.size() - 1)(random)]
+                  .back());
       EXPECT_EQ(Decode(corrupted.Clone()), nullptr);
     }
   }
