@@ -49,20 +49,21 @@ class TOneDReader : public IReader {
     return black ? row.getNextUnset(x) : row.getNextSet(x);
   }
 
-  // Slides a window of counters.size() (at least 2) consecutive runs along a row of `width`
-  // pixels, a bar and a space at a time, the first run starting at from with colour black.
-  // runEnd(x, black) gives the end of the run at x. At every full window tryWindow(start,
-  // end) decides; true ends the search with that window, whose widths stay in counters. The
-  // first run adds to counters[0] as given; nullopt at the row's end.
-  template <typename RunEnd, typename TryWindow>
+  // Slides a window of counters.size() consecutive runs along a row of `width` pixels, a bar
+  // and a space at a time, the first run starting at from with colour black. nextRun(x, black)
+  // gives the end of the run at x. At every full window tryWindow(start, end) decides; true
+  // ends the search with that window, whose widths stay in counters. The first run adds to
+  // counters[0] as given; nullopt at the row's end. REQUIRES: at least 2 counters; the pixel
+  // at from (when inside the row) has colour black.
+  template <typename NextRun, typename TryWindow>
   static std::optional<std::pair<int, int>> slideRunWindow(int width, int from, bool black,
                                                            std::span<int> counters,
-                                                           RunEnd runEnd, TryWindow tryWindow) {
+                                                           NextRun nextRun, TryWindow tryWindow) {
     const size_t last = counters.size() - 1;
     size_t position = 0;
     int windowStart = from;
     for (int x = from;;) {
-      const int end = runEnd(x, black);
+      const int end = nextRun(x, black);
       counters[position] += end - x;
       if (end >= width) return std::nullopt;
       if (position == last) {
