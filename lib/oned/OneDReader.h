@@ -44,7 +44,8 @@ class TOneDReader : public IReader {
   static int patternVariance(std::span<const int> counters, std::span<const int> pattern,
                              int elementLimit);
 
-  // The first pixel at or after x that is not of the colour black (true) or white, or Size().
+  // The end of the run of colour black (true) or white at x: the first pixel at or after x of
+  // the other colour, or Size().
   static int runEnd(const TBitArray& row, int x, bool black) {
     return black ? row.getNextUnset(x) : row.getNextSet(x);
   }
