@@ -90,13 +90,14 @@ bool readAlphanumericSegment(TBitSource& bits, std::string& result, int count, b
     result += alphanumericChar(bits.readBits(6));
   }
   if (fc1InEffect) {
-    // "%%" stands for one "%"; a lone "%" for a separator, given as a space.
+    // GS1: "%%" stands for one "%", a lone "%" for the group separator that ends a
+    // variable-length element string.
     for (size_t i = start; i < result.size(); ++i) {
       if (result[i] != '%') continue;
       if (i + 1 < result.size() && result[i + 1] == '%')
         result.erase(i + 1, 1);
       else
-        result[i] = ' ';
+        result[i] = '\x1d';
     }
   }
   return true;

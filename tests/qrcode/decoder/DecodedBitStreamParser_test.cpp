@@ -157,14 +157,14 @@ TEST(DecodedBitStreamParserTest, Fnc1PercentRules) {
     if (i < codes.size()) writer.put(codes[i], 6);
     return writer.done();
   };
-  EXPECT_EQ(Text(alnum({10, 38, 11}, true)), "A B");
+  EXPECT_EQ(Text(alnum({10, 38, 11}, true)), "A\x1d" "B");
   EXPECT_EQ(Text(alnum({10, 38, 38, 11}, true)), "A%B");
   EXPECT_EQ(Text(alnum({10, 38, 11}, false)), "A%B");
   EXPECT_EQ(Text(alnum({10, 38, 38, 11}, false)), "A%%B");
   // FNC1 in second position (indicator 1001) works the same; the text before is untouched.
   const TByteArray second = TBitWriter().put(4, 4).put(1, 8).bytes("%").put(9, 4).put(2, 4)
                                 .put(3, 9).put(10 * 45 + 38, 11).put(11, 6).done();
-  EXPECT_EQ(Text(second), "%A B");
+  EXPECT_EQ(Text(second), "%A\x1d" "B");
 }
 
 TEST(DecodedBitStreamParserTest, ByteSegmentsAndCharacterSets) {
