@@ -29,7 +29,8 @@ class ICameraSource {
 
   // Called on the source's thread for every frame; set before the first SetActive(true).
   virtual void SetFrameHandler(TFrameHandler handler) = 0;
-  // Called on the main thread when the source stops of its own accord (a camera error).
+  // Called on the main thread when the source's state changes of its own accord (a camera
+  // error), and possibly after SetActive too.
   virtual void SetStateHandler(TStateHandler handler) = 0;
 
   virtual void SetActive(bool value) = 0;

@@ -159,6 +159,7 @@ void TMainForm::SetCameraActive(bool Value) {
     frameGate_.Close();
   CameraComponent1->SetActive(Value);
   const bool active = CameraComponent1->Active();
+  cameraWanted_ = active;
   btnCamera->setText(active ? QStringLiteral("Stop") : QStringLiteral("Start"));
   if (Value && !active) {
     const QString why = CameraComponent1->LastError();
@@ -167,7 +168,17 @@ void TMainForm::SetCameraActive(bool Value) {
 }
 
 void TMainForm::CameraStateChanged() {
-  btnCamera->setText(CameraComponent1->Active() ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  if (!cameraWanted_ || CameraComponent1->Active()) return;
+  // The camera stopped of its own accord (unplugged, taken by another program, an error).
+  SetCameraActive(false);
+  const QString why = CameraComponent1->LastError();
+  // Told after the camera's own signal has returned rather than inside it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, why] {
+        FDialogs->ShowMessage(this, why.isEmpty() ? QStringLiteral("The camera stopped.") : why);
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainForm::btnCameraClick() {

@@ -103,6 +103,7 @@ class TMainForm : public QWidget {
   std::unique_ptr<ICameraSource> CameraComponent1;
   std::unique_ptr<IUserDialogs> FDialogs;  // the file-open dialog and the message box
   TMainThreadGate frameGate_{this};
+  bool cameraWanted_ = false;  // the camera runs at the user's wish, so a stop of its own is news
   TMainThreadGate resultGate_{this};
 
   std::mutex tasksMutex_;

@@ -37,13 +37,15 @@ void TWindow::LoadTest(const QString& file) {
 
 namespace {
 
-// 6 pixels a module, quiet zone of 4 modules.
-QImage RenderQr(const QString& text, const QString& file) {
-  QProcess qrencode;
-  qrencode.start(QStringLiteral("qrencode"),
-                 {QStringLiteral("-s"), QStringLiteral("6"), QStringLiteral("-m"),
-                  QStringLiteral("4"), QStringLiteral("-o"), file, text});
-  if (!qrencode.waitForFinished(30000) || qrencode.exitCode() != 0) return {};
+// A QR symbol from qrencode (6 pixels a module, quiet zone of 4 modules), or a Code 128
+// symbol from zint (one pixel a module, with its text below).
+QImage RenderSymbol(TSymbol symbol, const QString& text, const QString& file) {
+  QProcess encoder;
+  if (symbol == TSymbol::QrCode)
+    encoder.start(QStringLiteral("qrencode"), {"-s", "6", "-m", "4", "-o", file, text});
+  else
+    encoder.start(QStringLiteral("zint"), {"-b", "20", "--scale", "1", "-o", file, "-d", text});
+  if (!encoder.waitForFinished(30000) || encoder.exitCode() != 0) return {};
   return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -57,14 +59,22 @@ QImage OnWhiteFrame(const QImage& image, int width, int height) {
 
 }  // namespace
 
+QString TTestFiles::Name(TSymbol symbol) {
+  return symbol == TSymbol::QrCode ? QStringLiteral("qr") : QStringLiteral("code128");
+}
+
 void TTestFiles::Create() {
   QVERIFY(dir_.isValid());
   const QDir top(dir_.path());
-  QVERIFY(top.mkpath("blank") && top.mkpath("symbol") && top.mkpath("empty"));
+  QVERIFY(top.mkpath("blank") && top.mkpath("empty"));
   QVERIFY(OnWhiteFrame(QImage(), 640, 480).save(BlankFrames() + "/white.png"));
-  const QImage symbol = RenderQr(SymbolText(), SymbolFile());
-  QVERIFY2(!symbol.isNull(), "qrencode failed");
-  QVERIFY(OnWhiteFrame(symbol, 640, 480).save(SymbolFrames() + "/frame.png"));
+  for (TSymbol symbol : {TSymbol::QrCode, TSymbol::Code128}) {
+    QVERIFY(top.mkpath(SymbolFrames(symbol)));
+    const QImage image = RenderSymbol(symbol, SymbolText(), SymbolFile(symbol));
+    QVERIFY2(!image.isNull(), "the symbol encoder failed");
+    QVERIFY(image.width() <= 640 && image.height() <= 480);
+    QVERIFY(OnWhiteFrame(image, 640, 480).save(SymbolFrames(symbol) + "/frame.png"));
+  }
   QFile text(TextFile());
   QVERIFY(text.open(QIODevice::WriteOnly));
   text.write("This is a text file, not a picture.\n");

@@ -55,22 +55,25 @@ struct TWindow {
   std::unique_ptr<TMainForm> form;
 };
 
+enum class TSymbol { QrCode, Code128 };
+
 // The files the window's tests replay and load, made once per test program in a temporary
-// folder: 640 x 480 frames (blank, and with a QR symbol of SymbolText() from qrencode), the
-// symbol image itself, an empty folder and a text file.
+// folder: 640 x 480 frames (blank, and with a symbol of SymbolText() from an independent
+// encoder), the symbol images themselves, an empty folder and a text file.
 class TTestFiles {
  public:
   // Fails the running test when a file cannot be made.
   void Create();
   static QString SymbolText() { return QStringLiteral("Quillon window test"); }
   QString BlankFrames() const { return dir_.filePath("blank"); }
-  QString SymbolFrames() const { return dir_.filePath("symbol"); }
+  QString SymbolFrames(TSymbol symbol) const { return dir_.filePath(Name(symbol)); }
   QString EmptyFolder() const { return dir_.filePath("empty"); }
-  QString SymbolFile() const { return dir_.filePath("symbol.png"); }
+  QString SymbolFile(TSymbol symbol) const { return dir_.filePath(Name(symbol) + ".png"); }
   QString TextFile() const { return dir_.filePath("notes.txt"); }
   QString Missing() const { return dir_.filePath("missing.png"); }
 
  private:
+  static QString Name(TSymbol symbol);
   QTemporaryDir dir_;
 };
 

@@ -247,7 +247,7 @@ class MainFormTest : public QObject {
 
  private:
   QString Blank() const { return files_.BlankFrames(); }
-  QString Symbol() const { return files_.SymbolFrames(); }
+  QString Symbol() const { return files_.SymbolFrames(test::TSymbol::QrCode); }
 
   test::TTestFiles files_;
 };
