@@ -176,6 +176,22 @@ TTestImage RenderSymbol(const TModuleGrid& grid, const TPlacement& placement, in
   return image;
 }
 
+TTestImage RenderUpright(const TModuleGrid& grid, int moduleSize, int quiet,
+                         TPlacement* placement) {
+  int canvas = 0;
+  const TPlacement drawn = UprightPlacement(grid.size, moduleSize, quiet, &canvas);
+  if (placement != nullptr) *placement = drawn;
+  TTestImage image = TTestImage::Grey(canvas, canvas, 235);
+  const int origin = quiet * moduleSize;
+  for (int v = 0; v < grid.size; ++v)
+    for (int u = 0; u < grid.size; ++u)
+      if (grid.at(u, v))
+        for (int y = 0; y < moduleSize; ++y)
+          for (int x = 0; x < moduleSize; ++x)
+            image.setGrey(origin + u * moduleSize + x, origin + v * moduleSize + y, 20);
+  return image;
+}
+
 TTestImage ClutterBackground(int width, int height, unsigned seed) {
   TTestImage image = TTestImage::Grey(width, height, 200);
   std::mt19937 random(seed);

@@ -57,6 +57,11 @@ TPlacement RotatedPlacement(int size, double moduleSize, double degrees, int* ca
 TTestImage RenderSymbol(const TModuleGrid& grid, const TPlacement& placement, int width,
                         int height, const TTestImage* background = nullptr);
 
+// The symbol upright at a whole number of pixels per module on white, with a quiet zone of
+// `quiet` modules; the placement it was drawn at goes to placement when given.
+TTestImage RenderUpright(const TModuleGrid& grid, int moduleSize, int quiet = 4,
+                         TPlacement* placement = nullptr);
+
 // A busy grey scene: rectangles, bars and specks of many sizes and shades.
 TTestImage ClutterBackground(int width, int height, unsigned seed);
 // Box blur of the given radius, twice (close to a Gaussian).

@@ -1,0 +1,333 @@
+#include "qrcode/QRCodeReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <variant>
+
+#include "core/Binarizer.h"
+#include "core/Exceptions.h"
+#include "core/RGBLuminanceSource.h"
+#include "core/ScanManager.h"
+#include "qrcode/decoder/Version.h"
+#include "support/QrSymbols.h"
+
+namespace quillon {
+namespace {
+
+using test::TModuleGrid;
+using test::TPlacement;
+using test::TTestImage;
+
+constexpr char kLevels[] = {'L', 'M', 'Q', 'H'};
+
+// Byte-mode text that fills a symbol of the version at level H (so it fits every level).
+std::string FillingText(int version) {
+  static const std::string kWords = "the quick brown fox jumps over the lazy dog ";
+  const TVersion& v = *TVersion::getVersionForNumber(version);
+  int data = 0;
+  for (const auto& group : v.getECBlocksForLevel(TErrorCorrectionLevel::H()).getECBlocks())
+    data += group.count() * group.dataCodewords();
+  std::string text;
+  for (int k = 0; static_cast<int>(text.size()) < data - 3; ++k)
+    text += kWords[(k + version) % kWords.size()];
+  return text;
+}
+
+std::unique_ptr<TReadResult> Scan(const TTestImage& image,
+                                  TBarcodeFormat format = TBarcodeFormat::AUTO) {
+  TScanManager manager(format);
+  return manager.Scan(image.view());
+}
+
+std::string Metadata(const TReadResult& result, TResultMetadataType key) {
+  if (!result.ResultMetaData()) return "";
+  const auto it = result.ResultMetaData()->find(key);
+  if (it == result.ResultMetaData()->end()) return "";
+  if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
+  if (const int* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+  return "segments:" + std::to_string(std::get<TByteSegments>(it->second).size());
+}
+
+// The result's points against the drawn landmarks (bottom-left, top-left, top-right, then the
+// alignment pattern), in that order or mirrored.
+void ExpectPoints(const TReadResult& result, const TPlacement& placement, int size,
+                  double tolerance, bool mirrored = false) {
+  auto expected = placement.Landmarks(size);
+  if (mirrored) std::swap(expected[0], expected[2]);
+  const TResultPoints& points = result.ResultPoints();
+  ASSERT_GE(points.size(), 3u);
+  ASSERT_LE(points.size(), size > 21 ? 4u : 3u);
+  for (size_t k = 0; k < points.size(); ++k) {
+    EXPECT_NEAR(points[k]->x(), expected[k].x, tolerance) << "point " << k;
+    EXPECT_NEAR(points[k]->y(), expected[k].y, tolerance) << "point " << k;
+  }
+}
+
+TEST(QRCodeReaderTest, EveryVersionAndLevel) {
+  for (int version = 1; version <= 40; ++version) {
+    const std::string text = FillingText(version);
+    for (int l = 0; l < 4; ++l) {
+      const char level = kLevels[l];
+      SCOPED_TRACE(::testing::Message() << "version " << version << " level " << level);
+      const TModuleGrid grid = test::EncodeQr(text, version, level);
+      ASSERT_EQ(grid.size, 17 + 4 * version);
+      // Module sizes 2 to 8 in turn, smaller where the symbol would pass 1000 pixels.
+      const int moduleSize = std::min(2 + (version * 4 + l) % 7, std::max(2, 1000 / grid.size));
+      TPlacement placement;
+      const TTestImage image = test::RenderUpright(grid, moduleSize, 4, &placement);
+      const auto result = Scan(image);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->Text(), text);
+      EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::QR_CODE);
+      EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL),
+                std::string(1, level));
+      EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "segments:1");
+      EXPECT_EQ(result->ResultPoints().size(), version == 1 ? 3u : 4u);
+      ExpectPoints(*result, placement, grid.size, moduleSize);
+    }
+  }
+}
+
+TEST(QRCodeReaderTest, TurnedFullCircle) {
+  const std::string text = "turned by a few degrees";
+  const TModuleGrid grid = test::EncodeQr(text, 3, 'M');
+  struct Case {
+    double moduleSize;
+    int step;
+  };
+  for (const Case& c : {Case{3, 30}, Case{4, 15}, Case{5.5, 40}, Case{8, 45}}) {
+    for (int degrees = 0; degrees < 360; degrees += c.step) {
+      SCOPED_TRACE(::testing::Message() << c.moduleSize << " px, " << degrees << " degrees");
+      int canvas = 0;
+      const TPlacement placement =
+          test::RotatedPlacement(grid.size, c.moduleSize, degrees + 2, &canvas);
+      const auto result = Scan(test::RenderSymbol(grid, placement, canvas, canvas));
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->Text(), text);
+      ExpectPoints(*result, placement, grid.size, c.moduleSize);
+    }
+  }
+}
+
+TEST(QRCodeReaderTest, SmallModulesUpright) {
+  const std::string text = "two pixels a module";
+  for (int version : {1, 4, 10}) {
+    SCOPED_TRACE(version);
+    const TModuleGrid grid = test::EncodeQr(text, version, 'Q');
+    TPlacement placement;
+    const auto result = Scan(test::RenderUpright(grid, 2, 4, &placement));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    ExpectPoints(*result, placement, grid.size, 2);
+  }
+}
+
+TEST(QRCodeReaderTest, InPerspective) {
+  const std::string text = "seen at a slant";
+  const TModuleGrid grid = test::EncodeQr(text, 5, 'Q');
+  const TPlacement kPlacements[] = {
+      {{{{80, 60}, {330, 90}, {320, 330}, {70, 300}}}},    // leaning right
+      {{{{100, 80}, {300, 80}, {360, 340}, {40, 340}}}},   // top edge further away
+      {{{{60, 100}, {340, 40}, {360, 360}, {90, 300}}}},   // turned and tilted
+      {{{{300, 60}, {340, 300}, {80, 340}, {60, 90}}}},    // turned a quarter, tilted
+  };
+  for (const TPlacement& placement : kPlacements) {
+    SCOPED_TRACE(placement.corners[0].x);
+    const auto result = Scan(test::RenderSymbol(grid, placement, 400, 400));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    ExpectPoints(*result, placement, grid.size, 4);
+  }
+}
+
+TEST(QRCodeReaderTest, BlurNoiseAndJpeg) {
+  const std::string text = "through a cheap camera";
+  const TModuleGrid grid = test::EncodeQr(text, 4, 'M');
+  int canvas = 0;
+  const TPlacement placement = test::RotatedPlacement(grid.size, 5, 12, &canvas);
+  const TTestImage clean = test::RenderSymbol(grid, placement, canvas, canvas);
+  struct Case {
+    const char* name;
+    int blur;
+    int noise;
+    int jpegQuality;  // 0: no JPEG
+  };
+  const Case kCases[] = {
+      {"blur", 2, 0, 0},          {"noise", 0, 60, 0},       {"jpeg", 0, 0, 30},
+      {"blur and noise", 1, 40, 0}, {"all three", 1, 30, 60},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TTestImage image = clean;
+    if (c.blur > 0) test::Blur(image, c.blur);
+    if (c.noise > 0) test::AddNoise(image, c.noise, 11);
+    if (c.jpegQuality > 0) image = test::JpegRoundTrip(image, c.jpegQuality);
+    const auto result = Scan(image);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    ExpectPoints(*result, placement, grid.size, 5);
+  }
+}
+
+TEST(QRCodeReaderTest, OnClutteredBackgrounds) {
+  const std::string text = "among other things";
+  const TModuleGrid grid = test::EncodeQr(text, 6, 'M');
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    const TTestImage background = test::ClutterBackground(640, 480, seed);
+    const double degrees = 25.0 * seed;
+    int canvas = 0;
+    TPlacement placement = test::RotatedPlacement(grid.size, 4, degrees, &canvas);
+    for (auto& corner : placement.corners) {
+      corner.x += 100 * seed;
+      corner.y += 30;
+    }
+    const auto result = Scan(test::RenderSymbol(grid, placement, 640, 480, &background));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    ExpectPoints(*result, placement, grid.size, 4);
+  }
+  // The scene alone holds no symbol.
+  EXPECT_FALSE(Scan(test::ClutterBackground(640, 480, 1)));
+}
+
+TEST(QRCodeReaderTest, MirroredSymbolsSwapTheOuterPoints) {
+  for (int version : {1, 2, 7}) {
+    SCOPED_TRACE(version);
+    const std::string text = "read in a mirror";
+    const TModuleGrid grid = test::EncodeQr(text, version, 'M').Transposed();
+    int canvas = 0;
+    const TPlacement placement = test::RotatedPlacement(grid.size, 4, 30, &canvas);
+    const auto result = Scan(test::RenderSymbol(grid, placement, canvas, canvas));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    // Drawn transposed, the symbol's own bottom-left pattern lies where the upright drawing
+    // has its top-right one: the points name the patterns as they lie in the image.
+    ExpectPoints(*result, placement, grid.size, 4, true);
+  }
+}
+
+TEST(QRCodeReaderTest, MetadataOfTheDecodedSymbol) {
+  {
+    SCOPED_TRACE("numeric only: no byte segments");
+    const auto result = Scan(test::RenderUpright(test::EncodeQr("0123456789", 1, 'H'), 4));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), "0123456789");
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "");
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL), "H");
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE), "");
+    EXPECT_FALSE(result->RawBytes().empty());
+  }
+  {
+    SCOPED_TRACE("UTF-8 bytes");
+    const std::string text = "Grüße, Quillon";
+    const auto result = Scan(test::RenderUpright(test::EncodeQr(text, 2, 'L', "-8"), 3));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    const auto& segments =
+        std::get<TByteSegments>(result->ResultMetaData()->at(TResultMetadataType::BYTE_SEGMENTS));
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(std::string(segments[0].begin(), segments[0].end()), text);
+  }
+}
+
+TEST(QRCodeReaderTest, StructuredAppendNumbers) {
+  const std::string text = "one message spread over several symbols, each of them small";
+  const std::vector<TModuleGrid> parts = test::EncodeStructuredQr(text, 1, 'M');
+  ASSERT_GE(parts.size(), 2u);
+  int parity = 0;
+  for (unsigned char c : text) parity ^= c;
+  std::string joined;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto result = Scan(test::RenderUpright(parts[k], 4));
+    ASSERT_TRUE(result);
+    joined += result->Text();
+    // The sequence byte holds the symbol's index and the index of the last symbol.
+    const int sequence = static_cast<int>(k << 4 | (parts.size() - 1));
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE),
+              std::to_string(sequence));
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::STRUCTURED_APPEND_PARITY),
+              std::to_string(parity));
+  }
+  EXPECT_EQ(joined, text);
+}
+
+// Opens the metadata step to decoder results made by hand.
+class TOpenQRCodeReader : public TQRCodeReader {
+ public:
+  using TQRCodeReader::putDecoderMetadata;
+};
+
+TEST(QRCodeReaderTest, StructuredAppendNeedsBothNumbers) {
+  struct Case {
+    int sequence;
+    int parity;
+    bool written;
+  };
+  for (const Case& c : {Case{-1, -1, false}, Case{0, 0, true}, Case{33, -1, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.sequence << " " << c.parity);
+    const TDecoderResult decoded(TByteArray{1}, "x", {}, "M", c.sequence, c.parity);
+    TReadResult result("x", {}, {}, TBarcodeFormat::QR_CODE);
+    TOpenQRCodeReader::putDecoderMetadata(result, decoded);
+    EXPECT_EQ(Metadata(result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE),
+              c.written ? std::to_string(c.sequence) : "");
+    EXPECT_EQ(Metadata(result, TResultMetadataType::STRUCTURED_APPEND_PARITY),
+              c.written ? std::to_string(c.parity) : "");
+    EXPECT_EQ(Metadata(result, TResultMetadataType::BYTE_SEGMENTS), "");
+    EXPECT_EQ(Metadata(result, TResultMetadataType::ERROR_CORRECTION_LEVEL), "M");
+  }
+}
+
+TEST(QRCodeReaderTest, PureBarcodeHintIsNotSupported) {
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::PURE_BARCODE);
+  TScanManager manager(TBarcodeFormat::QR_CODE, &hints);
+  const TTestImage image = test::RenderUpright(test::EncodeQr("pure", 1, 'M'), 4);
+  try {
+    manager.Scan(image.view());
+    FAIL() << "no error";
+  } catch (const TNotImplementedError& e) {
+    EXPECT_STREQ(e.what(), "not supported");
+  }
+}
+
+// A binarizer that has no black matrix to give.
+class TNoMatrixBinarizer : public TBinarizer {
+ public:
+  using TBinarizer::TBinarizer;
+  TBitArray* GetBlackRow(int, TBitArray&) override { return nullptr; }
+  std::unique_ptr<TBitMatrix> BlackMatrix() override { return nullptr; }
+  std::unique_ptr<TBinarizer> createBinarizer(
+      std::shared_ptr<const TLuminanceSource> source) const override {
+    return std::make_unique<TNoMatrixBinarizer>(std::move(source));
+  }
+};
+
+TEST(QRCodeReaderTest, NoBlackMatrixGivesNoResult) {
+  const TTestImage image = test::RenderUpright(test::EncodeQr("matrix", 1, 'M'), 4);
+  TBinaryBitmap bitmap(std::make_shared<TNoMatrixBinarizer>(
+      std::make_shared<TRGBLuminanceSource>(image.view(), image.width, image.height)));
+  EXPECT_FALSE(TQRCodeReader().Decode(bitmap));
+}
+
+TEST(QRCodeReaderTest, CommandLineScannerReadsAQrFile) {
+  test::TTempDir dir;
+  const std::string path = (dir / "symbol.png").string();
+  ASSERT_EQ(test::RunCommand("qrencode -s 4 -l Q -o " + test::ShellQuote(path) +
+                             " 'quillon-scan reads this'"),
+            0);
+  std::string out;
+  ASSERT_EQ(test::RunCommand(std::string(QUILLON_SCAN_BINARY) + " --json " +
+                                 test::ShellQuote(path),
+                             &out),
+            0);
+  EXPECT_NE(out.find("\"quillon-scan reads this\""), std::string::npos) << out;
+  EXPECT_NE(out.find("QR_CODE"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"ERROR_CORRECTION_LEVEL\""), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace quillon
