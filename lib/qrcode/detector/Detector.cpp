@@ -95,26 +95,26 @@ float TDetector::runLengthBothWays(int fromX, int fromY, int toX, int toY) {
   const int height = FImage.height();
   const float result = runLengthAlong(fromX, fromY, toX, toY);
 
-  // The reflected end, clipped to the image with integer factors.
+  // The end reflected through the start and pulled back along the same line to the image
+  // border where it falls outside: the fraction of the way that stays inside.
+  const auto inside = [](int from, int& end, int size) {
+    if (end < 0) {
+      const float scale = static_cast<float>(from) / static_cast<float>(from - end);
+      end = 0;
+      return scale;
+    }
+    if (end >= size) {
+      const float scale = static_cast<float>(size - 1 - from) / static_cast<float>(end - from);
+      end = size - 1;
+      return scale;
+    }
+    return 1.0f;
+  };
   int endX = fromX - (toX - fromX);
-  int scale = 1;
-  if (endX < 0) {
-    scale = fromX / (fromX - endX);
-    endX = 0;
-  } else if (endX >= width) {
-    scale = (width - 1 - fromX) / (endX - fromX);
-    endX = width - 1;
-  }
-  int endY = fromY - (toY - fromY) * scale;
-  scale = 1;
-  if (endY < 0) {
-    scale = fromY / (fromY - endY);
-    endY = 0;
-  } else if (endY >= height) {
-    scale = (height - 1 - fromY) / (endY - fromY);
-    endY = height - 1;
-  }
-  endX = fromX + (endX - fromX) * scale;
+  float scale = inside(fromX, endX, width);
+  int endY = floorToInt(static_cast<float>(fromY) - static_cast<float>(toY - fromY) * scale);
+  scale = inside(fromY, endY, height);
+  endX = floorToInt(static_cast<float>(fromX) + static_cast<float>(endX - fromX) * scale);
 
   // The start pixel is counted by both walks.
   return result + runLengthAlong(fromX, fromY, endX, endY) - 1.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace quillon {
 namespace {
@@ -77,133 +78,85 @@ std::array<int, 5>& TFinderPatternFinder::resetCrossCheckCounts() {
   return FCrossCheckStateCount;
 }
 
+namespace {
+
+// Counts the five runs of a cross-check along one line into c: positions lo <= t < hi are on
+// the image, black(t) reads one. Walks from start toward lo through black, white and black
+// (each run at most maxRun + 1 long), then from start + 1 toward hi through black, white and
+// black (the outer two shorter than maxRun). Returns the position just past the last run, or
+// kWalkFailed when the line ends inside the pattern or a run is too long.
+constexpr int kWalkFailed = std::numeric_limits<int>::min();
+
+template <typename Black>
+int walkFiveRuns(const Black& black, int lo, int hi, int start, int maxRun,
+                 std::array<int, 5>& c) {
+  int t = start;
+  while (t >= lo && black(t)) {
+    ++c[2];
+    --t;
+  }
+  if (t < lo) return kWalkFailed;
+  while (t >= lo && !black(t) && c[1] <= maxRun) {
+    ++c[1];
+    --t;
+  }
+  if (t < lo || c[1] > maxRun) return kWalkFailed;
+  while (t >= lo && black(t) && c[0] <= maxRun) {
+    ++c[0];
+    --t;
+  }
+  if (c[0] > maxRun) return kWalkFailed;
+
+  t = start + 1;
+  while (t < hi && black(t)) {
+    ++c[2];
+    ++t;
+  }
+  if (t >= hi) return kWalkFailed;
+  while (t < hi && !black(t) && c[3] < maxRun) {
+    ++c[3];
+    ++t;
+  }
+  if (t >= hi || c[3] >= maxRun) return kWalkFailed;
+  while (t < hi && black(t) && c[4] < maxRun) {
+    ++c[4];
+    ++t;
+  }
+  if (c[4] >= maxRun) return kWalkFailed;
+  return t;
+}
+
+int sum(const std::array<int, 5>& c) { return c[0] + c[1] + c[2] + c[3] + c[4]; }
+
+}  // namespace
+
 float TFinderPatternFinder::verifyVertical(int row, int cx, int maxRun, int rowTotal) {
   std::array<int, 5>& c = resetCrossCheckCounts();
-  const int height = FImage.height();
-  int i = row;
-  while (i >= 0 && FImage.GetBit(cx, i)) {
-    ++c[2];
-    --i;
-  }
-  if (i < 0) return kFailed;
-  while (i >= 0 && !FImage.GetBit(cx, i) && c[1] <= maxRun) {
-    ++c[1];
-    --i;
-  }
-  if (i < 0 || c[1] > maxRun) return kFailed;
-  while (i >= 0 && FImage.GetBit(cx, i) && c[0] <= maxRun) {
-    ++c[0];
-    --i;
-  }
-  if (c[0] > maxRun) return kFailed;
-
-  i = row + 1;
-  while (i < height && FImage.GetBit(cx, i)) {
-    ++c[2];
-    ++i;
-  }
-  if (i == height) return kFailed;
-  while (i < height && !FImage.GetBit(cx, i) && c[3] < maxRun) {
-    ++c[3];
-    ++i;
-  }
-  if (i == height || c[3] >= maxRun) return kFailed;
-  while (i < height && FImage.GetBit(cx, i) && c[4] < maxRun) {
-    ++c[4];
-    ++i;
-  }
-  if (c[4] >= maxRun) return kFailed;
-
-  const int total = c[0] + c[1] + c[2] + c[3] + c[4];
-  if (5 * std::abs(total - rowTotal) >= 2 * rowTotal) return kFailed;
-  return hasFinderProportions(c) ? runCenter(c, i) : kFailed;
+  const int end = walkFiveRuns([&](int y) { return FImage.GetBit(cx, y); }, 0, FImage.height(),
+                               row, maxRun, c);
+  if (end == kWalkFailed) return kFailed;
+  if (5 * std::abs(sum(c) - rowTotal) >= 2 * rowTotal) return kFailed;
+  return hasFinderProportions(c) ? runCenter(c, end) : kFailed;
 }
 
 float TFinderPatternFinder::verifyHorizontal(int col, int cy, int maxRun, int rowTotal) {
   std::array<int, 5>& c = resetCrossCheckCounts();
-  const int width = FImage.width();
-  int j = col;
-  while (j >= 0 && FImage.GetBit(j, cy)) {
-    ++c[2];
-    --j;
-  }
-  if (j < 0) return kFailed;
-  while (j >= 0 && !FImage.GetBit(j, cy) && c[1] <= maxRun) {
-    ++c[1];
-    --j;
-  }
-  if (j < 0 || c[1] > maxRun) return kFailed;
-  while (j >= 0 && FImage.GetBit(j, cy) && c[0] <= maxRun) {
-    ++c[0];
-    --j;
-  }
-  if (c[0] > maxRun) return kFailed;
-
-  j = col + 1;
-  while (j < width && FImage.GetBit(j, cy)) {
-    ++c[2];
-    ++j;
-  }
-  if (j == width) return kFailed;
-  while (j < width && !FImage.GetBit(j, cy) && c[3] < maxRun) {
-    ++c[3];
-    ++j;
-  }
-  if (j == width || c[3] >= maxRun) return kFailed;
-  while (j < width && FImage.GetBit(j, cy) && c[4] < maxRun) {
-    ++c[4];
-    ++j;
-  }
-  if (c[4] >= maxRun) return kFailed;
-
-  const int total = c[0] + c[1] + c[2] + c[3] + c[4];
-  if (5 * std::abs(total - rowTotal) >= rowTotal) return kFailed;
-  return hasFinderProportions(c) ? runCenter(c, j) : kFailed;
+  const int end = walkFiveRuns([&](int x) { return FImage.GetBit(x, cy); }, 0, FImage.width(),
+                               col, maxRun, c);
+  if (end == kWalkFailed) return kFailed;
+  if (5 * std::abs(sum(c) - rowTotal) >= rowTotal) return kFailed;
+  return hasFinderProportions(c) ? runCenter(c, end) : kFailed;
 }
 
 bool TFinderPatternFinder::verifyDiagonal(int row, int cx, int maxRun, int rowTotal) {
   std::array<int, 5>& c = resetCrossCheckCounts();
-  const int height = FImage.height();
-  const int width = FImage.width();
-
-  int k = 0;
-  while (row >= k && cx >= k && FImage.GetBit(cx - k, row - k)) {
-    ++c[2];
-    ++k;
-  }
-  if (row < k || cx < k) return false;
-  while (row >= k && cx >= k && !FImage.GetBit(cx - k, row - k) && c[1] <= maxRun) {
-    ++c[1];
-    ++k;
-  }
-  if (row < k || cx < k || c[1] > maxRun) return false;
-  while (row >= k && cx >= k && FImage.GetBit(cx - k, row - k) && c[0] <= maxRun) {
-    ++c[0];
-    ++k;
-  }
-  if (c[0] > maxRun) return false;
-
-  k = 1;
-  while (row + k < height && cx + k < width && FImage.GetBit(cx + k, row + k)) {
-    ++c[2];
-    ++k;
-  }
-  if (row + k >= height || cx + k >= width) return false;
-  while (row + k < height && cx + k < width && !FImage.GetBit(cx + k, row + k) &&
-         c[3] < maxRun) {
-    ++c[3];
-    ++k;
-  }
-  if (row + k >= height || cx + k >= width || c[3] >= maxRun) return false;
-  while (row + k < height && cx + k < width && FImage.GetBit(cx + k, row + k) &&
-         c[4] < maxRun) {
-    ++c[4];
-    ++k;
-  }
-  if (c[4] >= maxRun) return false;
-
-  const int total = c[0] + c[1] + c[2] + c[3] + c[4];
-  return std::abs(total - rowTotal) < 2 * rowTotal && hasFinderProportions(c);
+  // Offset k along the diagonal through (cx, row), up-left negative.
+  const int lo = -std::min(row, cx);
+  const int hi = std::min(FImage.height() - row, FImage.width() - cx);
+  const int end = walkFiveRuns([&](int k) { return FImage.GetBit(cx + k, row + k); }, lo, hi, 0,
+                               maxRun, c);
+  if (end == kWalkFailed) return false;
+  return std::abs(sum(c) - rowTotal) < 2 * rowTotal && hasFinderProportions(c);
 }
 
 bool TFinderPatternFinder::registerCandidate(const std::array<int, 5>& runs, int i, int j,

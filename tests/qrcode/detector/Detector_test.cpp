@@ -93,17 +93,28 @@ TEST(DetectorTest, RunWalks) {
   EXPECT_TRUE(std::isnan(detector.runLengthBothWays(10, 12, 10, 40)));
 }
 
-TEST(DetectorTest, ReflectedWalkIsClippedWithIntegerFactors) {
-  // Vertical stripes: columns 0-1 black, 2-3 white, 4-9 black, 10-14 white, 15-19 black.
+TEST(DetectorTest, ReflectedWalkKeepsItsDirectionAtTheBorder) {
+  // Horizontal stripes: black rows 45-46, 48-52 and 55-57.
   TBitMatrix image(60, 60);
-  image.setRegion(0, 0, 2, 60);
-  image.setRegion(4, 0, 6, 60);
-  image.setRegion(15, 0, 5, 60);
+  image.setRegion(0, 45, 60, 2);
+  image.setRegion(0, 48, 60, 5);
+  image.setRegion(0, 55, 60, 3);
   TOpenDetector detector(image);
-  // From (5, 50) toward (40, 52): out to column 20 (distance ~15.03); the reflection
-  // (-30, 48) is clipped to column 0 with factor 5 div 35 = 0, so the way back runs along
-  // row 50 to (0, 50) and ends in the black run there: 6 pixels to (-1, 50).
-  EXPECT_NEAR(detector.runLengthBothWays(5, 50, 40, 52), std::hypot(15.0, 1.0) + 6 - 1, 1e-4);
+  // From (5, 50) toward (40, 85) the walk leaves the third run at (13, 58), 8 sqrt 2 away.
+  // The reflection (-30, 15) lies outside; pulled back along the same diagonal to column 0
+  // it is (0, 45), and that walk ends inside the black rows 45-46: sqrt(6^2 + 5^2) to the
+  // pixel past its end. (Clipped to the row of the start instead, the way back would run
+  // through black alone and fail.)
+  EXPECT_NEAR(detector.runLengthBothWays(5, 50, 40, 85), 8 * std::sqrt(2.0) + std::hypot(6, 5) - 1,
+              1e-4);
+  // Vertical stripes, toward (40, 52): the reflection (-30, 48) is pulled back to (0, 49).
+  TBitMatrix columns(60, 60);
+  columns.setRegion(0, 0, 2, 60);
+  columns.setRegion(4, 0, 6, 60);
+  columns.setRegion(15, 0, 5, 60);
+  TOpenDetector across(columns);
+  EXPECT_NEAR(across.runLengthBothWays(5, 50, 40, 52), std::hypot(15, 1) + std::hypot(6, 1) - 1,
+              1e-4);
 }
 
 TEST(DetectorTest, AlignmentSearchWidensItsWindow) {
