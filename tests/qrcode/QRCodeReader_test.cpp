@@ -11,12 +11,12 @@
 #include "core/RGBLuminanceSource.h"
 #include "core/ScanManager.h"
 #include "qrcode/decoder/Version.h"
-#include "support/QrSymbols.h"
+#include "support/QRSymbols.h"
+#include "support/QrRendering.h"
 
 namespace quillon {
 namespace {
 
-using test::TModuleGrid;
 using test::TPlacement;
 using test::TTestImage;
 
@@ -73,39 +73,54 @@ void ExpectPoints(const TReadResult& result, const TPlacement& placement, int si
 // symbol. Each version and level is therefore tried with a few texts; one of them must read,
 // and every reading must be right.
 TEST(QRCodeReaderTest, EveryVersionAndLevel) {
-  for (int version = 1; version <= 40; ++version) {
-    for (int l = 0; l < 4; ++l) {
-      const char level = kLevels[l];
-      SCOPED_TRACE(::testing::Message() << "version " << version << " level " << level);
-      bool read = false;
-      for (int variant = 0; variant < 16 && !read; ++variant) {
-        const std::string text = FillingText(version, variant);
-        const TModuleGrid grid = test::EncodeQr(text, version, level);
-        ASSERT_EQ(grid.size, 17 + 4 * version);
-        // Module sizes 2 to 8 in turn, smaller where the symbol would pass 1000 pixels.
-        const int moduleSize =
-            std::min(2 + (version * 4 + l + variant) % 7, std::max(2, 1000 / grid.size));
-        TPlacement placement;
-        const auto result = Scan(test::RenderUpright(grid, moduleSize, 4, &placement),
-                                 TBarcodeFormat::QR_CODE);
-        if (!result) continue;
-        read = true;
-        EXPECT_EQ(result->Text(), text);
-        EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::QR_CODE);
-        EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL),
-                  std::string(1, level));
-        EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "segments:1");
-        EXPECT_EQ(result->ResultPoints().size(), version == 1 ? 3u : 4u);
-        ExpectPoints(*result, placement, grid.size, moduleSize);
+  struct Pending {
+    int version;
+    int level;
+  };
+  std::vector<Pending> pending;
+  for (int version = 1; version <= 40; ++version)
+    for (int l = 0; l < 4; ++l) pending.push_back({version, l});
+  for (int variant = 0; variant < 16 && !pending.empty(); ++variant) {
+    std::vector<test::TSymbolJob> jobs;
+    for (const Pending& p : pending)
+      jobs.push_back({"-v " + std::to_string(p.version) + " -l " + kLevels[p.level],
+                      FillingText(p.version, variant)});
+    const auto grids = test::QrencodeSymbols(jobs);
+    std::vector<Pending> unread;
+    for (size_t k = 0; k < pending.size(); ++k) {
+      const auto [version, l] = pending[k];
+      SCOPED_TRACE(::testing::Message() << "version " << version << " level " << kLevels[l]
+                                        << " variant " << variant);
+      ASSERT_TRUE(grids[k]);
+      const TBitMatrix& grid = *grids[k];
+      ASSERT_EQ(grid.width(), 17 + 4 * version);
+      // Module sizes 2 to 8 in turn, smaller where the symbol would pass 1000 pixels.
+      const int moduleSize =
+          std::min(2 + (version * 4 + l + variant) % 7, std::max(2, 1000 / grid.width()));
+      TPlacement placement;
+      const auto result = Scan(test::RenderUpright(grid, moduleSize, 4, &placement),
+                               TBarcodeFormat::QR_CODE);
+      if (!result) {
+        unread.push_back(pending[k]);
+        continue;
       }
-      EXPECT_TRUE(read);
+      EXPECT_EQ(result->Text(), jobs[k].data);
+      EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::QR_CODE);
+      EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL),
+                std::string(1, kLevels[l]));
+      EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "segments:1");
+      EXPECT_EQ(result->ResultPoints().size(), version == 1 ? 3u : 4u);
+      ExpectPoints(*result, placement, grid.width(), moduleSize);
     }
+    pending = std::move(unread);
   }
+  for (const Pending& p : pending)
+    ADD_FAILURE() << "version " << p.version << " level " << kLevels[p.level] << " never read";
 }
 
 TEST(QRCodeReaderTest, TurnedFullCircle) {
   const std::string text = "turned by a few degrees";
-  const TModuleGrid grid = test::EncodeQr(text, 3, 'M');
+  const TBitMatrix grid = test::EncodeQr(text, 3, 'M');
   struct Case {
     double moduleSize;
     int step;
@@ -115,11 +130,11 @@ TEST(QRCodeReaderTest, TurnedFullCircle) {
       SCOPED_TRACE(::testing::Message() << c.moduleSize << " px, " << degrees << " degrees");
       int canvas = 0;
       const TPlacement placement =
-          test::RotatedPlacement(grid.size, c.moduleSize, degrees + 2, &canvas);
+          test::RotatedPlacement(grid.width(), c.moduleSize, degrees + 2, &canvas);
       const auto result = Scan(test::RenderSymbol(grid, placement, canvas, canvas));
       ASSERT_TRUE(result);
       EXPECT_EQ(result->Text(), text);
-      ExpectPoints(*result, placement, grid.size, c.moduleSize);
+      ExpectPoints(*result, placement, grid.width(), c.moduleSize);
     }
   }
 }
@@ -128,18 +143,18 @@ TEST(QRCodeReaderTest, SmallModulesUpright) {
   const std::string text = "two pixels a module";
   for (int version : {1, 4, 10}) {
     SCOPED_TRACE(version);
-    const TModuleGrid grid = test::EncodeQr(text, version, 'Q');
+    const TBitMatrix grid = test::EncodeQr(text, version, 'Q');
     TPlacement placement;
     const auto result = Scan(test::RenderUpright(grid, 2, 4, &placement));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), text);
-    ExpectPoints(*result, placement, grid.size, 2);
+    ExpectPoints(*result, placement, grid.width(), 2);
   }
 }
 
 TEST(QRCodeReaderTest, InPerspective) {
   const std::string text = "tilted towards the camera";
-  const TModuleGrid grid = test::EncodeQr(text, 5, 'Q');
+  const TBitMatrix grid = test::EncodeQr(text, 5, 'Q');
   const TPlacement kPlacements[] = {
       {{{{80, 60}, {330, 90}, {320, 330}, {70, 300}}}},    // leaning right
       {{{{110, 80}, {300, 80}, {340, 330}, {70, 330}}}},   // top edge further away
@@ -151,15 +166,15 @@ TEST(QRCodeReaderTest, InPerspective) {
     const auto result = Scan(test::RenderSymbol(grid, placement, 400, 400));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), text);
-    ExpectPoints(*result, placement, grid.size, 4);
+    ExpectPoints(*result, placement, grid.width(), 4);
   }
 }
 
 TEST(QRCodeReaderTest, BlurNoiseAndJpeg) {
   const std::string text = "through a cheap camera";
-  const TModuleGrid grid = test::EncodeQr(text, 4, 'M');
+  const TBitMatrix grid = test::EncodeQr(text, 4, 'M');
   int canvas = 0;
-  const TPlacement placement = test::RotatedPlacement(grid.size, 5, 12, &canvas);
+  const TPlacement placement = test::RotatedPlacement(grid.width(), 5, 12, &canvas);
   const TTestImage clean = test::RenderSymbol(grid, placement, canvas, canvas);
   struct Case {
     const char* name;
@@ -180,19 +195,19 @@ TEST(QRCodeReaderTest, BlurNoiseAndJpeg) {
     const auto result = Scan(image);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), text);
-    ExpectPoints(*result, placement, grid.size, 5);
+    ExpectPoints(*result, placement, grid.width(), 5);
   }
 }
 
 TEST(QRCodeReaderTest, OnClutteredBackgrounds) {
   const std::string text = "among other things";
-  const TModuleGrid grid = test::EncodeQr(text, 6, 'M');
+  const TBitMatrix grid = test::EncodeQr(text, 6, 'M');
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     const TTestImage background = test::ClutterBackground(640, 480, seed);
     const double degrees = 25.0 * seed;
     int canvas = 0;
-    TPlacement placement = test::RotatedPlacement(grid.size, 4, degrees, &canvas);
+    TPlacement placement = test::RotatedPlacement(grid.width(), 4, degrees, &canvas);
     for (auto& corner : placement.corners) {
       corner.x += 100 * seed;
       corner.y += 30;
@@ -200,7 +215,7 @@ TEST(QRCodeReaderTest, OnClutteredBackgrounds) {
     const auto result = Scan(test::RenderSymbol(grid, placement, 640, 480, &background));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), text);
-    ExpectPoints(*result, placement, grid.size, 4);
+    ExpectPoints(*result, placement, grid.width(), 4);
   }
   // The scene alone holds no symbol.
   EXPECT_FALSE(Scan(test::ClutterBackground(640, 480, 1)));
@@ -210,15 +225,15 @@ TEST(QRCodeReaderTest, MirroredSymbolsSwapTheOuterPoints) {
   for (int version : {1, 2, 7}) {
     SCOPED_TRACE(version);
     const std::string text = "read in a mirror";
-    const TModuleGrid grid = test::EncodeQr(text, version, 'M').Transposed();
+    const TBitMatrix grid = test::Transposed(test::EncodeQr(text, version, 'M'));
     int canvas = 0;
-    const TPlacement placement = test::RotatedPlacement(grid.size, 4, 30, &canvas);
+    const TPlacement placement = test::RotatedPlacement(grid.width(), 4, 30, &canvas);
     const auto result = Scan(test::RenderSymbol(grid, placement, canvas, canvas));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), text);
     // Drawn transposed, the symbol's own bottom-left pattern lies where the upright drawing
     // has its top-right one: the points name the patterns as they lie in the image.
-    ExpectPoints(*result, placement, grid.size, 4, true);
+    ExpectPoints(*result, placement, grid.width(), 4, true);
   }
 }
 
@@ -248,7 +263,7 @@ TEST(QRCodeReaderTest, MetadataOfTheDecodedSymbol) {
 
 TEST(QRCodeReaderTest, StructuredAppendNumbers) {
   const std::string text = "one message spread over several symbols, each of them small";
-  const std::vector<TModuleGrid> parts = test::EncodeStructuredQr(text, 1, 'M');
+  const std::vector<TBitMatrix> parts = test::EncodeStructuredQr(text, 1, 'M');
   ASSERT_GE(parts.size(), 2u);
   int parity = 0;
   for (unsigned char c : text) parity ^= c;

@@ -5,7 +5,7 @@
 #include "core/ScanManager.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "qrcode/QRCodeReader.h"
-#include "support/QrSymbols.h"
+#include "support/QrRendering.h"
 
 namespace quillon {
 namespace {

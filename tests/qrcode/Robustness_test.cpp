@@ -10,7 +10,7 @@
 #include "core/RGBLuminanceSource.h"
 #include "qrcode/QRCodeReader.h"
 #include "qrcode/detector/Detector.h"
-#include "support/QrSymbols.h"
+#include "support/QrRendering.h"
 
 namespace quillon {
 namespace {
@@ -126,7 +126,7 @@ TEST(QRCodeRobustnessTest, ThreeFindersAnywhere) {
 TEST(QRCodeRobustnessTest, DamagedAndCutSymbols) {
   std::mt19937 random(9);
   for (int version : {1, 2, 7, 15}) {
-    const test::TModuleGrid grid = test::EncodeQr("damaged symbol", version, 'L');
+    const TBitMatrix grid = test::EncodeQr("damaged symbol", version, 'L');
     const test::TTestImage image = test::RenderUpright(grid, 3);
     const TBitMatrix clean = test::Threshold(image);
     // Flipped modules, from a few to most of them.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/QrSymbols.h"
+#include "support/QrRendering.h"
 
 namespace quillon {
 namespace {
@@ -58,10 +58,10 @@ TEST(DetectorTest, DimensionFromCentreDistances) {
 
 TEST(DetectorTest, ModuleSizeBelowOnePixelIsRejected) {
   // A version 1 grid of one pixel per module: centres 14 modules apart.
-  const test::TModuleGrid grid = test::EncodeQr("1", 1, 'L');
-  TBitMatrix image(grid.size, grid.size);
-  for (int y = 0; y < grid.size; ++y)
-    for (int x = 0; x < grid.size; ++x) image.SetBit(x, y, grid.at(x, y));
+  const TBitMatrix grid = test::EncodeQr("1", 1, 'L');
+  TBitMatrix image(grid.width(), grid.width());
+  for (int y = 0; y < grid.width(); ++y)
+    for (int x = 0; x < grid.width(); ++x) image.SetBit(x, y, grid.GetBit(x, y));
   const TFinderPatternPtr patterns[3] = {std::make_shared<TFinderPattern>(3.5f, 17.5f, 1.0f),
                                          std::make_shared<TFinderPattern>(3.5f, 3.5f, 1.0f),
                                          std::make_shared<TFinderPattern>(17.5f, 3.5f, 1.0f)};
@@ -71,8 +71,8 @@ TEST(DetectorTest, ModuleSizeBelowOnePixelIsRejected) {
   const auto result = TFixedSizeDetector(image, 1.0f).buildDetectorResult(info);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->bits().width(), 21);
-  for (int y = 0; y < grid.size; ++y)
-    for (int x = 0; x < grid.size; ++x) ASSERT_EQ(result->bits().GetBit(x, y), grid.at(x, y));
+  for (int y = 0; y < grid.width(); ++y)
+    for (int x = 0; x < grid.width(); ++x) ASSERT_EQ(result->bits().GetBit(x, y), grid.GetBit(x, y));
 }
 
 TEST(DetectorTest, RunWalks) {
@@ -138,15 +138,15 @@ TEST(DetectorTest, AlignmentSearchWidensItsWindow) {
 TEST(DetectorTest, PointsOfRenderedSymbols) {
   for (int version : {1, 2, 7}) {
     SCOPED_TRACE(version);
-    const test::TModuleGrid grid = test::EncodeQr("QR det", version, 'Q');
+    const TBitMatrix grid = test::EncodeQr("QR det", version, 'Q');
     int canvas = 0;
-    const test::TPlacement placement = test::RotatedPlacement(grid.size, 4, 20, &canvas);
+    const test::TPlacement placement = test::RotatedPlacement(grid.width(), 4, 20, &canvas);
     const TBitMatrix image =
         test::Threshold(test::RenderSymbol(grid, placement, canvas, canvas));
     const auto result = TDetector(image).detect();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->bits().width(), grid.size);
-    const auto expected = placement.Landmarks(grid.size);
+    EXPECT_EQ(result->bits().width(), grid.width());
+    const auto expected = placement.Landmarks(grid.width());
     ASSERT_EQ(result->points().size(), version == 1 ? 3u : 4u);
     for (size_t k = 0; k < result->points().size(); ++k) {
       EXPECT_NEAR(result->points()[k]->x(), expected[k].x, 2.0) << k;

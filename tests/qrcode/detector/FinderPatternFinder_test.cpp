@@ -4,12 +4,11 @@
 
 #include <cmath>
 
-#include "support/QrSymbols.h"
+#include "support/QrRendering.h"
 
 namespace quillon {
 namespace {
 
-using test::TModuleGrid;
 
 // Opens the finder's internal steps to the tests.
 class TOpenFinder : public TFinderPatternFinder {
@@ -175,17 +174,17 @@ TEST(FinderPatternFinderTest, VerticalWalkFailsAtTheTopEdge) {
 }
 
 TEST(FinderPatternFinderTest, FindsTheThreePatternsOfARenderedSymbol) {
-  const TModuleGrid grid = test::EncodeQr("Quillon finder", 2, 'M');
+  const TBitMatrix grid = test::EncodeQr("Quillon finder", 2, 'M');
   for (double moduleSize : {2.0, 3.0, 5.0}) {
     SCOPED_TRACE(moduleSize);
     int canvas = 0;
-    const test::TPlacement placement = test::UprightPlacement(grid.size, moduleSize, 4, &canvas);
+    const test::TPlacement placement = test::UprightPlacement(grid.width(), moduleSize, 4, &canvas);
     const TBitMatrix image =
         test::Threshold(test::RenderSymbol(grid, placement, canvas, canvas));
     TFinderPatternFinder finder(image, nullptr);
     const auto info = finder.find(nullptr);
     ASSERT_TRUE(info);
-    const auto expected = placement.Landmarks(grid.size);
+    const auto expected = placement.Landmarks(grid.width());
     const TFinderPatternPtr found[3] = {info->bottomLeft(), info->topLeft(), info->topRight()};
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(found[k]->x(), expected[k].x, 1.0) << k;

@@ -1,12 +1,14 @@
-#include "support/QrSymbols.h"
+#include "support/QrRendering.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include "support/QRSymbols.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
-#include <sstream>
 
 namespace quillon::test {
 namespace {
@@ -57,58 +59,31 @@ struct THomography {
   }
 };
 
-TModuleGrid ParseAscii(const std::string& ascii) {
-  TModuleGrid grid;
-  std::istringstream lines(ascii);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty()) continue;
-    if (grid.size == 0) grid.size = static_cast<int>(line.size() / 2);
-    for (int x = 0; x < grid.size; ++x) grid.dark.push_back(line[2 * x] == '#' ? 1 : 0);
-  }
-  return grid;
-}
-
 uint8_t ClampGrey(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 }  // namespace
 
-TModuleGrid TModuleGrid::Transposed() const {
-  TModuleGrid t = *this;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) t.dark[static_cast<size_t>(y) * size + x] = at(y, x);
-  return t;
+TBitMatrix EncodeQr(const std::string& text, int version, char level,
+                    const std::string& extraArgs) {
+  const std::string options = "-v " + std::to_string(version) + " -l " +
+                              std::string(1, level) + " " + extraArgs;
+  std::optional<TBitMatrix> grid = QrencodeSymbols({{options, text}})[0];
+  EXPECT_TRUE(grid) << "qrencode " << options << " refused " << text;
+  return grid ? std::move(*grid) : TBitMatrix(1, 1);
 }
 
-TModuleGrid EncodeQr(const std::string& text, int version, char level,
-                     const std::string& extraArgs) {
-  std::string ascii;
-  const std::string command = "qrencode -t ASCII -m 0 -v " + std::to_string(version) + " -l " +
-                              std::string(1, level) + " " + extraArgs + " -o - " +
-                              ShellQuote(text);
-  EXPECT_EQ(RunCommand(command, &ascii), 0) << command;
-  TModuleGrid grid = ParseAscii(ascii);
-  EXPECT_EQ(grid.dark.size(), static_cast<size_t>(grid.size) * grid.size) << command;
-  return grid;
-}
-
-std::vector<TModuleGrid> EncodeStructuredQr(const std::string& text, int version, char level) {
+std::vector<TBitMatrix> EncodeStructuredQr(const std::string& text, int version, char level) {
   TTempDir dir;
   const std::string command = "qrencode -S -s 1 -m 0 -v " + std::to_string(version) + " -l " +
                               std::string(1, level) + " -o " +
                               ShellQuote((dir / "part.png").string()) + " " + ShellQuote(text);
   EXPECT_EQ(RunCommand(command), 0) << command;
-  std::vector<TModuleGrid> parts;
+  std::vector<TBitMatrix> parts;
   for (int k = 1;; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "part-%02d.png", k);
     if (!std::filesystem::exists(dir / name)) break;
-    const TTestImage image = LoadImageFile(dir / name);
-    TModuleGrid grid;
-    grid.size = image.width;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) grid.dark.push_back(image.grey(x, y) < 128 ? 1 : 0);
-    parts.push_back(std::move(grid));
+    parts.push_back(Threshold(LoadImageFile(dir / name)));
   }
   return parts;
 }
@@ -145,11 +120,11 @@ TPlacement RotatedPlacement(int size, double moduleSize, double degrees, int* ca
   return placement;
 }
 
-TTestImage RenderSymbol(const TModuleGrid& grid, const TPlacement& placement, int width,
+TTestImage RenderSymbol(const TBitMatrix& grid, const TPlacement& placement, int width,
                         int height, const TTestImage* background) {
   TTestImage image = background != nullptr ? *background : TTestImage::Grey(width, height, 255);
   const THomography toModules = THomography::SquareTo(placement.corners).Adjugate();
-  const int n = grid.size;
+  const int n = grid.width();
   constexpr int kSamples = 3;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -164,7 +139,7 @@ TTestImage RenderSymbol(const TModuleGrid& grid, const TPlacement& placement, in
             continue;
           ++inside;
           const int mu = static_cast<int>(std::floor(u)), mv = static_cast<int>(std::floor(v));
-          const bool dark = mu >= 0 && mv >= 0 && mu < n && mv < n && grid.at(mu, mv);
+          const bool dark = mu >= 0 && mv >= 0 && mu < n && mv < n && grid.GetBit(mu, mv);
           sum += dark ? 20 : 235;
         }
       }
@@ -176,16 +151,16 @@ TTestImage RenderSymbol(const TModuleGrid& grid, const TPlacement& placement, in
   return image;
 }
 
-TTestImage RenderUpright(const TModuleGrid& grid, int moduleSize, int quiet,
+TTestImage RenderUpright(const TBitMatrix& grid, int moduleSize, int quiet,
                          TPlacement* placement) {
   int canvas = 0;
-  const TPlacement drawn = UprightPlacement(grid.size, moduleSize, quiet, &canvas);
+  const TPlacement drawn = UprightPlacement(grid.width(), moduleSize, quiet, &canvas);
   if (placement != nullptr) *placement = drawn;
   TTestImage image = TTestImage::Grey(canvas, canvas, 235);
   const int origin = quiet * moduleSize;
-  for (int v = 0; v < grid.size; ++v)
-    for (int u = 0; u < grid.size; ++u)
-      if (grid.at(u, v))
+  for (int v = 0; v < grid.height(); ++v)
+    for (int u = 0; u < grid.width(); ++u)
+      if (grid.GetBit(u, v))
         for (int y = 0; y < moduleSize; ++y)
           for (int x = 0; x < moduleSize; ++x)
             image.setGrey(origin + u * moduleSize + x, origin + v * moduleSize + y, 20);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,22 +9,13 @@
 
 namespace quillon::test {
 
-// A QR symbol's modules as an independent encoder drew them, without quiet zone.
-struct TModuleGrid {
-  int size = 0;
-  std::vector<uint8_t> dark;  // size * size, row by row
-
-  bool at(int x, int y) const { return dark[static_cast<size_t>(y) * size + x] != 0; }
-  // The same symbol printed mirrored: rows become columns.
-  TModuleGrid Transposed() const;
-};
-
 // Encodes text with qrencode at the given version (at least) and level ('L', 'M', 'Q', 'H');
-// extraArgs go to qrencode as they stand (e.g. "-8"). Fails the test when qrencode fails.
-TModuleGrid EncodeQr(const std::string& text, int version, char level,
-                     const std::string& extraArgs = "");
+// extraArgs go to qrencode as they stand (e.g. "-8"). The module grid without quiet zone;
+// fails the test when qrencode refuses.
+TBitMatrix EncodeQr(const std::string& text, int version, char level,
+                    const std::string& extraArgs = "");
 // The symbols of a structured-append sequence (qrencode -S) in order.
-std::vector<TModuleGrid> EncodeStructuredQr(const std::string& text, int version, char level);
+std::vector<TBitMatrix> EncodeStructuredQr(const std::string& text, int version, char level);
 
 // A point in image pixels.
 struct TPointF {
@@ -54,12 +44,12 @@ TPlacement RotatedPlacement(int size, double moduleSize, double degrees, int* ca
 
 // Draws the symbol with a white quiet zone of 4 modules over background (white when null),
 // antialiased with 3 x 3 samples per pixel.
-TTestImage RenderSymbol(const TModuleGrid& grid, const TPlacement& placement, int width,
+TTestImage RenderSymbol(const TBitMatrix& grid, const TPlacement& placement, int width,
                         int height, const TTestImage* background = nullptr);
 
 // The symbol upright at a whole number of pixels per module on white, with a quiet zone of
 // `quiet` modules; the placement it was drawn at goes to placement when given.
-TTestImage RenderUpright(const TModuleGrid& grid, int moduleSize, int quiet = 4,
+TTestImage RenderUpright(const TBitMatrix& grid, int moduleSize, int quiet = 4,
                          TPlacement* placement = nullptr);
 
 // A busy grey scene: rectangles, bars and specks of many sizes and shades.
