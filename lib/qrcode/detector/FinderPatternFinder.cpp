@@ -1,6 +1,7 @@
 #include "qrcode/detector/FinderPatternFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -124,6 +125,18 @@ int walkFiveRuns(const Black& black, int lo, int hi, int start, int maxRun,
   }
   if (c[4] >= maxRun) return kWalkFailed;
   return t;
+}
+
+// The first column at or after from whose pixel in row is not of colour black, or width.
+int nextChange(const uint32_t* row, int rowSize, int width, int from, bool black) {
+  const uint32_t flip = black ? ~0u : 0u;
+  int w = from >> 5;
+  uint32_t word = (row[w] ^ flip) & (~0u << (from & 31));
+  while (word == 0) {
+    if (++w >= rowSize) return width;
+    word = row[w] ^ flip;
+  }
+  return std::min(w * 32 + std::countr_zero(word), width);
 }
 
 int sum(const std::array<int, 5>& c) { return c[0] + c[1] + c[2] + c[3] + c[4]; }
@@ -270,35 +283,52 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictio
   int rowStep = initialRowStep(height, tryHarder);
   bool finished = false;
   std::array<int, 5> runs;
+  const uint32_t* bits = FImage.Bits().data();
+  const int rowSize = FImage.rowSize();
   for (int i = rowStep - 1; i < height && !finished; i += rowStep) {
+    const uint32_t* row = bits + static_cast<size_t>(i) * rowSize;
     runs.fill(0);
     int state = 0;
-    for (int j = 0; j < width; ++j) {
-      if (FImage.GetBit(j, i)) {
+    // A whole run of one colour at a time: every pixel of it would take the same step, except
+    // the first white pixel after a fifth run, which decides about the five.
+    for (int j = 0; j < width;) {
+      const bool black = ((row[j >> 5] >> (j & 31)) & 1) != 0;
+      const int end = nextChange(row, rowSize, width, j, black);
+      const int length = end - j;
+      if (black) {
         if ((state & 1) == 1) ++state;
-        ++runs[state];
+        runs[state] += length;
       } else if ((state & 1) == 1) {
-        ++runs[state];
+        runs[state] += length;
       } else if (state != 4) {
         ++state;
-        ++runs[state];
+        runs[state] += length;
       } else if (hasFinderProportions(runs) && registerCandidate(runs, i, j, pure)) {
         rowStep = 2;
+        bool abandonRow = false;
         if (hasSkipped) {
           finished = enoughConfirmedCenters();
         } else {
           const int skip = rowsToSkip();
           if (skip > runs[2]) {
             i += skip - runs[2] - rowStep;
-            j = width - 1;
+            abandonRow = true;
           }
         }
         runs.fill(0);
         state = 0;
+        if (abandonRow) break;
+        // The rest of the white run starts the next window.
+        if (length > 1) {
+          state = 1;
+          runs[1] = length - 1;
+        }
       } else {
         shiftByTwo(runs);
         state = 3;
+        runs[3] += length - 1;
       }
+      j = end;
     }
     if (hasFinderProportions(runs) && registerCandidate(runs, i, width, pure)) {
       rowStep = runs[0];
