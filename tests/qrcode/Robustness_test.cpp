@@ -123,6 +123,22 @@ TEST(QRCodeRobustnessTest, ThreeFindersAnywhere) {
   }
 }
 
+TEST(QRCodeRobustnessTest, HugeImages) {
+  // Three finders of one-pixel modules thousands of pixels apart: far more modules than any
+  // version has.
+  TBitMatrix spread(6000, 6000);
+  DrawFinder(spread, 10, 10, 1);
+  DrawFinder(spread, 5900, 10, 1);
+  DrawFinder(spread, 10, 5900, 1);
+  Survive(spread, "spread finders");
+  // Large finders at the corners of a huge image with nothing between them.
+  TBitMatrix corners(8000, 6000);
+  DrawFinder(corners, 0, 0, 300);
+  DrawFinder(corners, 8000 - 2100, 0, 300);
+  DrawFinder(corners, 0, 6000 - 2100, 300);
+  Survive(corners, "corner finders");
+}
+
 TEST(QRCodeRobustnessTest, DamagedAndCutSymbols) {
   std::mt19937 random(9);
   for (int version : {1, 2, 7, 15}) {

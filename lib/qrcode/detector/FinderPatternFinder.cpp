@@ -47,7 +47,7 @@ int TCenterComparator::Compare(const TFinderPattern& Left, const TFinderPattern&
 
 TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix& image,
                                            TResultPointCallback resultPointCallback)
-    : FImage(image), resultPointCallback(std::move(resultPointCallback)) {}
+    : resultPointCallback(std::move(resultPointCallback)), FImage(image) {}
 
 int TFinderPatternFinder::initialRowStep(int height, bool tryHarder) {
   const int rowStep = (3 * height) / 228;

@@ -39,7 +39,6 @@ class TCenterComparator {
 // find() call; the image must outlive it.
 class TFinderPatternFinder {
  public:
-  // The callback is stored for callers that derive from the finder; the search never calls it.
   TFinderPatternFinder(const TBitMatrix& image, TResultPointCallback resultPointCallback);
   virtual ~TFinderPatternFinder() = default;
 
@@ -73,13 +72,14 @@ class TFinderPatternFinder {
   std::optional<std::array<TFinderPatternPtr, 3>> pickBestThree();
 
   bool hasSkipped = false;
+  // Kept for derived finders; this search reports no points through it.
+  TResultPointCallback resultPointCallback;
 
  private:
   std::array<int, 5>& resetCrossCheckCounts();
 
   std::array<int, 5> FCrossCheckStateCount{};
   const TBitMatrix& FImage;
-  TResultPointCallback resultPointCallback;
 };
 
 }  // namespace quillon

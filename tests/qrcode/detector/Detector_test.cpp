@@ -155,5 +155,19 @@ TEST(DetectorTest, PointsOfRenderedSymbols) {
   }
 }
 
+TEST(DetectorTest, ResultPointCallbackFromTheHints) {
+  const TBitMatrix grid = test::EncodeQr("callback", 2, 'M');
+  const TBitMatrix image = test::Threshold(test::RenderUpright(grid, 4));
+  int told = 0;
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
+            TResultPointCallback([&](const TResultPoint&) { ++told; }));
+  ASSERT_TRUE(TDetector(image).detect(&hints));
+  EXPECT_EQ(told, 1);  // the alignment pattern's first sighting
+  told = 0;
+  ASSERT_TRUE(TDetector(image).detect(nullptr));
+  EXPECT_EQ(told, 0);
+}
+
 }  // namespace
 }  // namespace quillon
