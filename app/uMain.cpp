@@ -136,6 +136,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
   SetCameraActive(false);
+  CameraComponent1->SetStateHandler({});
   resultGate_.Close();
   WaitForScans();
   FScanManager.reset();
@@ -152,6 +153,7 @@ void TMainForm::AppEventHandler(TApplicationEvent event) {
 }
 
 void TMainForm::SetCameraActive(bool Value) {
+  cameraWanted_ = false;  // state changes reported during this call are its own
   // A frame waiting for the main thread must be let go before the camera can stop.
   if (Value)
     frameGate_.Open();

@@ -48,6 +48,37 @@ struct TScanGate {
   std::optional<QString> result;  // returned instead of the manager's result when set
 };
 
+// A camera the test switches off as a device would: it reports every change of state, its own
+// and those asked for, through the state handler, as QtMultimedia does.
+class TFakeCamera : public ICameraSource {
+ public:
+  void SetFrameHandler(TFrameHandler) override {}
+  void SetStateHandler(TStateHandler handler) override { onState_ = std::move(handler); }
+  void SetActive(bool value) override {
+    const bool changed = value != active_;
+    active_ = value;
+    if (changed && onState_) onState_();
+  }
+  bool Active() const override { return active_; }
+  QString LastError() const override { return error_; }
+  void SelectBackCamera() override {}
+  void SetContinuousAutoFocus() override {}
+  void SetResolutionPriority() override {}
+  void SetQuality(TCaptureQuality) override {}
+  TCaptureSetting CaptureSetting() const override { return {1280, 720, 29.97}; }
+  QImage NewestFrame() const override { return {}; }
+
+  void StopByItself(const QString& error) {
+    error_ = error;
+    SetActive(false);
+  }
+
+ private:
+  bool active_ = false;
+  QString error_;
+  TStateHandler onState_;
+};
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -104,6 +135,26 @@ class MainFormTest : public QObject {
     QCOMPARE(w.dialogs.messages.size(), 1);
     QVERIFY2(w.dialogs.messages[0].startsWith("No image files to replay"),
              qPrintable(w.dialogs.messages[0]));
+  }
+
+  // A camera that stops of its own accord sets the button back and says why; stops asked for
+  // say nothing.
+  void cameraThatStopsByItself() {
+    TFakeDialogs dialogs;
+    auto camera = std::make_unique<TFakeCamera>();
+    TFakeCamera* device = camera.get();
+    TMainForm form(std::move(camera), std::make_unique<test::TDialogsProxy>(dialogs));
+    QTest::mouseClick(form.CameraButton(), Qt::LeftButton);
+    QCOMPARE(form.CaptureLabel()->text(), QStringLiteral("1280x720/30fps"));
+    QTest::mouseClick(form.CameraButton(), Qt::LeftButton);
+    form.AppEventHandler(TApplicationEvent::EnteredBackground);
+    QTest::mouseClick(form.CameraButton(), Qt::LeftButton);
+    QCOMPARE(form.CameraButton()->text(), QStringLiteral("Stop"));
+    device->StopByItself("Camera unplugged");
+    QCOMPARE(form.CameraButton()->text(), QStringLiteral("Start"));
+    QTRY_COMPARE(dialogs.messages, QStringList{"Camera unplugged"});
+    QTest::qWait(20);
+    QCOMPARE(dialogs.messages.size(), 1);
   }
 
   void machineWithoutCamera() {
