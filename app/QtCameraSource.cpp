@@ -27,7 +27,11 @@ TQtCameraSource::TQtCameraSource() {
                    Qt::DirectConnection);
 }
 
-TQtCameraSource::~TQtCameraSource() { SetActive(false); }
+TQtCameraSource::~TQtCameraSource() {
+  SetActive(false);
+  session_.setCamera(nullptr);
+  session_.setVideoSink(nullptr);
+}
 
 void TQtCameraSource::SetFrameHandler(TFrameHandler handler) {
   std::lock_guard lock(handlerMutex_);
@@ -79,6 +83,8 @@ void TQtCameraSource::CreateCamera() {
     camera_->setFocusMode(QCamera::FocusModeAuto);  // continuous in QtMultimedia
   QObject::connect(camera_.get(), &QCamera::errorOccurred, camera_.get(),
                    [this](QCamera::Error, const QString& message) {
+                     // The camera is of no more use; the owner stops it through SetActive.
+                     failed_ = true;
                      lastError_ = message;
                      if (onState_) onState_();
                    });
@@ -98,6 +104,7 @@ void TQtCameraSource::SetActive(bool value) {
     return;
   }
   lastError_.clear();
+  failed_ = false;
   if (QMediaDevices::videoInputs().isEmpty()) {
     lastError_ = QStringLiteral("No camera was found on this computer.");
     return;
@@ -111,7 +118,7 @@ void TQtCameraSource::SetActive(bool value) {
     delivering_ = true;
   }
   camera_->start();
-  if (!camera_->isActive()) {
+  if (!Active()) {
     if (lastError_.isEmpty())
       lastError_ = camera_->errorString().isEmpty()
                        ? QStringLiteral("The camera %1 did not start.").arg(device_.description())
@@ -121,7 +128,7 @@ void TQtCameraSource::SetActive(bool value) {
   }
 }
 
-bool TQtCameraSource::Active() const { return camera_ && camera_->isActive(); }
+bool TQtCameraSource::Active() const { return camera_ && camera_->isActive() && !failed_; }
 
 QImage TQtCameraSource::NewestFrame() const {
   QVideoFrame frame;

@@ -46,6 +46,7 @@ class TQtCameraSource : public ICameraSource {
   bool resolutionFirst_ = false;
   TCaptureQuality quality_ = TCaptureQuality::High;
   QString lastError_;
+  bool failed_ = false;  // an error since the last start: the camera counts as stopped
   TFrameHandler onFrame_;
   TStateHandler onState_;
 

@@ -30,19 +30,17 @@ QStringList TReplaySource::ImageFiles() const {
   return files;
 }
 
-bool TReplaySource::LoadFrames() {
-  frames_.clear();
+bool TReplaySource::FindFrames() {
+  files_.clear();
   QString firstError;
   for (const QString& file : ImageFiles()) {
     QImageReader reader(file);
-    QImage image = reader.read();
-    if (image.isNull()) {
-      if (firstError.isEmpty()) firstError = file + QStringLiteral(": ") + reader.errorString();
-      continue;
-    }
-    frames_.push_back(image.convertToFormat(QImage::Format_RGB32));
+    if (reader.canRead())
+      files_ << file;
+    else if (firstError.isEmpty())
+      firstError = file + QStringLiteral(": ") + reader.errorString();
   }
-  if (!frames_.empty()) return true;
+  if (!files_.isEmpty()) return true;
   lastError_ = firstError.isEmpty()
                    ? QStringLiteral("No image files to replay in ") + paths_.join(QStringLiteral(", "))
                    : QStringLiteral("No image to replay could be read (") + firstError + ')';
@@ -61,7 +59,7 @@ void TReplaySource::SetActive(bool value) {
     return;
   }
   lastError_.clear();
-  if (!LoadFrames()) return;
+  if (!FindFrames()) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
@@ -74,14 +72,30 @@ void TReplaySource::Run() {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / frameRate_));
+  // Decoded here on first use, so that a long list does not hold up the main thread.
+  std::vector<QImage> frames(files_.size());
+  std::vector<bool> unreadable(files_.size(), false);
+  size_t readable = files_.size();
   auto due = Clock::now();
-  for (size_t i = 0;; i = (i + 1) % frames_.size()) {
-    {
-      std::unique_lock lock(mutex_);
-      if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
-      newest_ = frames_[i];
-      ++announced_;
+  for (size_t i = 0;; i = (i + 1) % frames.size()) {
+    if (frames[i].isNull() && !unreadable[i]) {
+      frames[i] = QImageReader(files_[static_cast<qsizetype>(i)]).read().convertToFormat(
+          QImage::Format_RGB32);
+      if (frames[i].isNull()) {
+        unreadable[i] = true;
+        --readable;
+      }
     }
+    std::unique_lock lock(mutex_);
+    if (readable == 0) {
+      wake_.wait(lock, [this] { return stopping_; });
+      return;
+    }
+    if (unreadable[i]) continue;
+    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+    newest_ = frames[i];
+    ++announced_;
+    lock.unlock();
     if (onFrame_) onFrame_();
     due += period;
     // A replay that fell behind (a slow handler) drops the frames it missed instead of bursting.
@@ -92,13 +106,9 @@ void TReplaySource::Run() {
 
 TCaptureSetting TReplaySource::CaptureSetting() const {
   QSize size;
-  if (!frames_.empty()) {
-    size = frames_.front().size();
-  } else {
-    for (const QString& file : ImageFiles()) {
-      size = QImageReader(file).size();
-      if (size.isValid()) break;
-    }
+  for (const QString& file : Active() ? files_ : ImageFiles()) {
+    size = QImageReader(file).size();
+    if (size.isValid()) break;
   }
   return TCaptureSetting{size.isValid() ? size.width() : 0, size.isValid() ? size.height() : 0,
                          frameRate_};

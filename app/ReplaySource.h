@@ -13,7 +13,8 @@ namespace quillon::app {
 
 // Replays image files as camera frames, looped, at a set frame rate on a thread of its own:
 // the window's camera on machines without one. Paths are files or folders (a folder gives its
-// image files in name order); the files are read at each start.
+// image files in name order). Each start finds the files again; the replay thread decodes each
+// file once, when it first comes up, and skips files that turn out unreadable.
 class TReplaySource : public ICameraSource {
  public:
   // REQUIRES: frameRate > 0.
@@ -33,7 +34,7 @@ class TReplaySource : public ICameraSource {
   void SetContinuousAutoFocus() override {}
   void SetResolutionPriority() override {}
   void SetQuality(TCaptureQuality) override {}
-  // The size of the first readable image (read now when not running) and the replay rate.
+  // The size of the first image and the replay rate.
   TCaptureSetting CaptureSetting() const override;
 
   QImage NewestFrame() const override;
@@ -43,15 +44,15 @@ class TReplaySource : public ICameraSource {
 
  private:
   QStringList ImageFiles() const;
-  // Reads every image file; false with lastError_ set when none can be read.
-  bool LoadFrames();
+  // Collects the files that look readable; false with lastError_ set when there is none.
+  bool FindFrames();
   void Run();
 
   const QStringList paths_;
   const double frameRate_;
   TFrameHandler onFrame_;
   QString lastError_;
-  std::vector<QImage> frames_;  // read at start; only the replay thread reads them while it runs
+  QStringList files_;  // set at start, while no replay thread runs
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

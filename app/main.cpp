@@ -111,6 +111,7 @@ int main(int argc, char* argv[]) {
   form.show();
 
   std::unique_ptr<TStallMeter> stalls;
+  QElapsedTimer ran;
   if (parser.isSet(measure)) {
     bool ok = false;
     const double seconds = parser.value(measure).toDouble(&ok);
@@ -119,12 +120,14 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     stalls = std::make_unique<TStallMeter>();
-    QTimer::singleShot(std::chrono::milliseconds(static_cast<long>(seconds * 1000)), &form,
+    ran.start();
+    QTimer::singleShot(std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                       Qt::PreciseTimer, &form,
                        [&] {
                          form.SetCameraActive(false);
-                         std::printf("frames announced %ld, shown %ld, scanned %ld; "
-                                     "worst main-thread stall %lld ms\n",
-                                     replaySource ? replaySource->FramesAnnounced() : -1L,
+                         std::printf("in %.1f s: frames announced %ld, shown %ld, "
+                                     "scanned %ld; worst main-thread stall %lld ms\n",
+                                     ran.elapsed() / 1000.0, replaySource ? replaySource->FramesAnnounced() : -1L,
                                      form.FramesShown(), form.FramesScanned(),
                                      static_cast<long long>(stalls->WorstMs()));
                          std::fflush(stdout);

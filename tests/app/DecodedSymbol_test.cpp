@@ -55,6 +55,7 @@ class DecodedSymbolTest : public QObject {
  private:
   static void Symbols() {
     QTest::addColumn<TSymbol>("symbol");
+    QTest::newRow("QR Code") << TSymbol::QrCode;
     QTest::newRow("Code 128") << TSymbol::Code128;
   }
 

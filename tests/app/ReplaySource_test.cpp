@@ -60,12 +60,20 @@ class ReplaySourceTest : public QObject {
     QCOMPARE(replay.FramesAnnounced(), seen.size());
   }
 
-  // Files given one by one replay in the given order; an unreadable one is skipped.
+  // Files given one by one replay in the given order; a missing file, and one that breaks off
+  // after a sound header, are skipped.
   void filesInGivenOrder() {
     QTemporaryDir dir;
     WriteSolid(dir.filePath("z.png"), qRgb(1, 2, 3));
     WriteSolid(dir.filePath("y.png"), qRgb(4, 5, 6));
-    TReplaySource replay({dir.filePath("z.png"), dir.filePath("missing.png"), dir.filePath("y.png")},
+    QFile whole(dir.filePath("y.png"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile truncated(dir.filePath("truncated.png"));
+    QVERIFY(truncated.open(QIODevice::WriteOnly));
+    truncated.write(whole.read(40));
+    truncated.close();
+    TReplaySource replay({dir.filePath("z.png"), dir.filePath("missing.png"),
+                          dir.filePath("truncated.png"), dir.filePath("y.png")},
                          200);
     std::mutex mutex;
     QList<QRgb> seen;
