@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QCloseEvent>
@@ -10,7 +11,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QThreadPool>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,6 +65,8 @@ void TImageView::paintEvent(QPaintEvent*) {
 TMainForm::TMainForm(std::unique_ptr<ICameraSource> camera, std::unique_ptr<IUserDialogs> dialogs,
                      QWidget* parent)
     : QWidget(parent), CameraComponent1(std::move(camera)), FDialogs(std::move(dialogs)) {
+  // Two threads at least, so that a scan can run while an outcome waits for its message box.
+  scanPool_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Quillon Barcode Reder Demo"));
   resize(444, 611);
@@ -237,7 +240,7 @@ void TMainForm::StartScan(QImage bitmap, TScanKind kind) {
     std::lock_guard lock(tasksMutex_);
     ++runningTasks_;
   }
-  QThreadPool::globalInstance()->start([this, bitmap = std::move(bitmap), kind] {
+  scanPool_.start([this, bitmap = std::move(bitmap), kind] {
     ScanTask(bitmap, kind);
     // Notified under the lock: once the count reaches zero the window may be gone.
     std::lock_guard lock(tasksMutex_);

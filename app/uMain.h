@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "CameraSource.h"
@@ -40,7 +41,7 @@ enum class TApplicationEvent { EnteredBackground, WillTerminate, Other };
 
 // The reader window: a camera preview or a test image above the list of decoded texts, newest
 // first. Frames come from the camera's thread and are shown on the main thread; scans run on
-// the global thread pool, one at a time on the window's scan manager.
+// the window's thread pool, one at a time on the window's scan manager.
 class TMainForm : public QWidget {
   Q_OBJECT
 
@@ -51,7 +52,10 @@ class TMainForm : public QWidget {
   // Stops the camera and waits for running scans before the scan manager goes.
   ~TMainForm() override;
 
+  // Sets the camera's state, reads it back and names the button after it ("Stop" while
+  // active); a start that fails tells the user why.
   void SetCameraActive(bool Value);
+  // Entering the background and termination stop the camera; other events change nothing.
   void AppEventHandler(TApplicationEvent event);
 
   // Shows the camera's newest frame and starts a scan when none is running. Main thread.
@@ -106,6 +110,10 @@ class TMainForm : public QWidget {
   bool cameraWanted_ = false;  // the camera runs at the user's wish, so a stop of its own is news
   TMainThreadGate resultGate_{this};
 
+  // Scans get a pool of their own: Qt's global pool also serves the main thread's image
+  // scaling and conversion, which waits for it, so a scan there could stall the main thread or,
+  // with the pool full of tasks waiting for the main thread, deadlock it.
+  QThreadPool scanPool_;
   std::mutex tasksMutex_;
   std::condition_variable tasksDone_;
   int runningTasks_ = 0;

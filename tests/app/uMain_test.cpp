@@ -2,6 +2,7 @@
 #include <memory>
 #include <thread>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolBar>
 
 #include "AppTestSupport.h"
@@ -239,8 +242,14 @@ class MainFormTest : public QObject {
     QCOMPARE(w.Listed(), QStringList{"kept"});
   }
 
-  // While a scan runs, frames are shown but not scanned, and a test load waits its turn.
+  // While a scan runs, frames are shown but not scanned, and a test load waits its turn. The
+  // main thread goes on painting even when Qt's own pool, which its image scaling waits for,
+  // has a single thread.
   void noFrameScannedWhileScanRuns() {
+    QThreadPool* qtPool = QThreadPool::globalInstance();
+    const int qtThreads = qtPool->maxThreadCount();
+    qtPool->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { qtPool->setMaxThreadCount(qtThreads); });
     TScanGate scans;
     TWindow w({Blank()}, 100);
     w.form->SetScanCallForTesting(scans.Call());
@@ -248,6 +257,10 @@ class MainFormTest : public QObject {
     QTRY_VERIFY(scans.calls > 0);
     const long shownAtStart = w.form->FramesShown();
     QTRY_VERIFY(w.form->FramesShown() >= shownAtStart + 10);
+    QElapsedTimer painting;
+    painting.start();
+    w.form->grab();
+    QVERIFY2(painting.elapsed() < 2000, qPrintable(QString::number(painting.elapsed())));
     QCOMPARE(w.form->FramesScanned(), 1L);
 
     w.LoadTest(Blank() + "/white.png");
