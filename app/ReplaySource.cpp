@@ -41,9 +41,10 @@ bool TReplaySource::FindFrames() {
       firstError = file + QStringLiteral(": ") + reader.errorString();
   }
   if (!files_.isEmpty()) return true;
-  lastError_ = firstError.isEmpty()
-                   ? QStringLiteral("No image files to replay in ") + paths_.join(QStringLiteral(", "))
-                   : QStringLiteral("No image to replay could be read (") + firstError + ')';
+  if (firstError.isEmpty())
+    lastError_ = QStringLiteral("No image files to replay in ") + paths_.join(QStringLiteral(", "));
+  else
+    lastError_ = QStringLiteral("No image to replay could be read (") + firstError + ')';
   return false;
 }
 

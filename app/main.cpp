@@ -127,7 +127,8 @@ int main(int argc, char* argv[]) {
                          form.SetCameraActive(false);
                          std::printf("in %.1f s: frames announced %ld, shown %ld, "
                                      "scanned %ld; worst main-thread stall %lld ms\n",
-                                     ran.elapsed() / 1000.0, replaySource ? replaySource->FramesAnnounced() : -1L,
+                                     ran.elapsed() / 1000.0,
+                                     replaySource ? replaySource->FramesAnnounced() : -1L,
                                      form.FramesShown(), form.FramesScanned(),
                                      static_cast<long long>(stalls->WorstMs()));
                          std::fflush(stdout);

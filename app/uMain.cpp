@@ -65,8 +65,9 @@ void TImageView::paintEvent(QPaintEvent*) {
 TMainForm::TMainForm(std::unique_ptr<ICameraSource> camera, std::unique_ptr<IUserDialogs> dialogs,
                      QWidget* parent)
     : QWidget(parent), CameraComponent1(std::move(camera)), FDialogs(std::move(dialogs)) {
-  // Two threads at least, so that a scan can run while an outcome waits for its message box.
-  scanPool_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+  // Scans run one at a time, but every outcome holds a pool thread until its message box is
+  // closed: room for several open boxes keeps later frames scanned meanwhile.
+  scanPool_.setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Quillon Barcode Reder Demo"));
   resize(444, 611);
@@ -256,7 +257,8 @@ void TMainForm::ScanTask(const QImage& bitmap, TScanKind kind) {
     std::lock_guard lock(scanMutex_);
     FScanInProgress = true;
     try {
-      result = scanCall_ ? scanCall_(*FScanManager, ViewOf(bitmap)) : FScanManager->Scan(ViewOf(bitmap));
+      const TBitmapView view = ViewOf(bitmap);
+      result = scanCall_ ? scanCall_(*FScanManager, view) : FScanManager->Scan(view);
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     } catch (...) {

@@ -1,16 +1,28 @@
 #include "AppTestSupport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "ReplaySource.h"
 
 namespace quillon::app::test {
+
+void TFakeDialogs::ShowMessage(QWidget*, const QString& text) {
+  messages << text;
+  if (holdMs <= 0) return;
+  if (onOpen) onOpen();
+  QEventLoop loop;
+  QTimer::singleShot(holdMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (onClose) onClose();
+}
 
 TWindow::TWindow(const QStringList& paths, double fps)
     : form(std::make_unique<TMainForm>(std::make_unique<TReplaySource>(paths, fps),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -13,10 +14,11 @@
 namespace quillon::app::test {
 
 // Answers the window's dialogs without showing anything: records every message and opens the
-// file set beforehand (an empty name is a cancelled dialog).
+// file set beforehand (an empty name is a cancelled dialog). With holdMs set, a message stays
+// "open" that long, running a nested event loop as a modal box does.
 class TFakeDialogs : public IUserDialogs {
  public:
-  void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+  void ShowMessage(QWidget*, const QString& text) override;
   QString OpenFileName(QWidget*) override {
     ++openDialogs;
     return fileToOpen;
@@ -25,6 +27,9 @@ class TFakeDialogs : public IUserDialogs {
   QStringList messages;
   QString fileToOpen;
   int openDialogs = 0;
+  int holdMs = 0;
+  std::function<void()> onOpen;   // called as a held message opens
+  std::function<void()> onClose;  // and as it closes
 };
 
 // Hands the window's dialogs on to ones the test owns, so they can be read after the window

@@ -36,6 +36,21 @@ class DecodedSymbolTest : public QObject {
     QCOMPARE(w.dialogs.messages.size(), 1);
   }
 
+  // While the "SCANNED: " box is open, later frames are scanned already.
+  void scansGoOnWhileMessageOpen() {
+    TWindow w({files_.SymbolFrames(TSymbol::QrCode)});
+    long atOpen = 0;
+    long atClose = 0;
+    w.dialogs.holdMs = 700;
+    w.dialogs.onOpen = [&] { atOpen = w.form->FramesScanned(); };
+    w.dialogs.onClose = [&] { atClose = w.form->FramesScanned(); };
+    w.ClickCamera();
+    QTRY_VERIFY_WITH_TIMEOUT(atClose > 0, 15000);
+    QVERIFY2(atClose >= atOpen + 5, qPrintable(QString("%1 -> %2").arg(atOpen).arg(atClose)));
+    w.ClickCamera();
+    QCOMPARE(w.dialogs.messages.size(), 1);
+  }
+
   void loadTestAlwaysInserts_data() { Symbols(); }
   // A test image's text goes to the top each time, listed already or not.
   void loadTestAlwaysInserts() {
