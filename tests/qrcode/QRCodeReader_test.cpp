@@ -22,19 +22,16 @@ using test::TTestImage;
 
 constexpr char kLevels[] = {'L', 'M', 'Q', 'H'};
 
-// Byte-mode text that fills a symbol of the version at level H (so it fits every level);
-// variants fill all of it, two thirds, a third or a tenth, and differ in their words.
-std::string FillingText(int version, int variant = 0) {
+// Byte-mode text that fills a symbol of the version at level H (so it fits every level).
+std::string FillingText(int version) {
   static const std::string kWords = "the quick brown fox jumps over the lazy dog ";
   const TVersion& v = *TVersion::getVersionForNumber(version);
   int data = 0;
   for (const auto& group : v.getECBlocksForLevel(TErrorCorrectionLevel::H()).getECBlocks())
     data += group.count() * group.dataCodewords();
   std::string text;
-  constexpr int kTenths[] = {10, 7, 3, 1};
-  const int length = std::max(1, (data - 3) * kTenths[variant % 4] / 10);
-  for (int k = 0; static_cast<int>(text.size()) < length; ++k)
-    text += kWords[(k + version + 7 * variant) % kWords.size()];
+  for (int k = 0; static_cast<int>(text.size()) < std::max(1, data - 3); ++k)
+    text += kWords[(k + version) % kWords.size()];
   return text;
 }
 
@@ -68,54 +65,55 @@ void ExpectPoints(const TReadResult& result, const TPlacement& placement, int si
   }
 }
 
-// The finder search ends once three confirmed centres of one size are seen, so a finder-like
-// structure in the data that is confirmed before the bottom-left pattern is reached hides the
-// symbol. Each version and level is therefore tried with a few texts; one of them must read,
-// and every reading must be right.
+// Fully filled symbols of every version and level, one text each, at module sizes 2 to 8:
+// their data regions hold finder-like structures that the finder search must not take for a
+// corner pattern.
 TEST(QRCodeReaderTest, EveryVersionAndLevel) {
-  struct Pending {
-    int version;
-    int level;
-  };
-  std::vector<Pending> pending;
+  std::vector<test::TSymbolJob> jobs;
   for (int version = 1; version <= 40; ++version)
-    for (int l = 0; l < 4; ++l) pending.push_back({version, l});
-  for (int variant = 0; variant < 16 && !pending.empty(); ++variant) {
-    std::vector<test::TSymbolJob> jobs;
-    for (const Pending& p : pending)
-      jobs.push_back({"-v " + std::to_string(p.version) + " -l " + kLevels[p.level],
-                      FillingText(p.version, variant)});
-    const auto grids = test::QrencodeSymbols(jobs);
-    std::vector<Pending> unread;
-    for (size_t k = 0; k < pending.size(); ++k) {
-      const auto [version, l] = pending[k];
-      SCOPED_TRACE(::testing::Message() << "version " << version << " level " << kLevels[l]
-                                        << " variant " << variant);
-      ASSERT_TRUE(grids[k]);
-      const TBitMatrix& grid = *grids[k];
-      ASSERT_EQ(grid.width(), 17 + 4 * version);
-      // Module sizes 2 to 8 in turn, smaller where the symbol would pass 1000 pixels.
-      const int moduleSize =
-          std::min(2 + (version * 4 + l + variant) % 7, std::max(2, 1000 / grid.width()));
-      TPlacement placement;
-      const auto result = Scan(test::RenderUpright(grid, moduleSize, 4, &placement),
-                               TBarcodeFormat::QR_CODE);
-      if (!result) {
-        unread.push_back(pending[k]);
-        continue;
-      }
-      EXPECT_EQ(result->Text(), jobs[k].data);
-      EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::QR_CODE);
-      EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL),
-                std::string(1, kLevels[l]));
-      EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "segments:1");
-      EXPECT_EQ(result->ResultPoints().size(), version == 1 ? 3u : 4u);
-      ExpectPoints(*result, placement, grid.width(), moduleSize);
+    for (char level : kLevels)
+      jobs.push_back({"-v " + std::to_string(version) + " -l " + level, FillingText(version)});
+  const auto grids = test::QrencodeSymbols(jobs);
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    const int version = static_cast<int>(k) / 4 + 1;
+    const int l = static_cast<int>(k) % 4;
+    SCOPED_TRACE(::testing::Message() << "version " << version << " level " << kLevels[l]);
+    ASSERT_TRUE(grids[k]);
+    const TBitMatrix& grid = *grids[k];
+    ASSERT_EQ(grid.width(), 17 + 4 * version);
+    // Module sizes 2 to 8 in turn, smaller where the symbol would pass 1000 pixels.
+    const int moduleSize =
+        std::min(2 + (version * 4 + l) % 7, std::max(2, 1000 / grid.width()));
+    TPlacement placement;
+    const auto result =
+        Scan(test::RenderUpright(grid, moduleSize, 4, &placement), TBarcodeFormat::QR_CODE);
+    if (!result) {
+      ADD_FAILURE() << "not read at module size " << moduleSize;
+      continue;
     }
-    pending = std::move(unread);
+    EXPECT_EQ(result->Text(), jobs[k].data);
+    EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::QR_CODE);
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL),
+              std::string(1, kLevels[l]));
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "segments:1");
+    EXPECT_EQ(result->ResultPoints().size(), version == 1 ? 3u : 4u);
+    ExpectPoints(*result, placement, grid.width(), moduleSize);
   }
-  for (const Pending& p : pending)
-    ADD_FAILURE() << "version " << p.version << " level " << kLevels[p.level] << " never read";
+}
+
+// A short text whose data region holds a finder-like structure, confirmed before the
+// bottom-left pattern is reached at these module sizes.
+TEST(QRCodeReaderTest, FinderLikeStructureInTheData) {
+  const std::string text = "Hello from Quillon";
+  const TBitMatrix grid = test::EncodeQr(text, 1, 'M');
+  for (int moduleSize : {2, 3, 4, 5, 6, 8, 10}) {
+    SCOPED_TRACE(moduleSize);
+    TPlacement placement;
+    const auto result = Scan(test::RenderUpright(grid, moduleSize, 4, &placement));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Text(), text);
+    ExpectPoints(*result, placement, grid.width(), moduleSize);
+  }
 }
 
 TEST(QRCodeReaderTest, TurnedFullCircle) {

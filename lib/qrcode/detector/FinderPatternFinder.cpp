@@ -194,6 +194,87 @@ bool TFinderPatternFinder::registerCandidate(const std::array<int, 5>& runs, int
   return true;
 }
 
+namespace {
+
+// Bounds of a plausible finder triangle: three patterns of one symbol form a right isosceles
+// triangle of one module size, bent by perspective and the finder's measuring error. Finder-
+// like structures in the data region form triangles only a little less regular, so the
+// bounds are tight: a real symbol seen more obliquely is still read through the fallback to
+// the three most often seen.
+constexpr float kMaxCornerCosine = 0.2f;  // the corner angle within 11.5 degrees of a right one
+constexpr float kMinLegRatio = 0.93f;     // shorter over longer leg, both counted in modules
+constexpr float kMinLegModules = 10.0f;   // version 1 has 14; foreshortening shortens them
+constexpr float kMinSizeRatio = 0.6f;     // smallest over largest module size
+
+// At most this many candidates, in list order, take part in the search for a plausible
+// triple; it bounds the work on images full of finder-like structures.
+constexpr size_t kMaxTripleCandidates = 16;
+
+// The shape of three candidates, measured at the corner opposite the longest side; a
+// degenerate triple gets the shape of a straight line.
+struct TTriangleShape {
+  float cornerCosine = 1.0f;
+  float legRatio = 0.0f;
+  float shortLegModules = 0.0f;
+  float sizeRatio = 0.0f;
+};
+
+// A leg of (dx, dy) pixels counted in modules of the two patterns at its ends, sizeSum being
+// their estimated sizes added. A row crosses a pattern turned with the leg by angle a at
+// 1 / max(|cos a|, |sin a|) times its width; that factor is taken out of the estimate.
+float legModules(float dx, float dy, float sizeSum) {
+  const float slant = std::max(std::fabs(dx), std::fabs(dy));
+  return 2.0f * (dx * dx + dy * dy) / (sizeSum * slant);
+}
+
+TTriangleShape measureTriangle(const TFinderPattern& a, const TFinderPattern& b,
+                               const TFinderPattern& c) {
+  auto squared = [](const TFinderPattern& u, const TFinderPattern& v) {
+    const float dx = u.x() - v.x(), dy = u.y() - v.y();
+    return dx * dx + dy * dy;
+  };
+  const TFinderPattern* p[3] = {&a, &b, &c};
+  const float opposite[3] = {squared(b, c), squared(a, c), squared(a, b)};
+  const int k = opposite[0] >= opposite[1] && opposite[0] >= opposite[2] ? 0
+                : opposite[1] >= opposite[2]                            ? 1
+                                                                        : 2;
+  const TFinderPattern& corner = *p[k];
+  const TFinderPattern& first = *p[(k + 1) % 3];
+  const TFinderPattern& second = *p[(k + 2) % 3];
+
+  TTriangleShape shape;
+  const float minSize =
+      std::min({a.estimatedModuleSize(), b.estimatedModuleSize(), c.estimatedModuleSize()});
+  const float maxSize =
+      std::max({a.estimatedModuleSize(), b.estimatedModuleSize(), c.estimatedModuleSize()});
+  const float x1 = first.x() - corner.x(), y1 = first.y() - corner.y();
+  const float x2 = second.x() - corner.x(), y2 = second.y() - corner.y();
+  const float legs = std::sqrt((x1 * x1 + y1 * y1) * (x2 * x2 + y2 * y2));
+  if (!(minSize > 0.0f) || !(legs > 0.0f)) return shape;
+  shape.cornerCosine = (x1 * x2 + y1 * y2) / legs;
+  const float modules1 =
+      legModules(x1, y1, corner.estimatedModuleSize() + first.estimatedModuleSize());
+  const float modules2 =
+      legModules(x2, y2, corner.estimatedModuleSize() + second.estimatedModuleSize());
+  shape.legRatio = std::min(modules1, modules2) / std::max(modules1, modules2);
+  shape.shortLegModules = std::min(modules1, modules2);
+  shape.sizeRatio = minSize / maxSize;
+  return shape;
+}
+
+}  // namespace
+
+std::optional<float> TFinderPatternFinder::triangleMisfit(const TFinderPattern& a,
+                                                          const TFinderPattern& b,
+                                                          const TFinderPattern& c) {
+  const TTriangleShape shape = measureTriangle(a, b, c);
+  // Written so that a NaN from a degenerate measurement fails.
+  if (!(std::fabs(shape.cornerCosine) <= kMaxCornerCosine) || !(shape.legRatio >= kMinLegRatio) ||
+      !(shape.shortLegModules >= kMinLegModules) || !(shape.sizeRatio >= kMinSizeRatio))
+    return std::nullopt;
+  return std::fabs(shape.cornerCosine) + (1.0f - shape.legRatio) + (1.0f - shape.sizeRatio);
+}
+
 int TFinderPatternFinder::rowsToSkip() {
   if (PossibleCenters.size() <= 1) return 0;
   const TFinderPattern* firstConfirmed = nullptr;
@@ -228,7 +309,32 @@ bool TFinderPatternFinder::enoughConfirmedCenters() const {
   float deviation = 0.0f;
   for (const TFinderPatternPtr& center : PossibleCenters)
     deviation += std::fabs(center->estimatedModuleSize() - average);
-  return deviation <= 0.05f * sizeSum;
+  if (deviation > 0.05f * sizeSum) return false;
+
+  // The search may end only once the confirmed centres can be the three of one symbol.
+  std::array<const TFinderPattern*, kMaxTripleCandidates> candidates;
+  size_t count = 0;
+  for (const TFinderPatternPtr& center : PossibleCenters)
+    if (center->count() >= CONFIRM_COUNT && count < candidates.size())
+      candidates[count++] = center.get();
+  return bestPlausibleTriple(candidates.data(), count, true).has_value();
+}
+
+std::optional<std::array<size_t, 3>> TFinderPatternFinder::bestPlausibleTriple(
+    const TFinderPattern* const* patterns, size_t n, bool anyWillDo) {
+  std::optional<std::array<size_t, 3>> best;
+  float bestMisfit = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i + 2 < n; ++i)
+    for (size_t j = i + 1; j + 1 < n; ++j)
+      for (size_t k = j + 1; k < n; ++k) {
+        const std::optional<float> misfit =
+            triangleMisfit(*patterns[i], *patterns[j], *patterns[k]);
+        if (!misfit || !(*misfit < bestMisfit)) continue;
+        best = {i, j, k};
+        if (anyWillDo) return best;
+        bestMisfit = *misfit;
+      }
+  return best;
 }
 
 std::optional<std::array<TFinderPatternPtr, 3>> TFinderPatternFinder::pickBestThree() {
@@ -271,7 +377,18 @@ std::optional<std::array<TFinderPatternPtr, 3>> TFinderPatternFinder::pickBestTh
                        return byCenter.Compare(*a, *b) < 0;
                      });
   }
-  return std::array<TFinderPatternPtr, 3>{centers[0], centers[1], centers[2]};
+  const std::array<TFinderPatternPtr, 3> first{centers[0], centers[1], centers[2]};
+  if (centers.size() == 3 || triangleMisfit(*first[0], *first[1], *first[2])) return first;
+
+  // A finder-like structure in the data can outnumber a real pattern in sightings; then the
+  // best-fitting plausible triple stands for the symbol.
+  std::array<const TFinderPattern*, kMaxTripleCandidates> candidates;
+  const size_t n = std::min(centers.size(), candidates.size());
+  for (size_t k = 0; k < n; ++k) candidates[k] = centers[k].get();
+  const auto triple = bestPlausibleTriple(candidates.data(), n, false);
+  if (!triple) return first;
+  return std::array<TFinderPatternPtr, 3>{centers[(*triple)[0]], centers[(*triple)[1]],
+                                          centers[(*triple)[2]]};
 }
 
 std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictionary* hints) {

@@ -59,6 +59,14 @@ class TFinderPatternFinder {
   // Sentinel of a failed confirmation walk.
   static constexpr float kFailed = -1.0f;
 
+  // How far three candidates depart from the finder patterns of one symbol (0 for a perfect
+  // right isosceles triangle of one module size, larger the worse), or nothing when they
+  // cannot be the three of one symbol: the angle at the corner (opposite the longest side) is
+  // not near a right angle, the legs counted in modules differ too much or are shorter than
+  // a version 1 symbol's, or the module sizes disagree.
+  static std::optional<float> triangleMisfit(const TFinderPattern& a, const TFinderPattern& b,
+                                             const TFinderPattern& c);
+
   static float runCenter(const std::array<int, 5>& runs, int end);
   float verifyVertical(int row, int cx, int maxRun, int rowTotal);
   float verifyHorizontal(int col, int cy, int maxRun, int rowTotal);
@@ -66,9 +74,12 @@ class TFinderPatternFinder {
   // Confirms the row sighting ending before column j of row i and merges or records it.
   bool registerCandidate(const std::array<int, 5>& runs, int i, int j, bool pure);
   int rowsToSkip();
+  // True when three confirmed centres of about one size are seen and some three of the
+  // confirmed form a plausible finder triangle (see triangleMisfit).
   bool enoughConfirmedCenters() const;
-  // The three candidates most alike in module size, or nothing when fewer than three exist
-  // (PossibleCenters may be sorted and filtered).
+  // The three candidates most alike in module size and most often seen, unless they form no
+  // plausible finder triangle while others do: then the best-fitting plausible three. Nothing
+  // when fewer than three exist (PossibleCenters may be sorted and filtered).
   std::optional<std::array<TFinderPatternPtr, 3>> pickBestThree();
 
   bool hasSkipped = false;
@@ -77,6 +88,10 @@ class TFinderPatternFinder {
 
  private:
   std::array<int, 5>& resetCrossCheckCounts();
+  // Indices i < j < k of the plausible triple of least misfit among patterns[0, n), or of
+  // the first plausible one found when anyWillDo; nothing when no triple is plausible.
+  static std::optional<std::array<size_t, 3>> bestPlausibleTriple(
+      const TFinderPattern* const* patterns, size_t n, bool anyWillDo);
 
   std::array<int, 5> FCrossCheckStateCount{};
   const TBitMatrix& FImage;

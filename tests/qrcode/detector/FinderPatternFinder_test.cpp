@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/QrRendering.h"
 
 namespace quillon {
 namespace {
-
 
 // Opens the finder's internal steps to the tests.
 class TOpenFinder : public TFinderPatternFinder {
@@ -18,6 +18,7 @@ class TOpenFinder : public TFinderPatternFinder {
   using TFinderPatternFinder::hasSkipped;
   using TFinderPatternFinder::pickBestThree;
   using TFinderPatternFinder::rowsToSkip;
+  using TFinderPatternFinder::triangleMisfit;
   using TFinderPatternFinder::verifyVertical;
 
   void Add(float x, float y, float size, int count = 1) {
@@ -131,6 +132,131 @@ TEST(FinderPatternFinderTest, PickBestThree) {
     ASSERT_TRUE(best);
     EXPECT_EQ((*best)[0]->count(), 5);
   }
+}
+
+// Three finder centres around a corner at (300, 300): the first leg turned by degrees, the
+// second a further cornerDegrees on and scaled by secondLeg; legs of `modules` modules of
+// moduleSize pixels. Each size is what a row crossing a pattern turned that far measures.
+std::array<TFinderPattern, 3> Corner(double degrees, double cornerDegrees, double secondLeg,
+                                     double modules, double moduleSize) {
+  constexpr double kRadians = 3.14159265358979 / 180;
+  const double a = degrees * kRadians, b = (degrees + cornerDegrees) * kRadians;
+  const double leg = modules * moduleSize;
+  const float size = static_cast<float>(
+      moduleSize / std::max(std::fabs(std::cos(a)), std::fabs(std::sin(a))));
+  return {TFinderPattern(300, 300, size),
+          TFinderPattern(static_cast<float>(300 + leg * std::cos(a)),
+                         static_cast<float>(300 + leg * std::sin(a)), size),
+          TFinderPattern(static_cast<float>(300 + secondLeg * leg * std::cos(b)),
+                         static_cast<float>(300 + secondLeg * leg * std::sin(b)), size)};
+}
+
+TEST(FinderPatternFinderTest, PlausibleFinderTriangles) {
+  struct Case {
+    const char* name;
+    std::array<TFinderPattern, 3> patterns;
+    bool plausible;
+  };
+  const Case kCases[] = {
+      {"upright", Corner(0, 90, 1, 25, 4), true},
+      {"turned", Corner(30, 90, 1, 25, 4), true},
+      {"turned a half quarter", Corner(45, 90, 1, 18, 3), true},
+      {"upside down, mirrored", Corner(200, -90, 1, 40, 5), true},
+      {"version 1 at 2 pixels", Corner(10, 90, 1, 14, 2), true},
+      {"slanted", Corner(15, 82, 0.96, 30, 4), true},
+      {"foreshortened", Corner(-5, 96, 0.94, 30, 4), true},
+      {"sizes a little apart",
+       {TFinderPattern(100, 100, 4), TFinderPattern(200, 100, 4.5f), TFinderPattern(100, 200, 5)},
+       true},
+      {"obtuse", Corner(0, 120, 1, 25, 4), false},
+      {"acute", Corner(0, 65, 1, 25, 4), false},
+      {"legs of 25 and 20 modules", Corner(0, 90, 0.8, 25, 4), false},
+      {"legs of 6 modules", Corner(0, 90, 1, 6, 4), false},
+      {"collinear",
+       {TFinderPattern(100, 100, 4), TFinderPattern(150, 100, 4), TFinderPattern(200, 100, 4)},
+       false},
+      {"one place twice",
+       {TFinderPattern(100, 100, 4), TFinderPattern(100, 100, 4), TFinderPattern(100, 200, 4)},
+       false},
+      {"sizes 4 and 8",
+       {TFinderPattern(100, 100, 4), TFinderPattern(300, 100, 8), TFinderPattern(100, 300, 4)},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto& [a, b, corner] = c.patterns;
+    // The corner is found whatever the order of the three.
+    EXPECT_EQ(TOpenFinder::triangleMisfit(a, b, corner).has_value(), c.plausible);
+    EXPECT_EQ(TOpenFinder::triangleMisfit(corner, a, b).has_value(), c.plausible);
+    EXPECT_EQ(TOpenFinder::triangleMisfit(b, corner, a).has_value(), c.plausible);
+  }
+  const auto upright = Corner(0, 90, 1, 25, 4);
+  const auto slanted = Corner(15, 82, 0.96, 30, 4);
+  EXPECT_NEAR(*TOpenFinder::triangleMisfit(upright[0], upright[1], upright[2]), 0.0f, 1e-5f);
+  EXPECT_GT(*TOpenFinder::triangleMisfit(slanted[0], slanted[1], slanted[2]), 0.1f);
+}
+
+// The candidates of a version 2 symbol at 6 pixels a module with a finder-like structure in
+// its data region seen more often than the top two patterns.
+void AddSymbolWithFalsePattern(TOpenFinder& finder, int falseCount = 3, int bottomCount = 9) {
+  finder.Add(45, 45, 6, 2);
+  finder.Add(153, 45, 6, 2);
+  finder.Add(78, 108, 5.14f, falseCount);
+  finder.Add(45, 153, 6, bottomCount);
+}
+
+bool HasPatternAt(const std::array<TFinderPatternPtr, 3>& patterns, float x, float y) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&](const TFinderPatternPtr& p) { return p->x() == x && p->y() == y; });
+}
+
+TEST(FinderPatternFinderTest, PickBestThreePassesOverAFalsePattern) {
+  const TBitMatrix image(10, 10);
+  {
+    SCOPED_TRACE("the three most seen are no finder triangle");
+    TOpenFinder finder(image, nullptr);
+    AddSymbolWithFalsePattern(finder);
+    const auto best = finder.pickBestThree();
+    ASSERT_TRUE(best);
+    EXPECT_FALSE(HasPatternAt(*best, 78, 108));
+    EXPECT_TRUE(HasPatternAt(*best, 45, 45));
+    EXPECT_TRUE(HasPatternAt(*best, 153, 45));
+    EXPECT_TRUE(HasPatternAt(*best, 45, 153));
+  }
+  {
+    SCOPED_TRACE("the three most seen are kept when plausible");
+    TOpenFinder finder(image, nullptr);
+    finder.Add(40, 40, 4, 5);
+    finder.Add(140, 40, 4, 5);
+    finder.Add(44, 138, 4, 5);
+    finder.Add(40, 140, 4, 1);  // a perfect right isosceles triangle with the first two
+    const auto best = finder.pickBestThree();
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(HasPatternAt(*best, 44, 138));
+  }
+  {
+    SCOPED_TRACE("no plausible triple: the three most seen");
+    TOpenFinder finder(image, nullptr);
+    for (int k = 0; k < 5; ++k) finder.Add(40.0f * k, 30, 4, k + 1);
+    const auto best = finder.pickBestThree();
+    ASSERT_TRUE(best);
+    EXPECT_EQ((*best)[0]->count(), 5);
+    EXPECT_EQ((*best)[1]->count(), 4);
+    EXPECT_EQ((*best)[2]->count(), 3);
+  }
+}
+
+TEST(FinderPatternFinderTest, SearchGoesOnPastAConfirmedFalsePattern) {
+  const TBitMatrix image(10, 10);
+  TOpenFinder finder(image, nullptr);
+  finder.Add(45, 45, 6, 2);
+  finder.Add(153, 45, 6, 2);
+  finder.Add(78, 108, 6, 2);
+  EXPECT_FALSE(finder.enoughConfirmedCenters());  // three of one size, but no finder triangle
+  finder.Add(45, 153, 6, 1);
+  EXPECT_FALSE(finder.enoughConfirmedCenters());
+  finder.PossibleCenters.back() = finder.PossibleCenters.back()->combineEstimate(153, 45, 6);
+  EXPECT_TRUE(finder.enoughConfirmedCenters());
 }
 
 TEST(FinderPatternFinderTest, EnoughConfirmedCentersAveragesOverAllCandidates) {
