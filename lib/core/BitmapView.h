@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quillon {
@@ -18,7 +19,8 @@ struct TBitmapView {
   int stride = 0;  // bytes from one row to the next; 0 means width * 4
   TPixelLayout layout = TPixelLayout::BGRA;
 
-  int rowStride() const { return stride != 0 ? stride : width * 4; }
+  // Wide enough for rows of more than 2^29 pixels.
+  ptrdiff_t rowStride() const { return stride != 0 ? stride : ptrdiff_t{width} * 4; }
 };
 
 }  // namespace quillon

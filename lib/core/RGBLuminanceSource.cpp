@@ -1,6 +1,7 @@
 #include "core/RGBLuminanceSource.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace quillon {
@@ -10,7 +11,7 @@ namespace {
 template <int R, int G, int B>
 void ConvertPixels(const uint8_t* pixels, int count, uint8_t* grey) {
   for (int i = 0; i < count; ++i) {
-    const uint8_t* p = pixels + 4 * i;
+    const uint8_t* p = pixels + 4 * static_cast<ptrdiff_t>(i);
     grey[i] = static_cast<uint8_t>((p[R] * 77u + p[G] * 150u + p[B] * 29u) >> 8);
   }
 }
@@ -30,9 +31,9 @@ TRGBLuminanceSource::TRGBLuminanceSource(const TBitmapView& bitmap, int w, int h
     : TLuminanceSource(std::max(w, 0), std::max(h, 0)), isRotated(false) {
   auto values = std::make_shared<TLuminances>(static_cast<size_t>(FWidth) * FHeight, 0);
   if (bitmap.pixels != nullptr) {
-    const int stride = bitmap.rowStride();
+    const ptrdiff_t stride = bitmap.rowStride();
     for (int y = 0; y < FHeight; ++y)
-      ConvertToGrey(bitmap.pixels + static_cast<ptrdiff_t>(y) * stride, bitmap.layout, FWidth,
+      ConvertToGrey(bitmap.pixels + y * stride, bitmap.layout, FWidth,
                     values->data() + static_cast<size_t>(y) * FWidth);
   }
   luminances = std::move(values);
@@ -46,7 +47,7 @@ TRGBLuminanceSource::TRGBLuminanceSource(std::shared_ptr<const TLuminances> valu
     : TLuminanceSource(w, h), luminances(std::move(values)), isRotated(rotated) {}
 
 std::shared_ptr<const TLuminances> TRGBLuminanceSource::Matrix() const {
-  if (!isRotated) return luminances;
+  if (!isRotated || FWidth == 0) return luminances;
   auto turned = std::make_shared<TLuminances>(static_cast<size_t>(FWidth) * FHeight);
   TLuminances row;
   for (int y = 0; y < FHeight; ++y) {
@@ -58,6 +59,8 @@ std::shared_ptr<const TLuminances> TRGBLuminanceSource::Matrix() const {
 
 TLuminances& TRGBLuminanceSource::GetRow(int y, TLuminances& row) const {
   if (row.size() < static_cast<size_t>(FWidth)) row.resize(FWidth);
+  // A row of no pixels copies nothing; the image may have no pixel storage at all.
+  if (FWidth == 0) return row;
   if (!isRotated) {
     std::memcpy(row.data(), luminances->data() + static_cast<size_t>(y) * FWidth, FWidth);
     return row;

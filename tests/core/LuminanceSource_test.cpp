@@ -100,6 +100,8 @@ TEST(LuminanceSourceTest, StrideAndMissingPixels) {
   EXPECT_EQ(*padded.Matrix(), (TLuminances{0, 255}));
   const TRGBLuminanceSource black(TBitmapView{nullptr, 4, 3}, 4, 3);
   EXPECT_EQ(*black.Matrix(), TLuminances(12, 0));
+  // A row of more than 2^29 pixels is more bytes than an int counts.
+  EXPECT_EQ((TBitmapView{nullptr, 600'000'000, 1}.rowStride()), 2'400'000'000);
 }
 
 }  // namespace

@@ -110,5 +110,17 @@ TEST(ScanManagerTest, ImagesWithoutSymbolsScanToNothing) {
   EXPECT_EQ(manager.Scan(TBitmapView{nullptr, 64, 64}), nullptr);
 }
 
+TEST(ScanManagerTest, ImagesWithoutColumnsOrRowsScanToNothing) {
+  // Rows of such an image are empty, with no pixel storage behind them, also turned.
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::TRY_HARDER);
+  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  const uint8_t pixel[4] = {255, 255, 255, 255};
+  const TBitmapView views[] = {{pixel, 0, 10}, {pixel, 10, 0}, {pixel, -5, 10}, {pixel, 10, -5},
+                               {nullptr, 0, 300}, {nullptr, 300, 0}};
+  for (const TBitmapView& view : views)
+    EXPECT_EQ(manager.Scan(view), nullptr) << view.width << " x " << view.height;
+}
+
 }  // namespace
 }  // namespace quillon
