@@ -1,13 +1,13 @@
 // Every linear reader's DecodeRow on a row from the input: one byte picks the reader, one the
 // hints, the rest are the row, either run widths (one byte each, the first run white, a width
 // of 0 read as 1) or with the high bit of the reader byte raw pixels, eight a byte. The row is
-// offered forward and reversed, as the row search does.
+// offered forward and reversed, as the row search does. The readers raise nothing.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "core/Exceptions.h"
+#include "FuzzSupport.h"
 #include "oned/Code128Reader.h"
 #include "oned/Code93Reader.h"
 #include "oned/EAN13Reader.h"
@@ -61,13 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBitArray row(static_cast<int>(pixels.size()));
   for (size_t i = 0; i < pixels.size(); ++i) row.SetBit(static_cast<int>(i), pixels[i]);
 
-  try {
-    const std::unique_ptr<TOneDReader> reader = MakeReader(data[0] & 0x7f, &hints);
-    reader->DecodeRow(7, row, &hints);
-    row.Reverse();
-    reader->DecodeRow(7, row, nullptr);
-  } catch (const TQuillonError&) {
-    // The readers' own reports of malformed data.
-  }
+  const std::unique_ptr<TOneDReader> reader = MakeReader(data[0] & 0x7f, &hints);
+  const int width = row.Size();
+  if (const auto result = reader->DecodeRow(7, row, &hints)) fuzz::ExpectSoundResult(*result, width, 8);
+  row.Reverse();
+  if (const auto result = reader->DecodeRow(7, row, nullptr)) fuzz::ExpectSoundResult(*result, width, 8);
   return 0;
 }

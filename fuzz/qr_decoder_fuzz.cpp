@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Exceptions.h"
+#include "FuzzSupport.h"
 #include "qrcode/decoder/QRDecoder.h"
 
 using namespace quillon;
@@ -26,11 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   THintDictionary hints;
   if (flags & 1) hints.Add(TDecodeHintType::CHARACTER_SET, std::string("SJIS"));
   if (flags & 2) hints.Add(TDecodeHintType::TRY_HARDER);
-  try {
-    TQRDecoder decoder;
-    decoder.decode(bits, (flags & 3) ? &hints : nullptr);
-  } catch (const TQuillonError&) {
-    // "Format exception" and the like are the decoder's documented reports.
-  }
+  TQRDecoder decoder;
+  fuzz::ExpectOnlyMalformedDataReports([&] {
+    const auto result = decoder.decode(bits, (flags & 3) ? &hints : nullptr);
+    if (result && !fuzz::IsValidUtf8(result->Text())) std::abort();
+  });
   return 0;
 }

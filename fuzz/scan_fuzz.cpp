@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Exceptions.h"
+#include "FuzzSupport.h"
 #include "core/ScanManager.h"
 
 using namespace quillon;
@@ -45,11 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   THintDictionary hints;
   if (tryHarder) hints.Add(TDecodeHintType::TRY_HARDER);
   if (pureBarcode) hints.Add(TDecodeHintType::PURE_BARCODE);
-  try {
-    TScanManager manager(format, &hints);
-    manager.Scan(TBitmapView{bgra.data(), width, height});
-  } catch (const TQuillonError&) {
-    // Malformed symbol data is reported by an error of the library's own kind.
-  }
+  TScanManager manager(format, &hints);
+  fuzz::ExpectOnlyMalformedDataReports([&] {
+    if (const auto result = manager.Scan(TBitmapView{bgra.data(), width, height}))
+      fuzz::ExpectSoundResult(*result, width, height);
+  });
   return 0;
 }
