@@ -40,6 +40,57 @@ iconv_t OpenFrom(std::string name) {
   return iconv_open("UTF-8", name.c_str());
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], 0 when none starts there.
+size_t WellFormedLength(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;       // overlong
+    else if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;       // overlong
+    else if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// glibc's converter from UTF-8 passes the old forms beyond U+10FFFF (lead bytes F4 to FD)
+// through, which are no UTF-8: each byte that starts no well-formed sequence becomes U+FFFD,
+// as the converter's own rejections do.
+std::string WellFormed(std::string text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t length = WellFormedLength(text, i);
+    if (length == 0) break;
+    i += length;
+  }
+  if (i == text.size()) return text;
+  std::string repaired(text, 0, i);
+  while (i < text.size()) {
+    const size_t length = WellFormedLength(text, i);
+    if (length == 0) {
+      repaired += Replacement;
+      ++i;
+    } else {
+      repaired.append(text, i, length);
+      i += length;
+    }
+  }
+  return repaired;
+}
+
 }  // namespace
 
 std::optional<std::string> ConvertToUtf8(const TByteArray& bytes, const std::string& charsetName) {
@@ -68,7 +119,7 @@ std::optional<std::string> ConvertToUtf8(const TByteArray& bytes, const std::str
   size_t outLeft = sizeof buffer;
   iconv(converter.get(), nullptr, nullptr, &out, &outLeft);
   text.append(buffer, out);
-  return text;
+  return WellFormed(std::move(text));
 }
 
 }  // namespace quillon

@@ -41,6 +41,15 @@ TEST(CharacterSetTest, InvalidSequencesAreReplacedAndUnknownNamesRefused) {
   EXPECT_EQ(Convert("a\xE9" "b", "UTF-8"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(Convert("a\xC3", "UTF-8"), "a\xEF\xBF\xBD");  // cut short at the end
   EXPECT_EQ(Convert("", "UTF-8"), "");
+  // Forms beyond U+10FFFF, five-byte forms, surrogates and overlong forms are no UTF-8: one
+  // replacement per byte that starts no well-formed sequence.
+  const std::string replaced4 = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+  EXPECT_EQ(Convert("a\xF4\x93\x93\x93" "b", "UTF-8"), "a" + replaced4 + "b");
+  EXPECT_EQ(Convert("\xF7\x90\xB0\xB0", "UTF-8"), replaced4);
+  EXPECT_EQ(Convert("\xF8\x94\x94\x94\x94", "UTF-8"), replaced4 + "\xEF\xBF\xBD");
+  EXPECT_EQ(Convert("\xED\xA0\x80", "UTF-8"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(Convert("\xE0\x80\xAF", "UTF-8"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(Convert("\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80", "UTF-8"), "\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80");
   EXPECT_EQ(Convert("a", "NO-SUCH-CHARSET"), "<unknown>");
   EXPECT_EQ(Convert("a", ""), "<unknown>");
   EXPECT_EQ(Convert("a\xE9", "UTF-8//IGNORE"), "<unknown>");
