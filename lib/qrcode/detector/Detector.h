@@ -42,6 +42,12 @@ class TDetector {
   // where it is off by one. REQUIRES: moduleSize >= 1 (the quotients must fit an int).
   static int estimateDimension(const TResultPoint& topLeft, const TResultPoint& topRight,
                                const TResultPoint& bottomLeft, float moduleSize);
+  // The dimension that the symbol's own version information gives when it disagrees with the
+  // estimate (a module size a few percent off miscounts large symbols), else the estimate.
+  // Read with a grid of the estimated dimension anchored at the finder centres: next to the
+  // top-right and bottom-left patterns that grid is close enough whatever the error.
+  int dimensionFromVersionInformation(const TResultPoint& topLeft, const TResultPoint& topRight,
+                                      const TResultPoint& bottomLeft, int dimension);
   // Searches for an alignment pattern within factor module sizes of (ax, ay).
   TAlignmentPatternPtr searchAlignmentNear(int ax, int ay, float moduleSize, int factor);
   // Module space to image space: finder centres 3.5 modules in from the edges, and the
