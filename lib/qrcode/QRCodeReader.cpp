@@ -16,12 +16,20 @@ std::unique_ptr<TReadResult> TQRCodeReader::Decode(TBinaryBitmap& image,
   if (matrix == nullptr) return nullptr;
   if (HasHint(hints, TDecodeHintType::PURE_BARCODE)) extractPureSymbol(*matrix);
 
-  std::unique_ptr<TDetectorResult> detected = TDetector(*matrix).detect(hints);
+  TDetector detector(*matrix);
+  std::unique_ptr<TDetectorResult> detected = detector.detect(hints);
   if (!detected) return nullptr;
+  std::unique_ptr<TDecoderResult> decoded = TQRDecoder().decode(detected->bits(), hints);
+  if (!decoded) {
+    // A finder-like structure in the data near the expected place can pass for the
+    // alignment pattern; the finder patterns alone still place the grid of a flat symbol.
+    detected = detector.resampleWithoutAlignment(*detected);
+    if (!detected) return nullptr;
+    decoded = TQRDecoder().decode(detected->bits(), hints);
+    if (!decoded) return nullptr;
+  }
   TResultPoints points = detected->points();
-  const std::unique_ptr<TDecoderResult> decoded = TQRDecoder().decode(detected->bits(), hints);
   detected.reset();
-  if (!decoded) return nullptr;
 
   if (const TQRCodeDecoderMetaData* other = decoded->Other())
     other->applyMirroredCorrection(points);

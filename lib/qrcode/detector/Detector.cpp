@@ -73,11 +73,32 @@ std::unique_ptr<TDetectorResult> TDetector::buildDetectorResult(const TFinderPat
   const TPerspectiveTransform transform = makeSamplingTransform(
       *topLeft, *topRight, *bottomLeft, alignmentPattern.get(), dimension);
   std::unique_ptr<TBitMatrix> bits = sampleSymbol(FImage, transform, dimension);
+  if (!bits && alignmentPattern) {
+    // A false alignment match can pull the grid off the image; the finder patterns alone
+    // still place it.
+    alignmentPattern.reset();
+    bits = sampleSymbol(
+        FImage, makeSamplingTransform(*topLeft, *topRight, *bottomLeft, nullptr, dimension),
+        dimension);
+  }
   if (!bits) return nullptr;
 
   TResultPoints points{bottomLeft, topLeft, topRight};
   if (alignmentPattern) points.push_back(std::move(alignmentPattern));
   return std::make_unique<TDetectorResult>(std::move(bits), std::move(points));
+}
+
+std::unique_ptr<TDetectorResult> TDetector::resampleWithoutAlignment(
+    const TDetectorResult& detected) {
+  const TResultPoints& points = detected.points();
+  if (points.size() != 4) return nullptr;
+  const int dimension = detected.bits().width();
+  const TPerspectiveTransform transform =
+      makeSamplingTransform(*points[1], *points[2], *points[0], nullptr, dimension);
+  std::unique_ptr<TBitMatrix> bits = sampleSymbol(FImage, transform, dimension);
+  if (!bits) return nullptr;
+  return std::make_unique<TDetectorResult>(
+      std::move(bits), TResultPoints{points[0], points[1], points[2]});
 }
 
 float TDetector::estimateModuleSize(const TFinderPattern& topLeft, const TFinderPattern& topRight,

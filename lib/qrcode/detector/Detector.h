@@ -24,6 +24,10 @@ class TDetector {
   // one was found), owned by the caller; null when no symbol was located. hints may be null.
   // A NEED_RESULT_POINT_CALLBACK hint holding a callback hands it to the pattern searches.
   std::unique_ptr<TDetectorResult> detect(const THintDictionary* hints = nullptr);
+  // The grid of a result of detect() that used an alignment pattern sampled again from its
+  // three finder patterns alone, for when a false alignment match spoiled the first grid;
+  // null when the result has no alignment pattern or the grid falls off the image.
+  std::unique_ptr<TDetectorResult> resampleWithoutAlignment(const TDetectorResult& detected);
 
  protected:
   // Mean module size in pixels along the top and left sides; 0 when it cannot be measured.

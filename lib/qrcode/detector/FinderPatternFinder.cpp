@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace quillon {
 namespace {
@@ -294,6 +295,15 @@ int TFinderPatternFinder::rowsToSkip() {
   return 0;
 }
 
+bool TFinderPatternFinder::needsSecondLook() const {
+  std::array<const TFinderPattern*, kMaxTripleCandidates> candidates;
+  size_t count = 0;
+  for (const TFinderPatternPtr& center : PossibleCenters)
+    if (center->count() >= CONFIRM_COUNT && count < candidates.size())
+      candidates[count++] = center.get();
+  return count > 0 && !bestPlausibleTriple(candidates.data(), count, true);
+}
+
 bool TFinderPatternFinder::enoughConfirmedCenters() const {
   const size_t n = PossibleCenters.size();
   int confirmed = 0;
@@ -341,6 +351,14 @@ std::optional<std::array<TFinderPatternPtr, 3>> TFinderPatternFinder::pickBestTh
   std::vector<TFinderPatternPtr>& centers = PossibleCenters;
   if (centers.size() < 3) return std::nullopt;
 
+  // Confirmed candidates before the size filter: a turned symbol's patterns can be outnumbered
+  // by smaller finder-like structures in its data and filtered out as outliers.
+  std::array<TFinderPatternPtr, kMaxTripleCandidates> confirmed;
+  size_t confirmedCount = 0;
+  for (const TFinderPatternPtr& center : centers)
+    if (center->count() >= CONFIRM_COUNT && confirmedCount < confirmed.size())
+      confirmed[confirmedCount++] = center;
+
   if (centers.size() > 3) {
     float total = 0.0f;
     float sumSquares = 0.0f;
@@ -386,9 +404,57 @@ std::optional<std::array<TFinderPatternPtr, 3>> TFinderPatternFinder::pickBestTh
   const size_t n = std::min(centers.size(), candidates.size());
   for (size_t k = 0; k < n; ++k) candidates[k] = centers[k].get();
   const auto triple = bestPlausibleTriple(candidates.data(), n, false);
-  if (!triple) return first;
+  if (!triple) {
+    for (size_t k = 0; k < confirmedCount; ++k) candidates[k] = confirmed[k].get();
+    const auto confirmedTriple = bestPlausibleTriple(candidates.data(), confirmedCount, false);
+    if (!confirmedTriple) return first;
+    return std::array<TFinderPatternPtr, 3>{confirmed[(*confirmedTriple)[0]],
+                                            confirmed[(*confirmedTriple)[1]],
+                                            confirmed[(*confirmedTriple)[2]]};
+  }
   return std::array<TFinderPatternPtr, 3>{centers[(*triple)[0]], centers[(*triple)[1]],
                                           centers[(*triple)[2]]};
+}
+
+template <typename Sighting>
+void TFinderPatternFinder::scanRow(int i, std::array<int, 5>& runs, const Sighting& sighting) {
+  const int rowSize = FImage.rowSize();
+  const int width = FImage.width();
+  const uint32_t* row = FImage.Bits().data() + static_cast<size_t>(i) * rowSize;
+  runs.fill(0);
+  int state = 0;
+  // A whole run of one colour at a time: every pixel of it would take the same step, except
+  // the first white pixel after a fifth run, which decides about the five.
+  for (int j = 0; j < width;) {
+    const bool black = ((row[j >> 5] >> (j & 31)) & 1) != 0;
+    const int end = nextChange(row, rowSize, width, j, black);
+    const int length = end - j;
+    TSighting outcome = TSighting::Rejected;
+    if (black) {
+      if ((state & 1) == 1) ++state;
+      runs[state] += length;
+    } else if ((state & 1) == 1) {
+      runs[state] += length;
+    } else if (state != 4) {
+      ++state;
+      runs[state] += length;
+    } else if (hasFinderProportions(runs) &&
+               (outcome = sighting(std::as_const(runs), j)) != TSighting::Rejected) {
+      runs.fill(0);
+      state = 0;
+      if (outcome == TSighting::AbandonRow) return;
+      // The rest of the white run starts the next window.
+      if (length > 1) {
+        state = 1;
+        runs[1] = length - 1;
+      }
+    } else {
+      shiftByTwo(runs);
+      state = 3;
+      runs[3] += length - 1;
+    }
+    j = end;
+  }
 }
 
 std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictionary* hints) {
@@ -397,60 +463,53 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictio
   const int height = FImage.height();
   const int width = FImage.width();
 
-  int rowStep = initialRowStep(height, tryHarder);
+  const int firstStep = initialRowStep(height, tryHarder);
+  int rowStep = firstStep;
   bool finished = false;
   std::array<int, 5> runs;
-  const uint32_t* bits = FImage.Bits().data();
-  const int rowSize = FImage.rowSize();
+  // Rows the scan stepped over: those above the first accepted sighting (scanned only every
+  // firstStep rows) and the bands that rowsToSkip jumped.
+  int firstSightingRow = height;
+  std::vector<std::pair<int, int>> skippedBands;
   for (int i = rowStep - 1; i < height && !finished; i += rowStep) {
-    const uint32_t* row = bits + static_cast<size_t>(i) * rowSize;
-    runs.fill(0);
-    int state = 0;
-    // A whole run of one colour at a time: every pixel of it would take the same step, except
-    // the first white pixel after a fifth run, which decides about the five.
-    for (int j = 0; j < width;) {
-      const bool black = ((row[j >> 5] >> (j & 31)) & 1) != 0;
-      const int end = nextChange(row, rowSize, width, j, black);
-      const int length = end - j;
-      if (black) {
-        if ((state & 1) == 1) ++state;
-        runs[state] += length;
-      } else if ((state & 1) == 1) {
-        runs[state] += length;
-      } else if (state != 4) {
-        ++state;
-        runs[state] += length;
-      } else if (hasFinderProportions(runs) && registerCandidate(runs, i, j, pure)) {
-        rowStep = 2;
-        bool abandonRow = false;
-        if (hasSkipped) {
-          finished = enoughConfirmedCenters();
-        } else {
-          const int skip = rowsToSkip();
-          if (skip > runs[2]) {
-            i += skip - runs[2] - rowStep;
-            abandonRow = true;
-          }
-        }
-        runs.fill(0);
-        state = 0;
-        if (abandonRow) break;
-        // The rest of the white run starts the next window.
-        if (length > 1) {
-          state = 1;
-          runs[1] = length - 1;
-        }
-      } else {
-        shiftByTwo(runs);
-        state = 3;
-        runs[3] += length - 1;
+    scanRow(i, runs, [&](const std::array<int, 5>& sighted, int j) {
+      if (!registerCandidate(sighted, i, j, pure)) return TSighting::Rejected;
+      firstSightingRow = std::min(firstSightingRow, i);
+      rowStep = 2;
+      if (hasSkipped) {
+        finished = enoughConfirmedCenters();
+        return TSighting::Accepted;
       }
-      j = end;
-    }
+      const int skip = rowsToSkip();
+      if (skip <= sighted[2]) return TSighting::Accepted;
+      skippedBands.emplace_back(i + 1, std::min(height, i + skip - sighted[2]));
+      i += skip - sighted[2] - rowStep;
+      return TSighting::AbandonRow;
+    });
     if (hasFinderProportions(runs) && registerCandidate(runs, i, width, pure)) {
+      firstSightingRow = std::min(firstSightingRow, i);
       rowStep = runs[0];
       if (hasSkipped) finished = enoughConfirmedCenters();
     }
+  }
+
+  // A pattern turned by a moderate angle reads 1:1:3:1:1 on a band of rows narrower than the
+  // first step, and a jump planned for an upright symbol can pass over a turned one's third
+  // pattern. When the scan saw a pattern but no three that can be one symbol, the rows it
+  // stepped over get the fine step too.
+  if (!finished && needsSecondLook()) {
+    const auto secondLook = [&](int from, int to, bool skipScanned) {
+      for (int i = from; i < to; i += 2) {
+        if (skipScanned && i % firstStep == firstStep - 1) continue;
+        scanRow(i, runs, [&](const std::array<int, 5>& sighted, int j) {
+          return registerCandidate(sighted, i, j, pure) ? TSighting::Accepted
+                                                        : TSighting::Rejected;
+        });
+        if (hasFinderProportions(runs)) registerCandidate(runs, i, width, pure);
+      }
+    };
+    secondLook(0, firstSightingRow, true);
+    for (const auto& [from, to] : skippedBands) secondLook(from, to, false);
   }
 
   const auto best = pickBestThree();

@@ -82,11 +82,22 @@ class TFinderPatternFinder {
   // when fewer than three exist (PossibleCenters may be sorted and filtered).
   std::optional<std::array<TFinderPatternPtr, 3>> pickBestThree();
 
+  // True when a centre was confirmed but no three confirmed ones form a plausible finder
+  // triangle: the scan may have stepped over a pattern.
+  bool needsSecondLook() const;
+
   bool hasSkipped = false;
   // Kept for derived finders; this search reports no points through it.
   TResultPointCallback resultPointCallback;
 
  private:
+  // What a row sighting of finder proportions asks of the scan of its row.
+  enum class TSighting { Rejected, Accepted, AbandonRow };
+  // Scans row i for five-run windows of finder proportions; sighting(runs, j) judges each (j
+  // the column just past its fifth run). Leaves in runs the window still open at the row's
+  // end (cleared when the row was abandoned).
+  template <typename Sighting>
+  void scanRow(int i, std::array<int, 5>& runs, const Sighting& sighting);
   std::array<int, 5>& resetCrossCheckCounts();
   // Indices i < j < k of the plausible triple of least misfit among patterns[0, n), or of
   // the first plausible one found when anyWillDo; nothing when no triple is plausible.
