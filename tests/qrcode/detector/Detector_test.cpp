@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/QRSymbols.h"
 #include "support/QrRendering.h"
 
 namespace quillon {
@@ -133,6 +134,36 @@ TEST(DetectorTest, AlignmentSearchWidensItsWindow) {
   EXPECT_NEAR(found->y(), 100, 0.6);
   // At the image edge the window is too narrow to hold a pattern.
   EXPECT_FALSE(detector.searchAlignmentNear(199 + 16, 100, 4.0f, 4));
+}
+
+// A module size a few percent off miscounts a large symbol by a version or two; the symbol's
+// version information, read beside the top-right and bottom-left patterns (transposed in a
+// mirror image), gives the dimension back.
+TEST(DetectorTest, VersionInformationCorrectsTheDimension) {
+  const TBitMatrix upright = test::EncodeQr("version twenty", 20, 'M');
+  ASSERT_EQ(upright.width(), 97);
+  for (bool mirrored : {false, true}) {
+    const TBitMatrix grid = mirrored ? test::Transposed(upright) : upright;
+    test::TPlacement placement;
+    const TBitMatrix image = test::Threshold(test::RenderUpright(grid, 4, 4, &placement));
+    const auto centres = placement.Landmarks(grid.width());
+    TFinderPatternPtr patterns[3];
+    for (int k = 0; k < 3; ++k)
+      patterns[k] = std::make_shared<TFinderPattern>(static_cast<float>(centres[k].x),
+                                                     static_cast<float>(centres[k].y), 4.0f);
+    const TFinderPatternInfo info(patterns);
+    // 3.88 and 4.12 pixels give dimensions 101 and 93; 5 gives 79, too far off to correct.
+    for (float size : {3.88f, 4.0f, 4.12f}) {
+      SCOPED_TRACE(::testing::Message() << "mirrored " << mirrored << ", size " << size);
+      const auto result = TFixedSizeDetector(image, size).buildDetectorResult(info);
+      ASSERT_TRUE(result);
+      ASSERT_EQ(result->bits().width(), 97);
+      for (int y = 0; y < 97; ++y)
+        for (int x = 0; x < 97; ++x) ASSERT_EQ(result->bits().GetBit(x, y), grid.GetBit(x, y));
+    }
+    const auto far = TFixedSizeDetector(image, 5.0f).buildDetectorResult(info);
+    EXPECT_TRUE(!far || far->bits().width() != 97);
+  }
 }
 
 TEST(DetectorTest, PointsOfRenderedSymbols) {
