@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Writes seed inputs for every fuzz target into DIR/<target>/, from qrencode and zint symbols
+laid out as each target reads its input (see the comment at the top of each *_fuzz.cpp)."""
+import os
+import random
+import subprocess
+import sys
+
+
+def run(args):
+    return subprocess.run(args, capture_output=True, text=True, check=True).stdout
+
+
+def qr_modules(text, level, version=None):
+    args = ['qrencode', '-t', 'ASCII', '-m', '0', '-l', level] + (['-v', str(version)] if version else [])
+    rows = [row for row in run(args + [text]).splitlines() if row]
+    return [[row[2 * i] == '#' for i in range(len(row) // 2)] for row in rows]
+
+
+def zint_modules(symbology, data):
+    """The first row of zint's dump, four modules a hexadecimal digit, padding dropped."""
+    bits = []
+    for digit in run(['zint', '-b', str(symbology), '--dump', '-d', data]).splitlines()[0].replace(' ', ''):
+        bits += [(int(digit, 16) >> b) & 1 == 1 for b in (3, 2, 1, 0)]
+    while bits and not bits[-1]:
+        bits.pop()
+    return bits
+
+
+def pack_bits(bits):
+    return [sum((1 << (7 - k)) for k in range(8) if i + k < len(bits) and bits[i + k])
+            for i in range(0, len(bits), 8)]
+
+
+def run_widths(bits):
+    widths, colour, n = [], False, 0
+    for b in bits:
+        if b == colour:
+            n += 1
+        else:
+            widths.append(n)
+            colour, n = b, 1
+    return widths + [n]
+
+
+def bit_stream(fields):
+    s = ''.join(format(value, '0%db' % width) for value, width in fields)
+    s += '0' * (-len(s) % 8)
+    return [int(s[i:i + 8], 2) for i in range(0, len(s), 8)]
+
+
+QR_SYMBOLS = [('HELLO WORLD', 'M', None), ('0123456789012345', 'L', None),
+              ('http://example.com/x?y=1', 'Q', None), ('日本語テキスト', 'H', None),
+              ('mixed 123 ABC abc', 'L', 7), ('A' * 40, 'M', 12)]
+LINEAR_SYMBOLS = [(20, 'HELLO123'), (25, 'CODE93TEST'), (3, '12345678'), (13, '590123412345'),
+                  (13, '5901234'), (34, '01234567890'), (13, '590123412345+12'),
+                  (13, '590123412345+12345')]
+# Mode indicator and fields of one segment each: numeric, alphanumeric, byte, ECI UTF-8 and
+# byte, Kanji, Hanzi, structured append, FNC1 first and second position.
+BIT_STREAMS = [
+    [(1, 4), (8, 10), (12, 10), (345, 10), (67, 7)],
+    [(2, 4), (5, 9), (17 * 45 + 14, 11), (21 * 45 + 21, 11), (24, 6)],
+    [(4, 4), (3, 8), (0x61, 8), (0x62, 8), (0xC3, 8)],
+    [(7, 4), (26, 8), (4, 4), (2, 8), (0xE4, 8), (0xB8, 8)],
+    [(8, 4), (1, 8), (0x1AAA, 13)],
+    [(0xD, 4), (1, 4), (1, 8), (0x0AAA, 13)],
+    [(3, 4), (0x12, 8), (0x77, 8), (4, 4), (1, 8), (0x41, 8)],
+    [(5, 4), (2, 4), (2, 9), (0, 11)],
+    [(9, 4), (65, 8), (4, 4), (1, 8), (0x41, 8)],
+]
+
+
+def main(top):
+    def write(target, name, data):
+        os.makedirs(os.path.join(top, target), exist_ok=True)
+        with open(os.path.join(top, target, name), 'wb') as f:
+            f.write(bytes(data))
+
+    for n, (text, level, version) in enumerate(QR_SYMBOLS):
+        modules = qr_modules(text, level, version)
+        size = len(modules)
+        write('qr_decoder', 'qr%d' % n, [(size - 17) // 4 - 1, 0] + pack_bits(sum(modules, [])))
+        scale, quiet = (3 if size < 40 else 2), 4
+        side = (size + 2 * quiet) * scale
+        image = [modules[y // scale - quiet][x // scale - quiet]
+                 if quiet <= y // scale < size + quiet and quiet <= x // scale < size + quiet else False
+                 for y in range(side) for x in range(side)]
+        width_bits = [(side - 1) & 0xFF]
+        wide = 0x80 if side - 1 >= 256 else 0
+        write('scan', 'qr%d_bits' % n, [4 | 8 | wide] + width_bits + pack_bits(image))
+        if side <= 150:
+            write('scan', 'qr%d_grey' % n, [8 | wide] + width_bits + [0 if p else 255 for p in image])
+    for n, (symbology, data) in enumerate(LINEAR_SYMBOLS):
+        modules = zint_modules(symbology, data)
+        row = ([False] * 20 + [m for m in modules for _ in range(2)] + [False] * 20)[:512]
+        write('scan', 'linear%d_bits' % n, [4 | (0x80 if len(row) > 256 else 0), (len(row) - 1) & 0xFF]
+              + pack_bits(row * 40))
+        widths = run_widths([False] * 30 + [m for m in modules for _ in range(3)] + [False] * 30)
+        for reader in range(7):
+            write('linear_row', 'linear%d_reader%d' % (n, reader), [reader, 0] + [min(w, 255) for w in widths])
+    for n, fields in enumerate(BIT_STREAMS):
+        padding = [0xEC, 0x11] * 3
+        write('bitstream', 'stream%d' % n, [0, n % 4] + bit_stream(fields) + padding)
+        write('bitstream', 'stream%d_v20' % n, [19, n % 4 | 8] + bit_stream(fields) + padding)
+    random.seed(1)
+    write('reed_solomon', 'zero', [0, 10] + [0] * 26)
+    for field in range(8):
+        write('reed_solomon', 'random%d' % field, [field, random.randrange(256)] + [random.randrange(256) for _ in range(40)])
+
+
+if __name__ == '__main__':
+    if len(sys.argv) != 2:
+        sys.exit('usage: make_seeds.py DIR')
+    main(sys.argv[1])
