@@ -14,6 +14,10 @@ namespace {
 // Merged sightings at which a centre counts as confirmed.
 constexpr int CONFIRM_COUNT = 2;
 
+// No real image shows this many finder-like candidates; past it new ones are ignored, which
+// bounds the search on images tiled with finder-like structures.
+constexpr size_t kMaxCenters = 4096;
+
 bool failed(float coordinate) { return coordinate == -1.0f || std::isnan(coordinate); }
 
 int floorToInt(float value) { return static_cast<int>(std::floor(value)); }
@@ -185,14 +189,97 @@ bool TFinderPatternFinder::registerCandidate(const std::array<int, 5>& runs, int
   if (pure && !verifyDiagonal(floorToInt(cy), floorToInt(cx), runs[2], total)) return false;
 
   const float estimatedModuleSize = static_cast<float>(total) / 7.0f;
-  for (TFinderPatternPtr& center : PossibleCenters) {
-    if (center->aboutEquals(estimatedModuleSize, cy, cx)) {
-      center = center->combineEstimate(cy, cx, estimatedModuleSize);
-      return true;
+  const std::optional<size_t> match = findMatch(estimatedModuleSize, cy, cx);
+  if (!match) {
+    if (PossibleCenters.size() >= kMaxCenters) return false;
+    PossibleCenters.push_back(std::make_shared<TFinderPattern>(cx, cy, estimatedModuleSize));
+    indexCenter(PossibleCenters.size() - 1);
+    FSizeSum += estimatedModuleSize;
+    return true;
+  }
+  TFinderPatternPtr& center = PossibleCenters[*match];
+  TFinderPatternPtr combined = center->combineEstimate(cy, cx, estimatedModuleSize);
+  if (center->count() >= CONFIRM_COUNT) {
+    FConfirmedSizeSum += combined->estimatedModuleSize() - center->estimatedModuleSize();
+  } else if (combined->count() >= CONFIRM_COUNT) {
+    ++FConfirmed;
+    FConfirmedSizeSum += combined->estimatedModuleSize();
+  }
+  FSizeSum += combined->estimatedModuleSize() - center->estimatedModuleSize();
+  const bool moves = cellOf(center->x()) != cellOf(combined->x()) ||
+                     cellOf(center->y()) != cellOf(combined->y());
+  if (moves) unindexCenter(*match);
+  center = std::move(combined);
+  if (moves) indexCenter(*match);
+  return true;
+}
+
+uint64_t TFinderPatternFinder::cellKey(int64_t cx, int64_t cy) {
+  return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint32_t>(cy);
+}
+
+int64_t TFinderPatternFinder::cellOf(float coordinate) {
+  return static_cast<int64_t>(std::floor(coordinate / kCellSize));
+}
+
+void TFinderPatternFinder::indexCenter(size_t index) {
+  const TFinderPattern& center = *PossibleCenters[index];
+  FCells[cellKey(cellOf(center.x()), cellOf(center.y()))].push_back(
+      static_cast<uint32_t>(index));
+}
+
+void TFinderPatternFinder::unindexCenter(size_t index) {
+  const TFinderPattern& center = *PossibleCenters[index];
+  std::vector<uint32_t>& cell = FCells[cellKey(cellOf(center.x()), cellOf(center.y()))];
+  cell.erase(std::find(cell.begin(), cell.end(), static_cast<uint32_t>(index)));
+}
+
+void TFinderPatternFinder::rebuildIndex() {
+  FCells.clear();
+  FConfirmed = 0;
+  FConfirmedSizeSum = 0.0;
+  FSizeSum = 0.0;
+  for (size_t k = 0; k < PossibleCenters.size(); ++k) {
+    indexCenter(k);
+    const TFinderPattern& center = *PossibleCenters[k];
+    FSizeSum += center.estimatedModuleSize();
+    if (center.count() >= CONFIRM_COUNT) {
+      ++FConfirmed;
+      FConfirmedSizeSum += center.estimatedModuleSize();
     }
   }
-  PossibleCenters.push_back(std::make_shared<TFinderPattern>(cx, cy, estimatedModuleSize));
-  return true;
+}
+
+std::optional<size_t> TFinderPatternFinder::findMatch(float moduleSize, float cy,
+                                                      float cx) const {
+  // aboutEquals admits centres within moduleSize on both axes; the margin covers the rounding
+  // of its float arithmetic.
+  const float reach = moduleSize + 2.0f + 1e-5f * (std::fabs(cx) + std::fabs(cy));
+  const int64_t left = cellOf(cx - reach), right = cellOf(cx + reach);
+  const int64_t top = cellOf(cy - reach), bottom = cellOf(cy + reach);
+  const double cells =
+      static_cast<double>(right - left + 1) * static_cast<double>(bottom - top + 1);
+  if (cells > static_cast<double>(PossibleCenters.size())) {
+    for (size_t k = 0; k < PossibleCenters.size(); ++k)
+      if (PossibleCenters[k]->aboutEquals(moduleSize, cy, cx)) return k;
+    return std::nullopt;
+  }
+  std::optional<size_t> best;
+  for (int64_t gy = top; gy <= bottom; ++gy)
+    for (int64_t gx = left; gx <= right; ++gx) {
+      const auto cell = FCells.find(cellKey(gx, gy));
+      if (cell == FCells.end()) continue;
+      for (const uint32_t k : cell->second)
+        if ((!best || k < *best) && PossibleCenters[k]->aboutEquals(moduleSize, cy, cx)) best = k;
+    }
+  return best;
+}
+
+size_t TFinderPatternFinder::confirmedCount() const {
+  if (FTracking) return FConfirmed;
+  return static_cast<size_t>(
+      std::count_if(PossibleCenters.begin(), PossibleCenters.end(),
+                    [](const TFinderPatternPtr& c) { return c->count() >= CONFIRM_COUNT; }));
 }
 
 namespace {
@@ -277,7 +364,7 @@ std::optional<float> TFinderPatternFinder::triangleMisfit(const TFinderPattern& 
 }
 
 int TFinderPatternFinder::rowsToSkip() {
-  if (PossibleCenters.size() <= 1) return 0;
+  if (confirmedCount() < 2) return 0;
   const TFinderPattern* firstConfirmed = nullptr;
   for (const TFinderPatternPtr& center : PossibleCenters) {
     if (center->count() < CONFIRM_COUNT) continue;
@@ -305,6 +392,10 @@ bool TFinderPatternFinder::needsSecondLook() const {
 }
 
 bool TFinderPatternFinder::enoughConfirmedCenters() const {
+  if (confirmedCount() < 3) return false;
+  // The deviation summed below is at least the unconfirmed sizes' sum (the average is taken
+  // over all candidates), so a large one settles the test without the pass over all of them.
+  if (FTracking && FSizeSum - FConfirmedSizeSum > 0.051 * FConfirmedSizeSum) return false;
   const size_t n = PossibleCenters.size();
   int confirmed = 0;
   float sizeSum = 0.0f;
@@ -378,12 +469,16 @@ std::optional<std::array<TFinderPatternPtr, 3>> TFinderPatternFinder::pickBestTh
                        return furthest.Compare(*a, *b) < 0;
                      });
     const float limit = std::max(0.2f * average, standardDeviation);
-    for (size_t k = 0; k < centers.size() && centers.size() > 3;) {
-      if (std::fabs(centers[k]->estimatedModuleSize() - average) > limit)
-        centers.erase(centers.begin() + static_cast<std::ptrdiff_t>(k));
+    // Outliers go, in order, until three candidates remain.
+    size_t removable = centers.size() - 3;
+    size_t kept = 0;
+    for (TFinderPatternPtr& center : centers) {
+      if (removable > 0 && std::fabs(center->estimatedModuleSize() - average) > limit)
+        --removable;
       else
-        ++k;
+        centers[kept++] = std::move(center);
     }
+    centers.resize(kept);
   }
 
   if (centers.size() > 3) {
@@ -470,6 +565,8 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictio
   // Rows the scan stepped over: those above the first accepted sighting (scanned only every
   // firstStep rows) and the bands that rowsToSkip jumped.
   int firstSightingRow = height;
+  rebuildIndex();
+  FTracking = true;
   std::vector<std::pair<int, int>> skippedBands;
   for (int i = rowStep - 1; i < height && !finished; i += rowStep) {
     scanRow(i, runs, [&](const std::array<int, 5>& sighted, int j) {
@@ -512,6 +609,7 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictio
     for (const auto& [from, to] : skippedBands) secondLook(from, to, false);
   }
 
+  FTracking = false;
   const auto best = pickBestThree();
   if (!best) return nullptr;
   TResultPointPtr ordered[3] = {(*best)[0], (*best)[1], (*best)[2]};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/BitMatrix.h"
@@ -104,8 +106,30 @@ class TFinderPatternFinder {
   static std::optional<std::array<size_t, 3>> bestPlausibleTriple(
       const TFinderPattern* const* patterns, size_t n, bool anyWillDo);
 
+  // Side of the square grid cells of FCells in pixels: a few module sizes of the small
+  // patterns that crowd an image, so a lookup visits a handful of cells.
+  static constexpr float kCellSize = 8.0f;
+  static uint64_t cellKey(int64_t cx, int64_t cy);
+  static int64_t cellOf(float coordinate);
+  void indexCenter(size_t index);
+  void unindexCenter(size_t index);
+  // Starts the index and the confirmed tally over from PossibleCenters as they stand.
+  void rebuildIndex();
+  // The lowest index in PossibleCenters whose centre aboutEquals the sighting, as the first
+  // match of a scan in list order would be.
+  std::optional<size_t> findMatch(float moduleSize, float cy, float cx) const;
+  // Confirmed centres (count >= 2) and module sizes summed; exact only while FTracking.
+  size_t confirmedCount() const;
+
   std::array<int, 5> FCrossCheckStateCount{};
   const TBitMatrix& FImage;
+  // Indices into PossibleCenters by grid cell, kept in step by registerCandidate while find()
+  // scans (FTracking); outside of that PossibleCenters may be edited freely.
+  std::unordered_map<uint64_t, std::vector<uint32_t>> FCells;
+  bool FTracking = false;
+  size_t FConfirmed = 0;
+  double FConfirmedSizeSum = 0.0;
+  double FSizeSum = 0.0;
 };
 
 }  // namespace quillon

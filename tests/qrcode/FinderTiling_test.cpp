@@ -1,0 +1,65 @@
+// Images tiled edge to edge with finder patterns through the scan manager: every pattern is a
+// candidate, so the finder search must stay near-linear in their number to finish promptly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/ScanManager.h"
+#include "support/TestImages.h"
+
+namespace quillon {
+namespace {
+
+using test::TTestImage;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A width x height image tiled with 7 x 7 finder patterns of one pixel a module, one white
+// module between neighbours.
+TTestImage TiledFinders(int width, int height) {
+  TTestImage image = TTestImage::Grey(width, height, 255);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int u = x % 8, v = y % 8;
+      if (u == 7 || v == 7) continue;
+      const bool ring = u == 0 || v == 0 || u == 6 || v == 6;
+      const bool core = u >= 2 && u <= 4 && v >= 2 && v <= 4;
+      if (!ring && !core) continue;
+      uint8_t* p = &image.pixels[(static_cast<size_t>(y) * width + x) * 4];
+      p[0] = p[1] = p[2] = 0;
+    }
+  return image;
+}
+
+TEST(QRFinderTilingTest, TiledFindersScanPromptly) {
+  // Sanitizers slow everything several times over; the images shrink so the bound still
+  // separates linear from quadratic work.
+  const int scale = kSanitized ? 2 : 1;
+  const struct {
+    int width, height;
+  } cases[] = {{2048 / scale, 2048 / scale}, {1000000 / scale, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const TTestImage image = TiledFinders(c.width, c.height);
+    TScanManager manager(TBarcodeFormat::QR_CODE);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = manager.Scan(image.view());
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result, nullptr);
+    EXPECT_LT(elapsed.count(), kSanitized ? 10.0 : 2.0);
+  }
+}
+
+}  // namespace
+}  // namespace quillon
