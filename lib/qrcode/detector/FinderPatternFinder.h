@@ -73,7 +73,9 @@ class TFinderPatternFinder {
   float verifyVertical(int row, int cx, int maxRun, int rowTotal);
   float verifyHorizontal(int col, int cy, int maxRun, int rowTotal);
   bool verifyDiagonal(int row, int cx, int maxRun, int rowTotal);
-  // Confirms the row sighting ending before column j of row i and merges or records it.
+  // Confirms the row sighting ending before column j of row i and merges it into the first
+  // matching centre or records it (false, as for a failed check, once a few thousand centres
+  // are recorded).
   bool registerCandidate(const std::array<int, 5>& runs, int i, int j, bool pure);
   int rowsToSkip();
   // True when three confirmed centres of about one size are seen and some three of the
