@@ -17,7 +17,6 @@ class TBinarizer {
   virtual ~TBinarizer() = default;
 
   const TLuminanceSource& LuminanceSource() const { return *FSource; }
-  const std::shared_ptr<const TLuminanceSource>& SharedSource() const { return FSource; }
   int Width() const { return FSource->Width(); }
   int Height() const { return FSource->Height(); }
 

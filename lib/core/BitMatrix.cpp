@@ -42,12 +42,6 @@ TBitArray& TBitMatrix::getRow(int y, TBitArray& row) const {
   return row;
 }
 
-TBitArray TBitMatrix::getRow(int y) const {
-  TBitArray row(Fwidth);
-  getRow(y, row);
-  return row;
-}
-
 void TBitMatrix::setRow(int y, const TBitArray& row) {
   std::copy_n(row.Bits().begin(), FrowSize, Fbits.begin() + static_cast<ptrdiff_t>(y) * FrowSize);
 }

@@ -39,7 +39,6 @@ class TBitMatrix {
   void setRegion(int left, int top, int width, int height);
   // Row y into row, which is cleared and reused when at least width() bits, else replaced.
   TBitArray& getRow(int y, TBitArray& row) const;
-  TBitArray getRow(int y) const;
   // Copies the first rowSize() words of row into row y.
   void setRow(int y, const TBitArray& row);
   void Rotate180();

@@ -44,7 +44,6 @@ class THintDictionary {
   void Add(TDecodeHintType key, THintValue value = {});
   // Adds or replaces.
   void Put(TDecodeHintType key, THintValue value = {});
-  void Remove(TDecodeHintType key) { entries_.erase(key); }
   bool ContainsKey(TDecodeHintType key) const { return entries_.count(key) != 0; }
   // The value under key; a missing key raises TInvalidArgumentError.
   const THintValue& Get(TDecodeHintType key) const;
