@@ -13,7 +13,7 @@
 #include "CameraSource.h"
 #include "MainThreadCall.h"
 #include "UserDialogs.h"
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 
 class QLabel;
 class QListWidget;

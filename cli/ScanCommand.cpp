@@ -8,7 +8,7 @@
 
 #include "ImageFile.h"
 #include "ResultJson.h"
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 
 namespace quillon::cli {
 namespace {

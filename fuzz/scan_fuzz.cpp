@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 
 using namespace quillon;
 

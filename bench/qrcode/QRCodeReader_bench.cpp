@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/RGBLuminanceSource.h"
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 
 namespace quillon {
 namespace {

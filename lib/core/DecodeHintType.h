@@ -27,6 +27,9 @@ enum class TDecodeHintType {
   ASSUME_GS1 = 12,                     // presence only
   RETURN_CODABAR_START_END = 13,       // unused
   ALLOWED_EAN_EXTENSIONS = 14,         // std::vector<int>, allowed supplement lengths
+  // Beyond the readers' own keys: the scan's further passes to leave out, a comma list of
+  // pass names or groups ("qr", "linear"), std::string.
+  SKIP_SCAN_PASSES = 15,
 };
 
 // A hint value: nothing (presence-only keys), a format list, a text, an integer array or a

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "support/Rows.h"
 #include "support/Zint.h"
 

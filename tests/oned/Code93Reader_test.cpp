@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "support/Rows.h"
 #include "support/Zint.h"
 

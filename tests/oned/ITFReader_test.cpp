@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "support/Rows.h"
 #include "support/Zint.h"
 

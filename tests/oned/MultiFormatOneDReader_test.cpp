@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "core/Exceptions.h"
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "oned/Code128Reader.h"
 #include "oned/Code93Reader.h"
 #include "oned/EAN13Reader.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "oned/EAN13Reader.h"
 #include "oned/UPCEANExtension5Support.h"
 #include "oned/UPCEANExtensionSupport.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "support/TestImages.h"
 
 namespace quillon {

@@ -9,7 +9,7 @@
 #include "core/Binarizer.h"
 #include "core/Exceptions.h"
 #include "core/RGBLuminanceSource.h"
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "qrcode/decoder/Version.h"
 #include "support/QRSymbols.h"
 #include "support/QrRendering.h"

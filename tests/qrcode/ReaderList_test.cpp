@@ -2,7 +2,7 @@
 // QR Code, and the move-to-front order following what each scan found.
 #include <gtest/gtest.h>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "qrcode/QRCodeReader.h"
 #include "support/QrRendering.h"

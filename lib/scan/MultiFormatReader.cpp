@@ -1,4 +1,4 @@
-#include "core/MultiFormatReader.h"
+#include "scan/MultiFormatReader.h"
 
 #include <algorithm>
 #include <initializer_list>

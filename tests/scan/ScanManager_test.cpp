@@ -1,4 +1,4 @@
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/ScanManager.h"
+#include "scan/ScanManager.h"
 #include "support/TestImages.h"
 
 namespace quillon {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/BitmapView.h"
+#include "core/LuminanceSource.h"
+#include "scan/MultiFormatReader.h"
+
+namespace quillon {
+
+// The entry into decoding: created once with an optional symbology restriction and hints,
+// it turns each bitmap into at most one result (Scan) or into every symbol found (ScanAll).
+// One scan at a time per manager; separate managers may scan on separate threads at once.
+class TScanManager {
+ public:
+  // format AUTO means no restriction. The manager copies the caller's hints. A caller's
+  // POSSIBLE_FORMATS together with a format other than AUTO raises TInvalidArgumentError.
+  explicit TScanManager(TBarcodeFormat format = TBarcodeFormat::AUTO,
+                        const THintDictionary* hints = nullptr);
+  // The reader keeps a pointer to the manager's own hints, so a manager stays where it is.
+  TScanManager(const TScanManager&) = delete;
+  TScanManager& operator=(const TScanManager&) = delete;
+
+  static std::unique_ptr<TScanManager> Create(TBarcodeFormat format,
+                                              const THintDictionary* hints) {
+    return std::make_unique<TScanManager>(format, hints);
+  }
+
+  // The decoded symbol, owned by the caller, or null when none is found. The readers' own
+  // path goes first and its result stands; the further passes run only when it finds
+  // nothing. An error of malformed symbol data on that path propagates when no further pass
+  // finds a symbol.
+  std::unique_ptr<TReadResult> Scan(const TBitmapView& pBitmapForScan);
+  // The same over a greyscale image already converted (one byte a pixel).
+  std::unique_ptr<TReadResult> Scan(std::shared_ptr<TLuminanceSource> luminance);
+
+  // Every symbol found, each once, the readers' own result (if any) first; empty when none.
+  // Errors of malformed symbol data never propagate: such a symbol is not in the list.
+  std::vector<std::unique_ptr<TReadResult>> ScanAll(const TBitmapView& pBitmapForScan);
+  std::vector<std::unique_ptr<TReadResult>> ScanAll(std::shared_ptr<TLuminanceSource> luminance);
+
+  const TMultiFormatReader& MultiFormatReader() const { return *FMultiFormatReader; }
+  const THintDictionary& Hints() const { return hints; }
+
+ private:
+  std::vector<std::unique_ptr<TReadResult>> run(std::shared_ptr<TLuminanceSource> luminance,
+                                                bool wantAll);
+
+  THintDictionary hints;
+  std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
+};
+
+}  // namespace quillon

@@ -1,0 +1,42 @@
+#include "scan/ScanPasses.h"
+
+#include <string>
+
+#include "core/Exceptions.h"
+
+namespace quillon {
+
+std::span<const TScanPass> ScanPasses() {
+  return {};
+}
+
+bool PassSkipped(const TScanPass& pass, const THintDictionary* hints) {
+  const std::string* skip =
+      hints ? hints->Find<std::string>(TDecodeHintType::SKIP_SCAN_PASSES) : nullptr;
+  if (skip == nullptr) return false;
+  std::string_view rest = *skip;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    if (item == pass.name || item == pass.group || item == "all") return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+void RunScanPasses(TScanState& state) {
+  for (const TScanPass& pass : ScanPasses()) {
+    if (state.Satisfied()) return;
+    if (PassSkipped(pass, state.Hints())) continue;
+    if (pass.group == "qr" && !state.RequestsQR()) continue;
+    if (pass.group == "linear" && !state.RequestsLinear()) continue;
+    try {
+      pass.run(state);
+    } catch (const TGeneralError&) {
+      // Malformed data in what the pass took for a symbol: nothing found there.
+    }
+  }
+}
+
+}  // namespace quillon
