@@ -98,33 +98,48 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string ResultJson(const std::string& file, const TReadResult* result, double decodeMs) {
-  std::string json = "{\"file\":" + JsonString(file) + ",\"found\":" +
-                     (result != nullptr ? "true" : "false");
-  if (result != nullptr) {
-    json.append(",\"text\":").append(JsonString(result->Text()));
-    json.append(",\"format\":").append(JsonString(BarcodeFormatName(result->BarcodeFormat())));
-    json += ",\"points\":[";
-    bool first = true;
-    for (const TResultPointPtr& p : result->ResultPoints()) {
+namespace {
+
+std::string ResultFields(const TReadResult& result) {
+  std::string json = "\"text\":" + JsonString(result.Text());
+  json.append(",\"format\":").append(JsonString(BarcodeFormatName(result.BarcodeFormat())));
+  json += ",\"points\":[";
+  bool first = true;
+  for (const TResultPointPtr& p : result.ResultPoints()) {
+    if (!first) json += ',';
+    first = false;
+    json.append("[").append(Number(p->x())).append(",").append(Number(p->y())).append("]");
+  }
+  json += "],\"metadata\":{";
+  if (const auto& metadata = result.ResultMetaData()) {
+    first = true;
+    for (size_t key = 0; key < std::size(kMetadataNames); ++key) {
+      auto it = metadata->find(static_cast<TResultMetadataType>(key));
+      if (it == metadata->end()) continue;
       if (!first) json += ',';
       first = false;
-      json.append("[").append(Number(p->x())).append(",").append(Number(p->y())).append("]");
+      json.append(JsonString(kMetadataNames[key])).append(":").append(MetadataValue(it->second));
     }
-    json += "],\"metadata\":{";
-    if (const auto& metadata = result->ResultMetaData()) {
-      first = true;
-      for (size_t key = 0; key < std::size(kMetadataNames); ++key) {
-        auto it = metadata->find(static_cast<TResultMetadataType>(key));
-        if (it == metadata->end()) continue;
-        if (!first) json += ',';
-        first = false;
-        json.append(JsonString(kMetadataNames[key])).append(":").append(MetadataValue(it->second));
-      }
-    }
-    json.append("},\"raw_bytes\":").append(JsonString(Hex(result->RawBytes())));
   }
-  return json.append(",\"decode_ms\":").append(Number(decodeMs)).append("}");
+  return json.append("},\"raw_bytes\":").append(JsonString(Hex(result.RawBytes())));
+}
+
+}  // namespace
+
+std::string ResultJson(const std::string& file, std::span<const TReadResult* const> results,
+                       double decodeMs) {
+  std::string json = "{\"file\":" + JsonString(file) + ",\"found\":" +
+                     (results.empty() ? "false" : "true");
+  if (!results.empty()) json.append(",").append(ResultFields(*results.front()));
+  json += ",\"results\":[";
+  for (size_t i = 0; i < results.size(); ++i)
+    json.append(i ? ",{" : "{").append(ResultFields(*results[i])).append("}");
+  return json.append("],\"decode_ms\":").append(Number(decodeMs)).append("}");
+}
+
+std::string ResultJson(const std::string& file, const TReadResult* result, double decodeMs) {
+  if (result == nullptr) return ResultJson(file, std::span<const TReadResult* const>{}, decodeMs);
+  return ResultJson(file, std::span<const TReadResult* const>(&result, 1), decodeMs);
 }
 
 }  // namespace quillon::cli

@@ -24,6 +24,8 @@ constexpr const char* kUsage =
     "  --format NAME      look only for this symbology: QR_CODE, CODE_128, CODE_93, ITF,\n"
     "                     EAN_13, EAN_8, UPC_A\n"
     "  --try-harder       spend more time: more rows, rotated linear symbols\n"
+    "  --all              every symbol in the image, one line each\n"
+    "  --skip-passes LIST leave out these further scan passes (names or groups: qr, linear)\n"
     "  --json             print one JSON object per line and file (file, found, text,\n"
     "                     format, points, metadata, raw_bytes, decode_ms)\n"
     "  --max-pixels N     refuse images of more than N pixels (default 100000000)\n"
@@ -36,6 +38,8 @@ struct TOptions {
   TBarcodeFormat format = TBarcodeFormat::AUTO;
   bool tryHarder = false;
   bool json = false;
+  bool all = false;
+  std::string skipPasses;
   int64_t maxPixels = kDefaultMaxPixels;
   std::vector<std::string> files;
 };
@@ -80,6 +84,10 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool& done, std::ost
         throw TUsageError{"unknown format '" + name + "'"};
     } else if (arg == "--try-harder") {
       options.tryHarder = true;
+    } else if (arg == "--all") {
+      options.all = true;
+    } else if (arg == "--skip-passes") {
+      options.skipPasses = value();
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--max-pixels") {
@@ -109,6 +117,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
   THintDictionary hints;
   if (options.tryHarder) hints.Add(TDecodeHintType::TRY_HARDER);
+  if (!options.skipPasses.empty())
+    hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, options.skipPasses);
   TScanManager manager(options.format, &hints);
 
   bool anyError = false;
@@ -118,15 +128,24 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     try {
       const TImageFile image = TImageFile::Load(file, options.maxPixels);
       const auto start = std::chrono::steady_clock::now();
-      const std::unique_ptr<TReadResult> result = manager.Scan(image.view());
+      std::vector<std::unique_ptr<TReadResult>> results;
+      if (options.all) {
+        results = manager.ScanAll(image.view());
+      } else if (auto result = manager.Scan(image.view())) {
+        results.push_back(std::move(result));
+      }
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();
-      if (!result) anyMissing = true;
-      if (options.json)
-        out << ResultJson(file, result.get(), ms) << "\n";
-      else if (result)
-        out << (prefix ? file + ": " : "") << result->Text() << "\n";
+      if (results.empty()) anyMissing = true;
+      std::vector<const TReadResult*> view;
+      for (const auto& result : results) view.push_back(result.get());
+      if (options.json) {
+        out << ResultJson(file, view, ms) << "\n";
+      } else {
+        for (const TReadResult* result : view)
+          out << (prefix ? file + ": " : "") << result->Text() << "\n";
+      }
     } catch (const std::exception& e) {
       anyError = true;
       err << kProgram << ": " << file << ": " << e.what() << "\n";

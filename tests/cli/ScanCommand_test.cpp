@@ -118,8 +118,11 @@ TEST(ResultJsonTest, EscapesTextAndListsEverything) {
             "{\"file\":\"f.png\",\"found\":true,\"text\":\"x\",\"format\":\"EAN_13\","
             "\"points\":[[1.5,2],[3,4]],\"metadata\":{\"ORIENTATION\":270,"
             "\"BYTE_SEGMENTS\":[\"41\"],\"POSSIBLE_COUNTRY\":\"NZ\"},\"raw_bytes\":\"ab01\","
-            "\"decode_ms\":1.25}");
-  EXPECT_EQ(ResultJson("g", nullptr, 0), "{\"file\":\"g\",\"found\":false,\"decode_ms\":0}");
+            "\"results\":[{\"text\":\"x\",\"format\":\"EAN_13\",\"points\":[[1.5,2],[3,4]],"
+            "\"metadata\":{\"ORIENTATION\":270,\"BYTE_SEGMENTS\":[\"41\"],"
+            "\"POSSIBLE_COUNTRY\":\"NZ\"},\"raw_bytes\":\"ab01\"}],\"decode_ms\":1.25}");
+  EXPECT_EQ(ResultJson("g", nullptr, 0),
+            "{\"file\":\"g\",\"found\":false,\"results\":[],\"decode_ms\":0}");
 }
 
 TEST(ScanBinaryTest, RunsAsAProgram) {
