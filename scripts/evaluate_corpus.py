@@ -148,26 +148,19 @@ def run_quillon(scanner, scan_args, paths):
 ZBAR_FORMATS = {"QRCODE": "QR_CODE", "EAN13": "EAN_13", "ISBN13": "EAN_13", "EAN8": "EAN_8",
                 "UPCA": "UPC_A", "UPCE": "UPC_E", "CODE128": "CODE_128", "CODE93": "CODE_93",
                 "CODE39": "CODE_39", "CODABAR": "CODABAR", "I25": "ITF"}
-_zbar_scanner = None
-
-
-def zbar_scanner():
-    """One ZBar image scanner per worker process, default settings, every symbology on."""
-    global _zbar_scanner
-    if _zbar_scanner is None:
-        import zbar
-        _zbar_scanner = zbar.ImageScanner()
-        _zbar_scanner.parse_config("enable")
-    return _zbar_scanner
 
 
 def run_zbar(paths):
     import zbar
     from PIL import Image
-    scanner = zbar_scanner()
     records = {}
     for path in paths:
         try:
+            # A scanner per image, default settings, every symbology on: ZBar's QR reader
+            # carries a random generator from one image to the next, which would make a
+            # result depend on the order the images came in.
+            scanner = zbar.ImageScanner()
+            scanner.parse_config("enable")
             with Image.open(path) as picture:
                 grey = picture.convert("L")
             image = zbar.Image(grey.width, grey.height, "Y800", grey.tobytes())
@@ -391,6 +384,12 @@ def parse_arguments(argv):
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--compare", metavar="OLD.json", help="list changes since that run")
     parser.add_argument("--verbose", action="store_true", help="one line per image")
+    # "--scan-args --all" would read as two options; keep the value with its option.
+    argv = list(argv)
+    for i in range(len(argv) - 1):
+        if argv[i] == "--scan-args":
+            argv[i:i + 2] = ["--scan-args=" + argv[i + 1]]
+            break
     return parser.parse_args(argv)
 
 

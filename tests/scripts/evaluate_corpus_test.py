@@ -136,7 +136,7 @@ class RunTest(unittest.TestCase):
 
     def test_records_and_table(self):
         out = os.path.join(self.dir.name, "out")
-        table = self.evaluate(out, "--scan-args", "--try-harder --format QR_CODE")
+        table = self.evaluate(out, "--scan-args", "--try-harder")
         with open(os.path.join(out, "results.json")) as f:
             images = json.load(f)["images"]
         got = {name: (i["quillon"]["read"], i["quillon"]["symbols"], i["quillon"]["wrong"])
@@ -157,7 +157,7 @@ class RunTest(unittest.TestCase):
         self.assertIn("**1d/ all**", rows)
 
         with open(self.log) as f:
-            self.assertTrue(all(line.split() == ["--json", "--try-harder", "--format", "QR_CODE"]
+            self.assertTrue(all(line.split() == ["--json", "--try-harder"]
                                 for line in f))
         if importlib.util.find_spec("matplotlib"):
             with open(os.path.join(out, "chart.png"), "rb") as f:
