@@ -10,7 +10,8 @@ constexpr std::string_view kMetadataNames[] = {
     "OTHER",           "ORIENTATION",       "BYTE_SEGMENTS",
     "ERROR_CORRECTION_LEVEL", "ISSUE_NUMBER", "SUGGESTED_PRICE",
     "POSSIBLE_COUNTRY", "UPC_EAN_EXTENSION", "STRUCTURED_APPEND_SEQUENCE",
-    "STRUCTURED_APPEND_PARITY", "PDF417_EXTRA_METADATA", "AZTEC_EXTRA_METADATA"};
+    "STRUCTURED_APPEND_PARITY", "PDF417_EXTRA_METADATA", "AZTEC_EXTRA_METADATA",
+    "UPC_A_EXPANSION"};
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
 size_t Utf8Length(std::string_view s, size_t i) {

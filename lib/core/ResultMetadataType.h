@@ -22,6 +22,7 @@ enum class TResultMetadataType {
   STRUCTURED_APPEND_PARITY = 9,    // int
   PDF417_EXTRA_METADATA = 10,
   AZTEC_EXTRA_METADATA = 11,
+  UPC_A_EXPANSION = 12,            // std::string, the 12 UPC-A digits a UPC-E symbol stands for
 };
 
 using TByteArray = std::vector<uint8_t>;

@@ -8,16 +8,9 @@ int TEAN13Reader::readMiddle(const TBitArray& row, TRange startRange, std::strin
   std::array<int, 4>& counters = decodeMiddleCounters;
   counters.fill(0);
   const int end = row.Size();
-  int rowOffset = startRange.end;
   int lgPatternFound = 0;
-
-  for (int x = 0; x < 6 && rowOffset < end; ++x) {
-    int bestMatch;
-    if (!decodeDigit(row, counters, rowOffset, DIGIT_PATTERNS_LG, bestMatch)) return -1;
-    result += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-    if (bestMatch >= 10) lgPatternFound |= 1 << (5 - x);
-  }
+  int rowOffset = readParityDigits(row, counters, startRange.end, result, lgPatternFound);
+  if (rowOffset < 0) return -1;
 
   int firstDigit = -1;
   for (int d = 0; d < 10 && firstDigit < 0; ++d)

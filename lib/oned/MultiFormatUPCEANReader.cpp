@@ -2,6 +2,7 @@
 
 #include "oned/EAN13Reader.h"
 #include "oned/EAN8Reader.h"
+#include "oned/UPCEReader.h"
 
 namespace quillon {
 namespace {
@@ -21,10 +22,13 @@ TMultiFormatUPCEANReader::TMultiFormatUPCEANReader(const THintDictionary* hints)
       FReaders.push_back(std::make_unique<TEAN13Reader>());
     if (all || Contains(*formats, TBarcodeFormat::EAN_8))
       FReaders.push_back(std::make_unique<TEAN8Reader>());
+    if (all || Contains(*formats, TBarcodeFormat::UPC_E))
+      FReaders.push_back(std::make_unique<TUPCEReader>());
   }
   if (FReaders.empty()) {
     FReaders.push_back(std::make_unique<TEAN13Reader>());
     FReaders.push_back(std::make_unique<TEAN8Reader>());
+    FReaders.push_back(std::make_unique<TUPCEReader>());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "oned/UPCEANReader.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "oned/UPCEANExtensionSupport.h"
 
@@ -41,7 +42,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DecodeRow(int rowNumber, const TBitA
   const int endStart = readMiddle(row, startGuardRange, decodeRowStringBuffer);
   if (endStart < 0) return nullptr;
 
-  const std::optional<TRange> endRange = findGuardPattern(row, endStart, false, EDGE_GUARD);
+  const std::optional<TRange> endRange = decodeEnd(row, endStart);
   if (!endRange) return nullptr;
 
   // White after the end guard for the guard's own width, inside the row.
@@ -73,12 +74,18 @@ std::unique_ptr<TReadResult> TUPCEANReader::DecodeRow(int rowNumber, const TBitA
     }
   }
 
+  putSymbolMetadata(*result);
   if (format == TBarcodeFormat::EAN_13 || format == TBarcodeFormat::UPC_A) {
     std::string country = eanManSupport.lookupCountryIdentifier(result->Text());
     if (!country.empty())
       result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));
   }
   return result;
+}
+
+std::optional<TUPCEANReader::TRange> TUPCEANReader::decodeEnd(const TBitArray& row,
+                                                              int endStart) const {
+  return findGuardPattern(row, endStart, false, EDGE_GUARD);
 }
 
 bool TUPCEANReader::verifyCheckDigit(std::string_view text) const {
@@ -116,6 +123,21 @@ bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int> counters, i
     }
   }
   return digit >= 0;
+}
+
+int TUPCEANReader::readParityDigits(const TBitArray& row, std::span<int> counters,
+                                    int rowOffset, std::string& result, int& parities) {
+  parities = 0;
+  for (int x = 0; x < 6; ++x) {
+    int bestMatch;
+    if (rowOffset >= row.Size() ||
+        !decodeDigit(row, counters, rowOffset, DIGIT_PATTERNS_LG, bestMatch))
+      return -1;
+    result += static_cast<char>('0' + bestMatch % 10);
+    rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+    if (bestMatch >= 10) parities |= 1 << (5 - x);
+  }
+  return rowOffset;
 }
 
 std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(

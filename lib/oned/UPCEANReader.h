@@ -14,9 +14,10 @@ namespace quillon {
 
 class TUPCEANExtensionSupport;
 
-// Base of the EAN-13 and EAN-8 readers: guards and their quiet zones, the digit matcher, the
-// check digit, the points, the optional supplement and the country metadata. A subclass
-// supplies its format and the digits between the guards. The text buffer and supplement
+// Base of the EAN-13, EAN-8 and UPC-E readers: guards and their quiet zones, the digit
+// matcher, the check digit, the points, the optional supplement and the country metadata. A
+// subclass supplies its format and the digits between the guards, and may change the end
+// guard, the check and the metadata. The text buffer and supplement
 // reader are this instance's own, so one instance decodes one row at a time.
 class TUPCEANReader : public TOneDReader {
  public:
@@ -61,12 +62,22 @@ class TUPCEANReader : public TOneDReader {
   virtual int readMiddle(const TBitArray& row, TRange startRange, std::string& result) = 0;
   // By default the UPC/EAN modulo-10 test: weights 1 and 3 alternating from the right.
   virtual bool verifyCheckDigit(std::string_view text) const;
+  // The end guard, looked for from endStart (the x after the last digit); by default the
+  // first EDGE_GUARD at or after it.
+  virtual std::optional<TRange> decodeEnd(const TBitArray& row, int endStart) const;
+  // Metadata a symbol of this kind carries beyond the supplement and the country.
+  virtual void putSymbolMetadata(TReadResult&) const {}
   static bool checkStandardUPCEANChecksum(std::string_view text);
 
   // Measures the four runs at rowOffset into counters; digit is the index of the closest of
   // patterns (the earliest wins a tie), -1 when none is close enough.
   static bool decodeDigit(const TBitArray& row, std::span<int> counters, int rowOffset,
                           std::span<const TPattern> patterns, int& digit);
+  // Reads six digits from rowOffset against DIGIT_PATTERNS_LG and appends them to result: the
+  // x after the last, or -1 when one does not read. Bit 5 - i of parities is set when digit i
+  // has even parity.
+  static int readParityDigits(const TBitArray& row, std::span<int> counters, int rowOffset,
+                              std::string& result, int& parities);
   // The first window of pattern's runs at or after rowOffset; counters (pattern's length)
   // are used as they are given.
   static std::optional<TRange> findGuardPattern(const TBitArray& row, int rowOffset,

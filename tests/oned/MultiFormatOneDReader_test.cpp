@@ -15,6 +15,7 @@
 #include "oned/ITFReader.h"
 #include "oned/MultiFormatUPCEANReader.h"
 #include "oned/UPCEANExtensionSupport.h"
+#include "oned/UPCEReader.h"
 #include "support/Rows.h"
 #include "support/Zint.h"
 
@@ -32,6 +33,7 @@ std::vector<std::string> Kinds(const std::vector<std::unique_ptr<Reader>>& reade
     else if (typeid(r) == typeid(TITFReader)) kinds.push_back("ITF");
     else if (typeid(r) == typeid(TEAN13Reader)) kinds.push_back("EAN-13");
     else if (typeid(r) == typeid(TEAN8Reader)) kinds.push_back("EAN-8");
+    else if (typeid(r) == typeid(TUPCEReader)) kinds.push_back("UPC-E");
     else kinds.push_back("?");
   }
   return kinds;
@@ -47,14 +49,14 @@ TEST(MultiFormatOneDReader, ChoosesReadersFromPossibleFormats) {
     std::vector<std::string> upcean;  // the UPC/EAN reader's own list
   };
   const Case cases[] = {
-      {"no hints", std::nullopt, all, {"EAN-13", "EAN-8"}},
-      {"QR code only", TBarcodeFormatList{F::QR_CODE}, all, {"EAN-13", "EAN-8"}},
-      {"Code 39 only", TBarcodeFormatList{F::CODE_39}, all, {"EAN-13", "EAN-8"}},
-      {"all linear", TBarcodeFormatList{F::ALL_1D}, all, {"EAN-13", "EAN-8"}},
+      {"no hints", std::nullopt, all, {"EAN-13", "EAN-8", "UPC-E"}},
+      {"QR code only", TBarcodeFormatList{F::QR_CODE}, all, {"EAN-13", "EAN-8", "UPC-E"}},
+      {"Code 39 only", TBarcodeFormatList{F::CODE_39}, all, {"EAN-13", "EAN-8", "UPC-E"}},
+      {"all linear", TBarcodeFormatList{F::ALL_1D}, all, {"EAN-13", "EAN-8", "UPC-E"}},
       {"Code 128 and EAN-8", TBarcodeFormatList{F::CODE_128, F::EAN_8}, {"UPC/EAN", "Code 128"},
        {"EAN-8"}},
-      {"UPC-E only", TBarcodeFormatList{F::UPC_E}, {"UPC/EAN"}, {"EAN-13", "EAN-8"}},
-      {"UPC-A only", TBarcodeFormatList{F::UPC_A}, {"UPC/EAN"}, {"EAN-13", "EAN-8"}},
+      {"UPC-E only", TBarcodeFormatList{F::UPC_E}, {"UPC/EAN"}, {"UPC-E"}},
+      {"UPC-A only", TBarcodeFormatList{F::UPC_A}, {"UPC/EAN"}, {"EAN-13", "EAN-8", "UPC-E"}},
       {"EAN-13 only", TBarcodeFormatList{F::EAN_13}, {"UPC/EAN"}, {"EAN-13"}},
       {"ITF and Code 93", TBarcodeFormatList{F::ITF, F::CODE_93}, {"Code 93", "ITF"}, {}},
   };
@@ -159,6 +161,7 @@ TEST(LinearReaders, SurviveRandomAndExtremeRows) {
   readers.push_back(std::make_unique<TITFReader>());
   readers.push_back(std::make_unique<TEAN13Reader>());
   readers.push_back(std::make_unique<TEAN8Reader>());
+  readers.push_back(std::make_unique<TUPCEReader>());
   readers.push_back(std::make_unique<TMultiFormatUPCEANReader>(nullptr));
   readers.push_back(std::make_unique<TMultiFormatOneDReader>(nullptr));
   const THintDictionary* hintSets[] = {nullptr, &gs1};
