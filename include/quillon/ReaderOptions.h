@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "quillon/BarcodeFormat.h"
+#include "quillon/Error.h"
+#include "quillon/Export.h"
+
+namespace quillon {
+
+// What a read looks for and how hard it tries. Setters return the object, so options chain:
+// ReaderOptions().setFormats(BarcodeFormat::QR_CODE).setTryHarder(true). A setter given a
+// value it cannot use raises quillon::Error and leaves the options as they were.
+class QUILLON_EXPORT ReaderOptions {
+ public:
+  // The formats to look for; the empty set (the default) means every format.
+  BarcodeFormats formats() const { return formats_; }
+  ReaderOptions& setFormats(BarcodeFormats formats);
+  // Spend more time: more rows of linear symbols, a closer search for QR finder patterns.
+  bool tryHarder() const { return tryHarder_; }
+  ReaderOptions& setTryHarder(bool on);
+  // With tryHarder, also read linear symbols turned a quarter (default on).
+  bool tryRotate() const { return tryRotate_; }
+  ReaderOptions& setTryRotate(bool on);
+  // Run the scan passes that look for light symbols on a dark ground (default on).
+  bool tryInvert() const { return tryInvert_; }
+  ReaderOptions& setTryInvert(bool on);
+  // ReadBarcodes returns every symbol (the default) or stops at the first one.
+  bool allSymbols() const { return allSymbols_; }
+  ReaderOptions& setAllSymbols(bool on);
+  // The character set of byte data that declares none (an iconv name such as "ISO-8859-1"
+  // or "Shift_JIS"); empty (the default) guesses it. A name iconv does not know raises.
+  const std::string& characterSet() const { return characterSet_; }
+  ReaderOptions& setCharacterSet(std::string name);
+  // Read symbols as GS1 data: Code 128's leading FNC1 gives "]C1", later ones a GS (0x1D).
+  bool gs1() const { return gs1_; }
+  ReaderOptions& setGS1(bool on);
+  // The digit counts an ITF symbol may have; empty (the default) is 6, 8, 10, 12 and 14.
+  // Counts below 1 raise.
+  const std::vector<int>& allowedLengths() const { return allowedLengths_; }
+  ReaderOptions& setAllowedLengths(std::vector<int> lengths);
+  // The EAN/UPC add-on lengths accepted (2 and/or 5): a symbol whose add-on has another
+  // length is not reported. Empty (the default) accepts either.
+  const std::vector<int>& eanAddOns() const { return eanAddOns_; }
+  ReaderOptions& setEanAddOns(std::vector<int> lengths);
+  // Code 39: the last character is a check digit (verified and removed); the full-ASCII
+  // shift pairs are decoded.
+  bool code39CheckDigit() const { return code39CheckDigit_; }
+  ReaderOptions& setCode39CheckDigit(bool on);
+  bool code39ExtendedMode() const { return code39ExtendedMode_; }
+  ReaderOptions& setCode39ExtendedMode(bool on);
+  // Scan passes to leave out after the readers' own path: a comma list of pass names or of
+  // the groups "qr" and "linear" (quillon-scan --skip-passes); empty (the default) runs all.
+  const std::string& skipPasses() const { return skipPasses_; }
+  ReaderOptions& setSkipPasses(std::string list);
+
+ private:
+  BarcodeFormats formats_;
+  bool tryHarder_ = false;
+  bool tryRotate_ = true;
+  bool tryInvert_ = true;
+  bool allSymbols_ = true;
+  bool gs1_ = false;
+  bool code39CheckDigit_ = false;
+  bool code39ExtendedMode_ = false;
+  std::string characterSet_;
+  std::vector<int> allowedLengths_;
+  std::vector<int> eanAddOns_;
+  std::string skipPasses_;
+};
+
+}  // namespace quillon

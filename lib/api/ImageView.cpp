@@ -1,0 +1,45 @@
+#include "quillon/ImageView.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "quillon/Error.h"
+
+namespace quillon {
+
+int PixelSize(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::GREY: return 1;
+    case ImageFormat::RGB:
+    case ImageFormat::BGR: return 3;
+    default: return 4;
+  }
+}
+
+ImageView::ImageView(const void* data, int width, int height, ImageFormat format,
+                     std::ptrdiff_t rowStride, std::ptrdiff_t pixelStride)
+    : data_(static_cast<const uint8_t*>(data)),
+      width_(width),
+      height_(height),
+      format_(format),
+      rowStride_(rowStride),
+      pixelStride_(pixelStride) {
+  if (format < ImageFormat::GREY || format > ImageFormat::ABGR)
+    throw Error("unknown image format " + std::to_string(static_cast<int>(format)));
+  if (width < 0 || height < 0)
+    throw Error("image size " + std::to_string(width) + "x" + std::to_string(height) +
+                " is negative");
+  const std::ptrdiff_t pixel = PixelSize(format);
+  if (pixelStride_ == 0) pixelStride_ = pixel;
+  if (rowStride_ == 0) rowStride_ = width * std::abs(pixelStride_);
+  if (width == 0 || height == 0) return;
+  if (data_ == nullptr) throw Error("image data is null");
+  if (std::abs(pixelStride_) < pixel)
+    throw Error("pixel stride " + std::to_string(pixelStride_) + " is smaller than a pixel (" +
+                std::to_string(pixel) + " bytes)");
+  if (height > 1 && std::abs(rowStride_) < (width - 1) * std::abs(pixelStride_) + pixel)
+    throw Error("row stride " + std::to_string(rowStride_) + " is smaller than a row (" +
+                std::to_string((width - 1) * std::abs(pixelStride_) + pixel) + " bytes)");
+}
+
+}  // namespace quillon

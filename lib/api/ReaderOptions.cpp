@@ -1,0 +1,88 @@
+#include "quillon/ReaderOptions.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+
+#include "quillon/Error.h"
+
+namespace quillon {
+
+ReaderOptions& ReaderOptions::setFormats(BarcodeFormats formats) {
+  BarcodeFormats known;
+  for (BarcodeFormat format : formats.list()) known |= format;
+  if (known != formats)
+    throw Error("barcode format set " + std::to_string(formats.bits()) +
+                " holds values that are no format");
+  formats_ = formats;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setTryHarder(bool on) {
+  tryHarder_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setTryRotate(bool on) {
+  tryRotate_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setTryInvert(bool on) {
+  tryInvert_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setAllSymbols(bool on) {
+  allSymbols_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setCharacterSet(std::string name) {
+  if (!name.empty()) {
+    // The decoders convert through iconv; a name it refuses would fail every byte segment.
+    const iconv_t converter = iconv_open("UTF-8", name.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1))
+      throw Error("unknown character set '" + name + "'");
+    iconv_close(converter);
+  }
+  characterSet_ = std::move(name);
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setGS1(bool on) {
+  gs1_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setAllowedLengths(std::vector<int> lengths) {
+  for (int length : lengths)
+    if (length < 1) throw Error("allowed length " + std::to_string(length) + " is not positive");
+  allowedLengths_ = std::move(lengths);
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setEanAddOns(std::vector<int> lengths) {
+  for (int length : lengths)
+    if (length != 2 && length != 5)
+      throw Error("EAN add-ons have 2 or 5 digits, not " + std::to_string(length));
+  eanAddOns_ = std::move(lengths);
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setCode39CheckDigit(bool on) {
+  code39CheckDigit_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setCode39ExtendedMode(bool on) {
+  code39ExtendedMode_ = on;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setSkipPasses(std::string list) {
+  skipPasses_ = std::move(list);
+  return *this;
+}
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "quillon/Version.h"
+
+namespace quillon {
+
+const char* Version() { return QUILLON_VERSION_STRING; }
+
+}  // namespace quillon

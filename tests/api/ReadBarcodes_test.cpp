@@ -1,0 +1,272 @@
+#include "quillon/ReadBarcodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "quillon/Error.h"
+#include "quillon/Version.h"
+#include "support/QrRendering.h"
+#include "support/Zint.h"
+
+namespace quillon {
+namespace {
+
+// The BGRA test image in another pixel format, rows `pad` bytes longer than the pixels.
+std::vector<uint8_t> Repacked(const test::TTestImage& image, ImageFormat format, int pad) {
+  const int size = PixelSize(format);
+  const size_t stride = static_cast<size_t>(image.width) * size + pad;
+  std::vector<uint8_t> bytes(stride * image.height, 0x5A);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* bgra = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+      const uint8_t b = bgra[0], g = bgra[1], r = bgra[2];
+      uint8_t* p = &bytes[y * stride + static_cast<size_t>(x) * size];
+      switch (format) {
+        case ImageFormat::GREY: p[0] = g; break;
+        case ImageFormat::RGB: p[0] = r, p[1] = g, p[2] = b; break;
+        case ImageFormat::BGR: p[0] = b, p[1] = g, p[2] = r; break;
+        case ImageFormat::RGBA: p[0] = r, p[1] = g, p[2] = b, p[3] = 255; break;
+        case ImageFormat::BGRA: p[0] = b, p[1] = g, p[2] = r, p[3] = 255; break;
+        case ImageFormat::ARGB: p[0] = 255, p[1] = r, p[2] = g, p[3] = b; break;
+        case ImageFormat::ABGR: p[0] = 255, p[1] = b, p[2] = g, p[3] = r; break;
+      }
+    }
+  return bytes;
+}
+
+ImageView ViewOf(const test::TTestImage& image) {
+  return ImageView(image.pixels.data(), image.width, image.height, ImageFormat::BGRA);
+}
+
+class ReadBarcodesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    grid_ = new TBitMatrix(test::EncodeQr("Quillon API", 2, 'M'));
+    placement_ = new test::TPlacement;
+    qr_ = new test::TTestImage(test::RenderUpright(*grid_, 4, 4, placement_));
+  }
+  static void TearDownTestSuite() {
+    delete grid_;
+    delete placement_;
+    delete qr_;
+  }
+  static TBitMatrix* grid_;
+  static test::TPlacement* placement_;
+  static test::TTestImage* qr_;
+  test::TTempDir dir_;
+};
+TBitMatrix* ReadBarcodesTest::grid_;
+test::TPlacement* ReadBarcodesTest::placement_;
+test::TTestImage* ReadBarcodesTest::qr_;
+
+TEST_F(ReadBarcodesTest, EveryPixelFormatAndStrideReadsTheSameSymbol) {
+  const test::TTestImage& image = *qr_;
+  for (ImageFormat format : {ImageFormat::GREY, ImageFormat::RGB, ImageFormat::BGR,
+                             ImageFormat::RGBA, ImageFormat::BGRA, ImageFormat::ARGB,
+                             ImageFormat::ABGR}) {
+    const int size = PixelSize(format);
+    const std::vector<uint8_t> bytes = Repacked(image, format, 3);
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(image.width) * size + 3;
+    const uint8_t* last = bytes.data() + (image.height - 1) * stride;
+    struct View {
+      const char* name;
+      ImageView view;
+    };
+    const View views[] = {
+        {"padded rows", ImageView(bytes.data(), image.width, image.height, format, stride)},
+        {"bottom-up", ImageView(last, image.width, image.height, format, -stride)},
+        {"every other pixel and row",
+         ImageView(bytes.data(), image.width / 2, image.height / 2, format, 2 * stride, 2 * size)},
+    };
+    for (const View& v : views) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " " + v.name);
+      const std::optional<Barcode> barcode = ReadBarcode(v.view);
+      ASSERT_TRUE(barcode);
+      EXPECT_EQ(barcode->text, "Quillon API");
+    }
+  }
+}
+
+TEST_F(ReadBarcodesTest, QRCornersOrientationAndIdentifier) {
+  const std::vector<Barcode> barcodes = ReadBarcodes(ViewOf(*qr_));
+  ASSERT_EQ(barcodes.size(), 1u);
+  const Barcode& barcode = barcodes[0];
+  EXPECT_EQ(barcode.format, BarcodeFormat::QR_CODE);
+  EXPECT_EQ(barcode.ecLevel, "M");
+  EXPECT_EQ(barcode.symbologyIdentifier, "]Q1");
+  EXPECT_EQ(barcode.orientation, 0);
+  EXPECT_EQ(std::string(barcode.bytes.begin(), barcode.bytes.end()), "Quillon API");
+  ASSERT_EQ(barcode.position.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(barcode.position[i].x, placement_->corners[i].x, 2.0);
+    EXPECT_NEAR(barcode.position[i].y, placement_->corners[i].y, 2.0);
+  }
+
+  // A quarter turn clockwise: the corners turn with the symbol, the top-left one first.
+  for (double degrees : {90.0, 180.0, 270.0}) {
+    SCOPED_TRACE(degrees);
+    int canvas = 0;
+    const test::TPlacement turned =
+        test::RotatedPlacement(grid_->width(), 4, degrees, &canvas);
+    const std::optional<Barcode> read =
+        ReadBarcode(ViewOf(test::RenderSymbol(*grid_, turned, canvas, canvas)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->orientation, static_cast<int>(degrees));
+    ASSERT_EQ(read->position.size(), 4u);
+    EXPECT_NEAR(read->position[0].x, turned.corners[0].x, 2.0);
+    EXPECT_NEAR(read->position[0].y, turned.corners[0].y, 2.0);
+  }
+}
+
+TEST_F(ReadBarcodesTest, SymbologyIdentifiersFollowTheSymbolsModes) {
+  struct Case {
+    const char* name;
+    std::string zintArgs;
+    std::string data;
+    ReaderOptions options;
+    BarcodeFormat format;
+    std::string identifier;
+  };
+  const Case cases[] = {
+      {"QR with ECI", "-b 58 --scale=3 --eci=26", "\xC3\xA9t\xC3\xA9", {}, BarcodeFormat::QR_CODE,
+       "]Q2"},
+      {"QR GS1", "-b 58 --scale=3 --gs1", "[01]09501101530003", {}, BarcodeFormat::QR_CODE,
+       "]Q3"},
+      {"Code 128", "-b 20 --scale=2", "Quillon-128", {}, BarcodeFormat::CODE_128, "]C0"},
+      {"GS1-128", "-b 16 --scale=2", "[01]09501101530003",
+       ReaderOptions().setGS1(true), BarcodeFormat::CODE_128, "]C1"},
+      {"EAN-13", "-b 13 --scale=2", "590123412345", {}, BarcodeFormat::EAN_13, "]E0"},
+      {"EAN-8", "-b 13 --scale=2", "9638507", {}, BarcodeFormat::EAN_8, "]E4"},
+      {"Code 93", "-b 25 --scale=2", "CODE93", {}, BarcodeFormat::CODE_93, "]G0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::TTestImage image = test::RenderZint(dir_, c.zintArgs, c.data);
+    const std::optional<Barcode> barcode = ReadBarcode(ViewOf(image), c.options);
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->format, c.format);
+    EXPECT_EQ(barcode->symbologyIdentifier, c.identifier);
+    EXPECT_FALSE(barcode->position.empty());
+  }
+}
+
+TEST_F(ReadBarcodesTest, LinearSymbolGivesItsLineAddOnAndMetadata) {
+  const test::TTestImage image = test::RenderZint(dir_, "-b 13 --scale=2", "590123412345+12");
+  const std::optional<Barcode> barcode = ReadBarcode(ViewOf(image));
+  ASSERT_TRUE(barcode);
+  EXPECT_EQ(barcode->text, "5901234123457");
+  EXPECT_EQ(barcode->addOn, "12");
+  EXPECT_EQ(barcode->metadata.at("POSSIBLE_COUNTRY"), "PL");
+  EXPECT_EQ(barcode->metadata.at("ISSUE_NUMBER"), "12");
+  ASSERT_EQ(barcode->position.size(), 2u);
+  EXPECT_LT(barcode->position[0].x, barcode->position[1].x);
+  EXPECT_NEAR(barcode->position[0].y, barcode->position[1].y, 1.0);
+}
+
+TEST_F(ReadBarcodesTest, FormatsRestrictWhatIsReported) {
+  const ImageView view = ViewOf(*qr_);
+  EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::EAN_13)).empty());
+  // A format without a reader of its own must not let the others' symbols through.
+  EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::CODABAR)).empty());
+  EXPECT_EQ(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::QR_CODE |
+                                                          BarcodeFormat::EAN_13))
+                .size(),
+            1u);
+  const std::vector<uint8_t> blank(64 * 64, 255);
+  EXPECT_TRUE(ReadBarcodes(ImageView(blank.data(), 64, 64, ImageFormat::GREY)).empty());
+  EXPECT_TRUE(ReadBarcodes(ImageView(nullptr, 0, 0, ImageFormat::GREY)).empty());
+}
+
+TEST_F(ReadBarcodesTest, CallsOnSeveralThreadsAtOnceAgree) {
+  const ImageView view = ViewOf(*qr_);
+  std::vector<std::string> texts(4);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < texts.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < 5; ++k)
+        if (auto barcode = ReadBarcode(view)) texts[i] += barcode->text.substr(0, 1);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const std::string& text : texts) EXPECT_EQ(text, "QQQQQ");
+}
+
+TEST(ImageViewTest, ViewsThatDescribeNoImageRaise) {
+  const uint8_t pixels[64] = {};
+  struct Case {
+    const char* name;
+    const void* data;
+    int width, height;
+    ImageFormat format;
+    std::ptrdiff_t rowStride, pixelStride;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"negative size", pixels, -1, 4, ImageFormat::GREY, 0, 0, "is negative"},
+      {"null data", nullptr, 4, 4, ImageFormat::GREY, 0, 0, "image data is null"},
+      {"pixels overlap", pixels, 4, 4, ImageFormat::RGBA, 0, 2, "pixel stride 2 is smaller"},
+      {"rows overlap", pixels, 4, 4, ImageFormat::RGB, 8, 0, "row stride 8 is smaller"},
+      {"unknown format", pixels, 1, 1, static_cast<ImageFormat>(42), 0, 0, "unknown image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ImageView(c.data, c.width, c.height, c.format, c.rowStride, c.pixelStride);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ReaderOptionsTest, InvalidValuesRaiseAndLeaveTheOptions) {
+  ReaderOptions options;
+  EXPECT_THROW(options.setAllowedLengths({6, 0}), Error);
+  EXPECT_THROW(options.setEanAddOns({3}), Error);
+  EXPECT_THROW(options.setCharacterSet("NO-SUCH-CHARSET"), Error);
+  EXPECT_THROW(options.setFormats(static_cast<BarcodeFormat>(1u << 30)), Error);
+  EXPECT_TRUE(options.allowedLengths().empty());
+  EXPECT_TRUE(options.eanAddOns().empty());
+  EXPECT_EQ(options.characterSet(), "");
+  EXPECT_TRUE(options.formats().empty());
+  EXPECT_EQ(options.setCharacterSet("Shift_JIS").setEanAddOns({2, 5}).characterSet(),
+            "Shift_JIS");
+}
+
+TEST(BarcodeFormatTest, NamesAliasesAndLists) {
+  struct Case {
+    const char* name;
+    BarcodeFormat format;
+  };
+  const Case cases[] = {
+      {"QR_CODE", BarcodeFormat::QR_CODE}, {"qr", BarcodeFormat::QR_CODE},
+      {"QRCode", BarcodeFormat::QR_CODE},  {"ean13", BarcodeFormat::EAN_13},
+      {"EAN-13", BarcodeFormat::EAN_13},   {"ean_8", BarcodeFormat::EAN_8},
+      {"code128", BarcodeFormat::CODE_128}, {"Code 39", BarcodeFormat::CODE_39},
+      {"upca", BarcodeFormat::UPC_A},      {"UPC-E", BarcodeFormat::UPC_E},
+      {"i2of5", BarcodeFormat::ITF},       {"codabar", BarcodeFormat::CODABAR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BarcodeFormatFromString(c.name), c.format);
+    EXPECT_EQ(BarcodeFormatFromString(ToString(c.format)), c.format);
+  }
+  EXPECT_EQ(BarcodeFormatsFromString("qr, ean13,code128"),
+            BarcodeFormat::QR_CODE | BarcodeFormat::EAN_13 | BarcodeFormat::CODE_128);
+  EXPECT_EQ(ToString(BarcodeFormatsFromString("ean13,qr")), "EAN_13,QR_CODE");
+  EXPECT_EQ(BarcodeFormatsFromString("linear"), kLinearFormats);
+  EXPECT_FALSE(kLinearFormats.contains(BarcodeFormat::QR_CODE));
+  EXPECT_TRUE(BarcodeFormatsFromString("").empty());
+  try {
+    BarcodeFormatsFromString("qr,pdf417");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "unknown barcode format 'pdf417'");
+  }
+  EXPECT_STREQ(Version(), QUILLON_VERSION_STRING);
+}
+
+}  // namespace
+}  // namespace quillon
