@@ -19,7 +19,6 @@ class TQRCodeReader : public IReader {
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
   void Reset() override {}
 
- protected:
   // Copies the decoder's byte segments, level and structured-append numbers into result.
   static void putDecoderMetadata(TReadResult& result, const TDecoderResult& decoded);
 

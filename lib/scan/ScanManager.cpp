@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "core/Exceptions.h"
-#include "core/HybridBinarizer.h"
 #include "core/RGBLuminanceSource.h"
 #include "scan/ScanPasses.h"
 
@@ -47,11 +46,10 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(
 
 std::vector<std::unique_ptr<TReadResult>> TScanManager::run(
     std::shared_ptr<TLuminanceSource> luminance, bool wantAll) {
-  TScanState state(luminance, &hints, wantAll);
+  TScanState state(std::move(luminance), &hints, wantAll);
   std::exception_ptr partsError;
   try {
-    TBinaryBitmap image(std::make_shared<THybridBinarizer>(std::move(luminance)));
-    state.Add(FMultiFormatReader->Decode(image, true));
+    state.Add(FMultiFormatReader->Decode(state.HybridBitmap(), true));
   } catch (const TGeneralError&) {
     // The readers' path met malformed data; the further passes may still read the symbol.
     partsError = std::current_exception();

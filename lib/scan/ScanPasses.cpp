@@ -3,11 +3,15 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "scan/QRShapePasses.h"
 
 namespace quillon {
 
 std::span<const TScanPass> ScanPasses() {
-  return {};
+  static constexpr TScanPass kPasses[] = {
+      {"qr-shapes", "qr", RunQRShapePass},
+  };
+  return kPasses;
 }
 
 bool PassSkipped(const TScanPass& pass, const THintDictionary* hints) {

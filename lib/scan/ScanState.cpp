@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/HybridBinarizer.h"
+
 namespace quillon {
 namespace {
 
@@ -44,6 +46,12 @@ Extent ExtentOf(const TReadResult& result) {
 TScanState::TScanState(std::shared_ptr<TLuminanceSource> luminance,
                        const THintDictionary* hints, bool wantAll)
     : luminance_(std::move(luminance)), hints_(hints), wantAll_(wantAll) {}
+
+TBinaryBitmap& TScanState::HybridBitmap() {
+  return Memo<TBinaryBitmap>("hybrid", [this] {
+    return std::make_unique<TBinaryBitmap>(std::make_shared<THybridBinarizer>(luminance_));
+  });
+}
 
 bool TScanState::Requested(TBarcodeFormat format) const {
   const TBarcodeFormatList* formats =

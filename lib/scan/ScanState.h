@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/BinaryBitmap.h"
 #include "core/DecodeHintType.h"
 #include "core/LuminanceSource.h"
 #include "core/ReadResult.h"
@@ -41,6 +42,10 @@ class TScanState {
   bool Satisfied() const { return !wantAll_ && !results_.empty(); }
   const std::vector<std::unique_ptr<TReadResult>>& Results() const { return results_; }
   std::vector<std::unique_ptr<TReadResult>> TakeResults() { return std::move(results_); }
+
+  // The readers' own binarization of the greyscale (hybrid), shared with the passes so that
+  // its black matrix is computed once per scan.
+  TBinaryBitmap& HybridBitmap();
 
   // The value memoised under key, made by make() on first use; the state owns it.
   template <typename T>

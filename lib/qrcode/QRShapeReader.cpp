@@ -1,0 +1,88 @@
+#include "qrcode/QRShapeReader.h"
+
+#include "core/Exceptions.h"
+#include "qrcode/QRCodeReader.h"
+#include "qrcode/decoder/QRDecoder.h"
+#include "qrcode/detector/FinderShapes.h"
+#include "qrcode/detector/FinderTriples.h"
+#include "qrcode/detector/SymbolGrid.h"
+
+namespace quillon {
+namespace {
+
+// Grids tried per finder shape found, beyond a few for every image: bounds the time spent on
+// shapes that come from the symbols' data or the scene.
+constexpr size_t kGridsPerShape = 3;
+constexpr size_t kGridsPerImage = 12;
+
+// The decoded grid, or null; malformed data in it counts as no symbol.
+std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<TBitMatrix> bits,
+                                           const THintDictionary* hints) {
+  if (!bits) return nullptr;
+  try {
+    return decoder.decode(*bits, hints);
+  } catch (const TGeneralError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& image,
+                                                             const THintDictionary* hints,
+                                                             bool all) {
+  std::vector<std::unique_ptr<TReadResult>> results;
+  const RunComponents components(image);
+  const std::vector<FinderShape> shapes = FindFinderShapes(components);
+  if (shapes.size() < 3) return results;
+  const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);
+
+  std::vector<bool> used(shapes.size(), false);
+  size_t budget = kGridsPerImage + kGridsPerShape * shapes.size();
+  TQRDecoder decoder;
+  for (const FinderTriple& triple : triples) {
+    if (budget == 0) break;
+    if (used[triple.topLeft] || used[triple.topRight] || used[triple.bottomLeft]) continue;
+    const FinderShape& topLeft = shapes[triple.topLeft];
+    const FinderShape& topRight = shapes[triple.topRight];
+    const FinderShape& bottomLeft = shapes[triple.bottomLeft];
+
+    std::unique_ptr<TDecoderResult> decoded;
+    std::vector<int> dimensions = SymbolGrid::CandidateDimensions(image, topLeft, topRight, bottomLeft);
+    for (size_t k = 0; k < dimensions.size() && !decoded && budget > 0; ++k) {
+      --budget;
+      const auto grid = SymbolGrid::Locate(image, topLeft, topRight, bottomLeft, dimensions[k]);
+      if (!grid) continue;
+      std::unique_ptr<TBitMatrix> bits = grid->sample(image, true);
+      if (bits) {
+        // The version information read from this grid names the dimension when the count
+        // was off.
+        const int named = DimensionFromVersionInformation(*bits);
+        if (named != 0 && named != dimensions[k] &&
+            std::find(dimensions.begin(), dimensions.end(), named) == dimensions.end())
+          dimensions.insert(dimensions.begin() + static_cast<std::ptrdiff_t>(k) + 1, named);
+      }
+      decoded = decodeGrid(decoder, std::move(bits), hints);
+      if (!decoded && grid->hasCorrections())
+        decoded = decodeGrid(decoder, grid->sample(image, false), hints);
+    }
+    if (!decoded) continue;
+
+    used[triple.topLeft] = used[triple.topRight] = used[triple.bottomLeft] = true;
+    const auto point = [](const FinderShape& s) {
+      return std::make_shared<TResultPoint>(static_cast<float>(s.centre.x),
+                                            static_cast<float>(s.centre.y));
+    };
+    TResultPoints points{point(bottomLeft), point(topLeft), point(topRight)};
+    if (const TQRCodeDecoderMetaData* other = decoded->Other())
+      other->applyMirroredCorrection(points);
+    auto result = std::make_unique<TReadResult>(decoded->Text(), decoded->RawBytes(),
+                                                std::move(points), TBarcodeFormat::QR_CODE);
+    TQRCodeReader::putDecoderMetadata(*result, *decoded);
+    results.push_back(std::move(result));
+    if (!all) break;
+  }
+  return results;
+}
+
+}  // namespace quillon

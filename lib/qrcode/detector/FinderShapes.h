@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "qrcode/detector/PlaneGeometry.h"
+#include "qrcode/detector/RunComponents.h"
+
+namespace quillon {
+
+// A finder pattern found as nested shapes: a black core inside a white ring inside a black
+// ring, whatever the turn, slant or module size of the symbol.
+struct FinderShape {
+  PointF centre;
+  // The outer corners of the black ring, in turn (clockwise on screen).
+  std::array<PointF, 4> corners;
+  double moduleSize = 0;  // mean side of the ring / 7
+};
+
+// Every finder pattern among the components: a black core filling about 9/25 of the white
+// ring around it, that ring's outline a quadrilateral, and a black ring around both. Few
+// candidates come from anything but finder patterns.
+std::vector<FinderShape> FindFinderShapes(const RunComponents& components);
+
+}  // namespace quillon

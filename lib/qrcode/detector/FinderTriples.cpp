@@ -1,0 +1,103 @@
+#include "qrcode/detector/FinderTriples.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+namespace {
+
+// A leg may leave a pattern's side by this much: perspective turns a side a little away
+// from the line through the centres.
+constexpr double kMaxLegSine = 0.42;  // 25 degrees
+// Centre distances in modules: a version 1 symbol's 14, up to a version 40 symbol's 170.
+constexpr double kMinLegModules = 11;
+constexpr double kMaxLegModules = 190;
+constexpr double kMaxLegRatio = 1.5;
+constexpr double kMaxSizeRatio = 2.0;
+// Triples kept per shape on average: enough for every symbol, few enough to try them all.
+constexpr size_t kTriplesPerShape = 4;
+
+// The two side vectors of a pattern, each about 7 modules long.
+struct Axes {
+  PointF side[2];
+};
+
+Axes axesOf(const FinderShape& s) {
+  const auto& c = s.corners;
+  return {{0.5 * ((c[1] - c[0]) + (c[2] - c[3])), 0.5 * ((c[3] - c[0]) + (c[2] - c[1]))}};
+}
+
+// A leg from a pattern: which side it runs along, how far it leaves it (sine), and the
+// pattern's module size along that side.
+struct LegEnd {
+  int side = 0;
+  double sine = 1;
+  double moduleSize = 0;
+};
+
+LegEnd legEnd(const Axes& axes, PointF direction) {
+  LegEnd best;
+  const double dl = length(direction);
+  for (int k = 0; k < 2; ++k) {
+    const double sl = length(axes.side[k]);
+    if (sl <= 0 || dl <= 0) continue;
+    const double sine = std::abs(cross(direction, axes.side[k])) / (dl * sl);
+    if (sine < best.sine) best = {k, sine, sl / 7.0};
+  }
+  return best;
+}
+
+struct Leg {
+  int to;
+  int side;        // side of the corner pattern it runs along
+  double modules;  // length in modules
+  double misfit;
+};
+
+}  // namespace
+
+std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes) {
+  const int n = static_cast<int>(shapes.size());
+  std::vector<Axes> axes(n);
+  for (int i = 0; i < n; ++i) axes[i] = axesOf(shapes[i]);
+
+  std::vector<FinderTriple> triples;
+  std::vector<Leg> legs;
+  for (int k = 0; k < n; ++k) {
+    legs.clear();
+    for (int j = 0; j < n; ++j) {
+      if (j == k) continue;
+      const double sizeRatio = shapes[j].moduleSize / shapes[k].moduleSize;
+      if (sizeRatio > kMaxSizeRatio || sizeRatio < 1.0 / kMaxSizeRatio) continue;
+      const PointF d = shapes[j].centre - shapes[k].centre;
+      const LegEnd from = legEnd(axes[k], d);
+      const LegEnd to = legEnd(axes[j], d);
+      if (from.sine > kMaxLegSine || to.sine > kMaxLegSine) continue;
+      const double modules = length(d) / (0.5 * (from.moduleSize + to.moduleSize));
+      if (modules < kMinLegModules || modules > kMaxLegModules) continue;
+      legs.push_back({j, from.side, modules,
+                      from.sine + to.sine + std::abs(std::log(sizeRatio))});
+    }
+    for (size_t a = 0; a < legs.size(); ++a) {
+      for (size_t b = a + 1; b < legs.size(); ++b) {
+        const Leg& p = legs[a];
+        const Leg& q = legs[b];
+        if (p.side == q.side) continue;
+        const double ratio = p.modules / q.modules;
+        if (ratio > kMaxLegRatio || ratio < 1.0 / kMaxLegRatio) continue;
+        const PointF dp = shapes[p.to].centre - shapes[k].centre;
+        const PointF dq = shapes[q.to].centre - shapes[k].centre;
+        const bool pIsRight = cross(dp, dq) > 0;
+        triples.push_back({k, pIsRight ? p.to : q.to, pIsRight ? q.to : p.to,
+                           p.misfit + q.misfit + 2.0 * std::abs(std::log(ratio))});
+      }
+    }
+  }
+  std::sort(triples.begin(), triples.end(),
+            [](const FinderTriple& a, const FinderTriple& b) { return a.misfit < b.misfit; });
+  const size_t cap = kTriplesPerShape * static_cast<size_t>(n);
+  if (triples.size() > cap) triples.resize(cap);
+  return triples;
+}
+
+}  // namespace quillon

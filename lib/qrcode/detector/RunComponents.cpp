@@ -1,0 +1,120 @@
+#include "qrcode/detector/RunComponents.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace quillon {
+namespace {
+
+int findRoot(std::vector<int>& parent, int i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+// The root is always the lower index: the run that comes first in raster order.
+void unite(std::vector<int>& parent, int a, int b) {
+  a = findRoot(parent, a);
+  b = findRoot(parent, b);
+  if (a < b) parent[b] = a;
+  else if (b < a) parent[a] = b;
+}
+
+}  // namespace
+
+RunComponents::RunComponents(const TBitMatrix& image)
+    : width_(image.width()), height_(image.height()) {
+  rowStart_.reserve(static_cast<size_t>(height_) + 1);
+  std::vector<uint8_t> firstBlack(height_);
+  for (int y = 0; y < height_; ++y) {
+    rowStart_.push_back(static_cast<int>(runs_.size()));
+    const uint32_t* words = image.rowWords(y);
+    firstBlack[y] = words[0] & 1u;
+    uint32_t previous = words[0] & 1u;
+    int start = 0;
+    for (int k = 0; k < image.rowSize(); ++k) {
+      const uint32_t v = words[k];
+      // A set bit where a pixel differs from the one to its left.
+      uint32_t changes = v ^ ((v << 1) | previous);
+      const int base = k * 32;
+      if (base + 32 > width_) changes &= (1u << (width_ - base)) - 1u;
+      while (changes != 0) {
+        const int x = base + std::countr_zero(changes);
+        runs_.push_back({start, x, 0});
+        start = x;
+        changes &= changes - 1;
+      }
+      previous = v >> 31;
+    }
+    runs_.push_back({start, width_, 0});
+  }
+  rowStart_.push_back(static_cast<int>(runs_.size()));
+
+  std::vector<int> parent(runs_.size());
+  for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+  for (int y = 1; y < height_; ++y) {
+    const int above0 = rowStart_[y - 1], above1 = rowStart_[y];
+    const int here1 = rowStart_[y + 1];
+    int j = above0;
+    for (int i = above1; i < here1; ++i) {
+      const Run& b = runs_[i];
+      const bool black = ((i - above1) & 1) != firstBlack[y];
+      while (j < above1 && runs_[j].x1 < b.x0) ++j;
+      for (int k = j; k < above1 && runs_[k].x0 <= b.x1; ++k) {
+        const Run& a = runs_[k];
+        const bool aboveBlack = ((k - above0) & 1) != firstBlack[y - 1];
+        if (aboveBlack != black) continue;
+        // Black runs touching at a corner join; white ones need a shared edge.
+        if (black || (a.x0 < b.x1 && b.x0 < a.x1)) unite(parent, i, k);
+      }
+    }
+  }
+
+  // Labels in raster order of first runs, so a parent's label is below its children's.
+  for (int y = 0; y < height_; ++y) {
+    for (int i = rowStart_[y]; i < rowStart_[y + 1]; ++i) {
+      Run& run = runs_[i];
+      const int root = findRoot(parent, i);
+      if (root == i) {
+        run.label = static_cast<int>(components_.size());
+        Component c;
+        c.black = ((i - rowStart_[y]) & 1) != firstBlack[y];
+        c.minX = run.x0;
+        c.minY = y;
+        c.maxX = run.x1 - 1;
+        c.maxY = y;
+        // The pixel left of a component's first pixel belongs to its parent.
+        if (run.x0 > 0) c.parent = runs_[i - 1].label;
+        components_.push_back(c);
+      } else {
+        run.label = runs_[root].label;
+      }
+      Component& c = components_[run.label];
+      const int64_t length = run.x1 - run.x0;
+      c.area += length;
+      c.filledSumX += static_cast<double>(length) * (run.x0 + run.x1) * 0.5;
+      c.filledSumY += static_cast<double>(length) * (y + 0.5);
+      c.minX = std::min(c.minX, run.x0);
+      c.maxX = std::max(c.maxX, run.x1 - 1);
+      c.maxY = y;
+      if (run.x0 == 0 || run.x1 == width_ || y == 0 || y == height_ - 1) c.border = true;
+    }
+  }
+
+  for (Component& c : components_) {
+    c.filledArea = c.area;
+    if (c.border) c.parent = -1;
+  }
+  for (size_t i = components_.size(); i-- > 0;) {
+    const Component& c = components_[i];
+    if (c.parent < 0) continue;
+    Component& p = components_[c.parent];
+    p.filledArea += c.filledArea;
+    p.filledSumX += c.filledSumX;
+    p.filledSumY += c.filledSumY;
+  }
+}
+
+}  // namespace quillon

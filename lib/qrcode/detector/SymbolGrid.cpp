@@ -1,0 +1,304 @@
+#include "qrcode/detector/SymbolGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "qrcode/decoder/Version.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kMinDimension = 21;
+constexpr int kMaxDimension = 177;
+constexpr int kVersionInformationDimension = 45;
+
+// Module-space corners of a finder pattern, in the order of FinderShape::corners once
+// assigned: (0,0), (7,0), (7,7), (0,7).
+constexpr PointF kPatternCorners[4] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
+
+// An alignment pattern counts as found where at least this many of its 25 modules read as
+// they should.
+constexpr int kMinAlignmentScore = 23;
+// Its search reaches this many modules from the prediction, in quarter modules.
+constexpr int kAlignmentReach = 5;
+// Corrections near a module come from this many nearest points of known position.
+constexpr size_t kNearestControls = 4;
+
+bool dark(const TBitMatrix& image, PointF p, bool& inside) {
+  const double x = std::floor(p.x), y = std::floor(p.y);
+  if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height())) {
+    inside = false;
+    return false;
+  }
+  inside = true;
+  return image.GetBit(static_cast<int>(x), static_cast<int>(y));
+}
+
+// The pattern's corners in module order for a symbol whose top side runs along u and left
+// side along v: each corner by the quadrant it lies in as seen from the centre.
+std::optional<std::array<PointF, 4>> cornersInModuleOrder(const FinderShape& shape, PointF u,
+                                                         PointF v) {
+  const double det = cross(u, v);
+  if (std::abs(det) < 1e-9) return std::nullopt;
+  std::array<PointF, 4> ordered;
+  bool seen[4] = {};
+  for (const PointF& corner : shape.corners) {
+    const PointF d = corner - shape.centre;
+    const double a = cross(d, v) / det;
+    const double b = cross(u, d) / det;
+    const int quadrant = a < 0 ? (b < 0 ? 0 : 3) : (b < 0 ? 1 : 2);
+    if (seen[quadrant]) return std::nullopt;
+    seen[quadrant] = true;
+    ordered[quadrant] = corner;
+  }
+  return ordered;
+}
+
+// The three patterns' corners in module order and each pattern's own map from its 7 x 7
+// module space.
+struct Patterns {
+  std::array<std::array<PointF, 4>, 3> corners;  // top-left, top-right, bottom-left
+  std::array<Homography, 3> local;
+};
+
+std::optional<Patterns> patternsOf(const FinderShape& topLeft, const FinderShape& topRight,
+                                   const FinderShape& bottomLeft) {
+  const PointF u = topRight.centre - topLeft.centre;
+  const PointF v = bottomLeft.centre - topLeft.centre;
+  const FinderShape* shapes[3] = {&topLeft, &topRight, &bottomLeft};
+  std::array<std::optional<Homography>, 3> local;
+  Patterns patterns;
+  for (int k = 0; k < 3; ++k) {
+    const auto corners = cornersInModuleOrder(*shapes[k], u, v);
+    if (!corners) return std::nullopt;
+    patterns.corners[k] = *corners;
+    PointMatch matches[5];
+    for (int c = 0; c < 4; ++c) matches[c] = {kPatternCorners[c], (*corners)[c]};
+    matches[4] = {{3.5, 3.5}, shapes[k]->centre};
+    local[k] = Homography::Fit(matches);
+    if (!local[k]) return std::nullopt;
+    patterns.local[k] = *local[k];
+  }
+  return patterns;
+}
+
+int snapDimension(double modules) {
+  const int d = 17 + 4 * static_cast<int>(std::lround((modules - 17.0) / 4.0));
+  return std::clamp(d, kMinDimension, kMaxDimension);
+}
+
+// The dimension a timing pattern gives: its dark modules counted along the line from from
+// to to (both in the separators beside it), 0 when the count fits no dimension.
+int timingDimension(const TBitMatrix& image, PointF from, PointF to, double moduleSize) {
+  const double distance = length(to - from);
+  if (!(distance > 0) || !(moduleSize > 0)) return 0;
+  const int steps = static_cast<int>(std::ceil(distance / 0.5));
+  std::vector<std::pair<bool, int>> runs;  // colour (dark) and samples
+  for (int s = 0; s <= steps; ++s) {
+    bool inside = true;
+    const bool d = dark(image, from + (static_cast<double>(s) / steps) * (to - from), inside);
+    if (!inside) return 0;
+    if (runs.empty() || runs.back().first != d) runs.push_back({d, 1});
+    else ++runs.back().second;
+  }
+  // Runs shorter than a third of a module are noise: a light one inside a dark module joins
+  // it, a dark one is dropped.
+  const int minRun = std::max(1, static_cast<int>(moduleSize / 3.0 / 0.5));
+  int darkRuns = 0, darkLength = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const auto [isDark, samples] = runs[i];
+    if (isDark) {
+      darkLength += samples;
+      continue;
+    }
+    if (samples < minRun && darkLength > 0 && i + 1 < runs.size()) continue;
+    if (darkLength >= minRun) ++darkRuns;
+    darkLength = 0;
+  }
+  if (darkLength >= minRun) ++darkRuns;
+  const int dimension = 2 * darkRuns + 15;
+  if (dimension < kMinDimension || dimension > kMaxDimension || (dimension - 17) % 4 != 0)
+    return 0;
+  return dimension;
+}
+
+}  // namespace
+
+std::vector<int> SymbolGrid::CandidateDimensions(const TBitMatrix& image,
+                                                 const FinderShape& topLeft,
+                                                 const FinderShape& topRight,
+                                                 const FinderShape& bottomLeft) {
+  const auto patterns = patternsOf(topLeft, topRight, bottomLeft);
+  if (!patterns) return {};
+  const auto& [tl, tr, bl] = patterns->local;
+  const auto across = [](const Homography& h, PointF a, PointF b) {
+    return length(h.map(b) - h.map(a)) / 7.0;
+  };
+  const double topSize = 0.5 * (across(tl, {0, 3.5}, {7, 3.5}) + across(tr, {0, 3.5}, {7, 3.5}));
+  const double leftSize = 0.5 * (across(tl, {3.5, 0}, {3.5, 7}) + across(bl, {3.5, 0}, {3.5, 7}));
+  const double top = length(topRight.centre - topLeft.centre) / topSize;
+  const double left = length(bottomLeft.centre - topLeft.centre) / leftSize;
+  const int estimate = snapDimension(0.5 * (top + left) + 7.0);
+
+  const int row = timingDimension(image, tl.map({7.5, 6.5}), tr.map({-0.5, 6.5}), topSize);
+  const int column = timingDimension(image, tl.map({6.5, 7.5}), bl.map({6.5, -0.5}), leftSize);
+  std::vector<int> candidates;
+  const auto add = [&](int d) {
+    if (d != 0 && std::find(candidates.begin(), candidates.end(), d) == candidates.end())
+      candidates.push_back(d);
+  };
+  if (row == column) add(row);
+  add(estimate);
+  add(row);
+  add(column);
+  return candidates;
+}
+
+std::optional<SymbolGrid> SymbolGrid::Locate(const TBitMatrix& image, const FinderShape& topLeft,
+                                             const FinderShape& topRight,
+                                             const FinderShape& bottomLeft, int dimension) {
+  const auto patterns = patternsOf(topLeft, topRight, bottomLeft);
+  if (!patterns) return std::nullopt;
+  const double far = dimension - 7.0;
+  const PointF offsets[3] = {{0, 0}, {far, 0}, {0, far}};
+  const FinderShape* shapes[3] = {&topLeft, &topRight, &bottomLeft};
+  std::vector<PointMatch> matches;
+  for (int k = 0; k < 3; ++k) {
+    for (int c = 0; c < 4; ++c)
+      matches.push_back({offsets[k] + kPatternCorners[c], patterns->corners[k][c]});
+    matches.push_back({offsets[k] + PointF{3.5, 3.5}, shapes[k]->centre});
+  }
+  const auto map = Homography::Fit(matches);
+  if (!map) return std::nullopt;
+  SymbolGrid grid(dimension, *map);
+  for (const PointMatch& m : matches) grid.controls_.push_back({m.module, m.image - map->map(m.module)});
+  grid.fixedControls_ = grid.controls_.size();
+  grid.findAlignmentPatterns(image);
+  return grid;
+}
+
+PointF SymbolGrid::toImage(PointF p, bool local) const {
+  const PointF q = map_.map(p);
+  if (!local || !hasCorrections()) return q;
+  // The offsets of the nearest points of known position, weighted by inverse square distance.
+  std::pair<double, size_t> nearest[kNearestControls];
+  size_t count = 0;
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const PointF d = controls_[i].module - p;
+    const double d2 = dot(d, d);
+    if (count < kNearestControls) {
+      nearest[count++] = {d2, i};
+    } else {
+      auto worst = std::max_element(nearest, nearest + count);
+      if (d2 < worst->first) *worst = {d2, i};
+    }
+  }
+  PointF offset;
+  double total = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const double w = 1.0 / (nearest[k].first + 1.0);
+    offset = offset + w * controls_[nearest[k].second].image;
+    total += w;
+  }
+  return q + (1.0 / total) * offset;
+}
+
+void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
+  const TVersion* version = TVersion::getProvisionalVersionForDimension(dimension_);
+  if (version == nullptr) return;
+  const std::vector<int>& centres = version->alignmentPatternCenters();
+  const int n = static_cast<int>(centres.size());
+  if (n == 0) return;
+  std::vector<PointF> wanted;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      // The three places of the finder patterns hold none.
+      if ((i == 0 && j == 0) || (i == 0 && j == n - 1) || (i == n - 1 && j == 0)) continue;
+      wanted.push_back({centres[i] + 0.5, centres[j] + 0.5});
+    }
+  // Nearest a finder pattern first, so each prediction leans on corrections already found.
+  const double far = dimension_ - 3.5;
+  const auto reach = [&](PointF p) {
+    return std::min({length(p - PointF{3.5, 3.5}), length(p - PointF{far, 3.5}),
+                     length(p - PointF{3.5, far})});
+  };
+  std::sort(wanted.begin(), wanted.end(),
+            [&](PointF a, PointF b) { return reach(a) < reach(b); });
+
+  for (const PointF& p : wanted) {
+    const PointF predicted = toImage(p, true);
+    const PointF du = toImage({p.x + 1, p.y}, true) - predicted;
+    const PointF dv = toImage({p.x, p.y + 1}, true) - predicted;
+    int bestScore = -1;
+    PointF bestSum;
+    int bestCount = 0;
+    for (int oy = -kAlignmentReach; oy <= kAlignmentReach; ++oy) {
+      for (int ox = -kAlignmentReach; ox <= kAlignmentReach; ++ox) {
+        const PointF offset{ox * 0.25, oy * 0.25};
+        int score = 0;
+        bool inside = true;
+        for (int my = -2; my <= 2 && inside; ++my)
+          for (int mx = -2; mx <= 2 && inside; ++mx) {
+            const bool expectDark = std::max(std::abs(mx), std::abs(my)) != 1;
+            const PointF at = predicted + (offset.x + mx) * du + (offset.y + my) * dv;
+            if (dark(image, at, inside) == expectDark) ++score;
+          }
+        if (!inside) continue;
+        if (score > bestScore) {
+          bestScore = score;
+          bestSum = offset;
+          bestCount = 1;
+        } else if (score == bestScore) {
+          bestSum = bestSum + offset;
+          ++bestCount;
+        }
+      }
+    }
+    if (bestScore < kMinAlignmentScore) continue;
+    const PointF offset = (1.0 / bestCount) * bestSum;
+    const PointF found = predicted + offset.x * du + offset.y * dv;
+    controls_.push_back({p, found - map_.map(p)});
+  }
+}
+
+std::unique_ptr<TBitMatrix> SymbolGrid::sample(const TBitMatrix& image, bool local) const {
+  auto bits = std::make_unique<TBitMatrix>(dimension_);
+  for (int y = 0; y < dimension_; ++y)
+    for (int x = 0; x < dimension_; ++x) {
+      PointF at = toImage({x + 0.5, y + 0.5}, local);
+      // A sample up to a pixel outside is taken from the border.
+      if (!(at.x >= -1 && at.y >= -1 && at.x <= image.width() + 1.0 &&
+            at.y <= image.height() + 1.0))
+        return nullptr;
+      at.x = std::clamp(at.x, 0.0, image.width() - 0.5);
+      at.y = std::clamp(at.y, 0.0, image.height() - 0.5);
+      bool inside = true;
+      if (dark(image, at, inside)) bits->SetBit(x, y, true);
+    }
+  return bits;
+}
+
+int DimensionFromVersionInformation(const TBitMatrix& grid) {
+  const int dimension = grid.width();
+  if (dimension < kVersionInformationDimension || grid.height() != dimension) return 0;
+  int found = 0;
+  for (int copy = 0; copy < 4; ++copy) {
+    const bool alongTop = copy == 0 || copy == 3;
+    const bool transposed = copy >= 2;
+    int bits = 0;
+    for (int a = 5; a >= 0; --a)
+      for (int b = dimension - 9; b >= dimension - 11; --b) {
+        int x = alongTop ? b : a, y = alongTop ? a : b;
+        if (transposed) std::swap(x, y);
+        bits = (bits << 1) | (grid.GetBit(x, y) ? 1 : 0);
+      }
+    const TVersion* version = TVersion::decodeVersionInformation(bits);
+    if (version == nullptr) continue;
+    if (version->DimensionForVersion() == dimension) return dimension;
+    if (found == 0) found = version->DimensionForVersion();
+  }
+  return found;
+}
+
+}  // namespace quillon
