@@ -22,32 +22,43 @@ void unite(std::vector<int>& parent, int a, int b) {
   else if (b < a) parent[a] = b;
 }
 
+// Calls change(x) for each x of row y where the pixel differs from the one to its left.
+template <typename Change>
+void forEachChange(const TBitMatrix& image, int y, const Change& change) {
+  const uint32_t* words = image.rowWords(y);
+  const int width = image.width();
+  uint32_t previous = words[0] & 1u;
+  for (int k = 0; k < image.rowSize(); ++k) {
+    const uint32_t v = words[k];
+    uint32_t changes = v ^ ((v << 1) | previous);
+    const int base = k * 32;
+    if (base + 32 > width) changes &= (1u << (width - base)) - 1u;
+    for (; changes != 0; changes &= changes - 1) change(base + std::countr_zero(changes));
+    previous = v >> 31;
+  }
+}
+
 }  // namespace
 
 RunComponents::RunComponents(const TBitMatrix& image)
     : width_(image.width()), height_(image.height()) {
   rowStart_.reserve(static_cast<size_t>(height_) + 1);
+  // The runs counted first, so that the arrays are allocated once.
+  size_t runCount = 0;
+  for (int y = 0; y < height_; ++y) {
+    forEachChange(image, y, [&](int) { ++runCount; });
+    ++runCount;
+  }
+  runs_.reserve(runCount);
   std::vector<uint8_t> firstBlack(height_);
   for (int y = 0; y < height_; ++y) {
     rowStart_.push_back(static_cast<int>(runs_.size()));
-    const uint32_t* words = image.rowWords(y);
-    firstBlack[y] = words[0] & 1u;
-    uint32_t previous = words[0] & 1u;
+    firstBlack[y] = image.rowWords(y)[0] & 1u;
     int start = 0;
-    for (int k = 0; k < image.rowSize(); ++k) {
-      const uint32_t v = words[k];
-      // A set bit where a pixel differs from the one to its left.
-      uint32_t changes = v ^ ((v << 1) | previous);
-      const int base = k * 32;
-      if (base + 32 > width_) changes &= (1u << (width_ - base)) - 1u;
-      while (changes != 0) {
-        const int x = base + std::countr_zero(changes);
-        runs_.push_back({start, x, 0});
-        start = x;
-        changes &= changes - 1;
-      }
-      previous = v >> 31;
-    }
+    forEachChange(image, y, [&](int x) {
+      runs_.push_back({start, x, 0});
+      start = x;
+    });
     runs_.push_back({start, width_, 0});
   }
   rowStart_.push_back(static_cast<int>(runs_.size()));
@@ -72,6 +83,8 @@ RunComponents::RunComponents(const TBitMatrix& image)
     }
   }
 
+  // Most components are a run or two: a quarter of the runs is a first guess of their number.
+  components_.reserve(runCount / 4);
   // Labels in raster order of first runs, so a parent's label is below its children's.
   for (int y = 0; y < height_; ++y) {
     for (int i = rowStart_[y]; i < rowStart_[y + 1]; ++i) {
@@ -92,7 +105,7 @@ RunComponents::RunComponents(const TBitMatrix& image)
         run.label = runs_[root].label;
       }
       Component& c = components_[run.label];
-      const int64_t length = run.x1 - run.x0;
+      const int length = run.x1 - run.x0;
       c.area += length;
       c.filledSumX += static_cast<double>(length) * (run.x0 + run.x1) * 0.5;
       c.filledSumY += static_cast<double>(length) * (y + 0.5);

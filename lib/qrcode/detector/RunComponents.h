@@ -21,9 +21,10 @@ class RunComponents {
     int label;
   };
 
+  // Areas fit 32 bits: images of more than 2^31 pixels are refused long before this.
   struct Component {
-    int64_t area = 0;         // pixels of the component itself
-    int64_t filledArea = 0;   // pixels of the component and of everything inside it
+    int32_t area = 0;         // pixels of the component itself
+    int32_t filledArea = 0;   // pixels of the component and of everything inside it
     double filledSumX = 0;    // sums of pixel centres over the filled area
     double filledSumY = 0;
     int minX = 0, minY = 0, maxX = 0, maxY = 0;  // bounding box, inclusive
