@@ -22,20 +22,28 @@ void unite(std::vector<int>& parent, int a, int b) {
   else if (b < a) parent[a] = b;
 }
 
+// Runs shorter than this on average make an image of pixel-sized texture, where no pattern
+// of several modules can be told apart.
+constexpr size_t kMinMeanRun = 3;
+
+// The changes of row y: a set bit of word k where pixel 32 k + bit differs from the one to
+// its left. Bits past the width are 0 in the matrix and stay 0 here.
+uint32_t changesOf(const uint32_t* words, int k, int width) {
+  const uint32_t v = words[k];
+  const uint32_t previous = k == 0 ? v & 1u : words[k - 1] >> 31;
+  uint32_t changes = v ^ ((v << 1) | previous);
+  if (k * 32 + 32 > width) changes &= (1u << (width - k * 32)) - 1u;
+  return changes;
+}
+
 // Calls change(x) for each x of row y where the pixel differs from the one to its left.
 template <typename Change>
 void forEachChange(const TBitMatrix& image, int y, const Change& change) {
   const uint32_t* words = image.rowWords(y);
-  const int width = image.width();
-  uint32_t previous = words[0] & 1u;
-  for (int k = 0; k < image.rowSize(); ++k) {
-    const uint32_t v = words[k];
-    uint32_t changes = v ^ ((v << 1) | previous);
-    const int base = k * 32;
-    if (base + 32 > width) changes &= (1u << (width - base)) - 1u;
-    for (; changes != 0; changes &= changes - 1) change(base + std::countr_zero(changes));
-    previous = v >> 31;
-  }
+  for (int k = 0; k < image.rowSize(); ++k)
+    for (uint32_t changes = changesOf(words, k, image.width()); changes != 0;
+         changes &= changes - 1)
+      change(k * 32 + std::countr_zero(changes));
 }
 
 }  // namespace
@@ -46,8 +54,14 @@ RunComponents::RunComponents(const TBitMatrix& image)
   // The runs counted first, so that the arrays are allocated once.
   size_t runCount = 0;
   for (int y = 0; y < height_; ++y) {
-    forEachChange(image, y, [&](int) { ++runCount; });
+    const uint32_t* words = image.rowWords(y);
+    for (int k = 0; k < image.rowSize(); ++k)
+      runCount += static_cast<size_t>(std::popcount(changesOf(words, k, width_)));
     ++runCount;
+  }
+  if (runCount * kMinMeanRun > static_cast<size_t>(width_) * height_) {
+    rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
+    return;
   }
   runs_.reserve(runCount);
   std::vector<uint8_t> firstBlack(height_);

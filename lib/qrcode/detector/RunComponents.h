@@ -11,7 +11,9 @@ namespace quillon {
 // The connected components of a black matrix, labelled run by run: black pixels join their
 // eight neighbours and white pixels their four, so that each component off the border lies
 // inside exactly one component of the other colour, its parent. Built once per image; the
-// cost grows with the number of runs, not of pixels.
+// cost grows with the number of runs, not of pixels. An image whose runs average under 3
+// pixels (texture at the pixel scale, too fine for patterns of several modules) gets no
+// components, which bounds that cost at a third of the pixels.
 class RunComponents {
  public:
   // Pixels [x0, x1) of one row, all of one colour, and the component they belong to.
