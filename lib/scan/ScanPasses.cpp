@@ -3,13 +3,16 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "scan/LinearPasses.h"
 #include "scan/QRShapePasses.h"
 
 namespace quillon {
 
 std::span<const TScanPass> ScanPasses() {
   static constexpr TScanPass kPasses[] = {
+      {"linear-regions", "linear", ScanBarRegions},
       {"qr-shapes", "qr", RunQRShapePass},
+      {"linear-grid", "linear", ScanLineGrid},
   };
   return kPasses;
 }

@@ -1,0 +1,67 @@
+#include "core/LineSampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quillon {
+
+std::optional<TImageLine> ClipLine(int width, int height, float px, float py, float dx, float dy,
+                                   float margin) {
+  float lo = -std::numeric_limits<float>::infinity();
+  float hi = std::numeric_limits<float>::infinity();
+  // Slab clipping: the range of t keeping p + t * d within [margin, size - 1 - margin].
+  const auto clip = [&](float p, float d, float size) {
+    const float low = margin;
+    const float high = size - 1 - margin;
+    if (high < low) return false;
+    if (std::abs(d) < 1e-6f) return p >= low && p <= high;
+    float t0 = (low - p) / d;
+    float t1 = (high - p) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    return true;
+  };
+  if (!clip(px, dx, static_cast<float>(width)) || !clip(py, dy, static_cast<float>(height)))
+    return std::nullopt;
+  const float first = std::ceil(lo);
+  if (!(hi - first >= 1)) return std::nullopt;
+  TImageLine line;
+  line.x = px + first * dx;
+  line.y = py + first * dy;
+  line.dx = dx;
+  line.dy = dy;
+  line.count = static_cast<int>(std::floor(hi - first)) + 1;
+  return line;
+}
+
+void SampleLine(const TGreyView& image, const TImageLine& line, int across,
+                std::vector<float>& profile) {
+  profile.resize(static_cast<size_t>(std::max(line.count, 0)));
+  const float half = (across - 1) / 2.0f;
+  const float scale = 1.0f / across;
+  const int stride = image.width;
+  const uint8_t* pixels = image.pixels;
+  for (int i = 0; i < line.count; ++i) {
+    // The perpendicular (-dy, dx) from the first sample across to the last.
+    float x = line.x + i * line.dx + half * line.dy;
+    float y = line.y + i * line.dy - half * line.dx;
+    float sum = 0;
+    for (int k = 0; k < across; ++k) {
+      const int x0 = static_cast<int>(x);
+      const int y0 = static_cast<int>(y);
+      const float fx = x - x0;
+      const float fy = y - y0;
+      const uint8_t* p = pixels + static_cast<ptrdiff_t>(y0) * stride + x0;
+      const float top = p[0] + fx * (p[1] - p[0]);
+      const float bottom = p[stride] + fx * (p[stride + 1] - p[stride]);
+      sum += top + fy * (bottom - top);
+      x -= line.dy;
+      y += line.dx;
+    }
+    profile[static_cast<size_t>(i)] = sum * scale;
+  }
+}
+
+}  // namespace quillon

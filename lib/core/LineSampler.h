@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quillon {
+
+// A greyscale image as the line sampler reads it: row-major bytes, rows `width` apart.
+// The bytes are borrowed and must outlive every use of the view.
+struct TGreyView {
+  const uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// A straight segment across an image: `count` sample points a pixel apart starting at
+// (x, y), stepping by the unit vector (dx, dy).
+struct TImageLine {
+  float x = 0;
+  float y = 0;
+  float dx = 1;
+  float dy = 0;
+  int count = 0;
+
+  float X(float t) const { return x + t * dx; }
+  float Y(float t) const { return y + t * dy; }
+};
+
+// The longest part of the infinite line through (px, py) in direction (dx, dy) (a unit
+// vector) whose points lie at least margin pixels inside the image; nullopt when under two
+// samples remain.
+std::optional<TImageLine> ClipLine(int width, int height, float px, float py, float dx, float dy,
+                                   float margin);
+
+// Fills profile with one value per sample point of line: the mean of `across` bilinear
+// samples a pixel apart, perpendicular to the line and centred on it, so a line across bars
+// averages along them. REQUIRES: every sample lies inside the image by (across - 1) / 2 + 1
+// pixels (ClipLine with that margin); across >= 1. profile is reused.
+void SampleLine(const TGreyView& image, const TImageLine& line, int across,
+                std::vector<float>& profile);
+
+}  // namespace quillon

@@ -1,0 +1,147 @@
+#include "oned/BarEdges.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+namespace {
+
+// A turn has to exceed this part of the recent swings: noise within a bar stays below it, a
+// narrow bar softened by blur stays above.
+constexpr float kSwingFraction = 0.3f;
+// Weight of the latest swing in the running swing.
+constexpr float kSwingWeight = 0.35f;
+
+// Turns smaller than this many times the pixel noise left in the profile are noise.
+constexpr float kNoiseTurns = 4.0f;
+
+// The noise of profile, from the quarter of its steps that are smallest: for Gaussian noise
+// of deviation s a step has deviation s * sqrt(2) and its first quartile is 0.45 s * sqrt(2).
+float NoiseOf(std::span<const float> profile, std::vector<float>& steps) {
+  steps.clear();
+  for (size_t i = 1; i < profile.size(); ++i) steps.push_back(std::abs(profile[i] - profile[i - 1]));
+  if (steps.empty()) return 0;
+  const auto quartile = steps.begin() + static_cast<ptrdiff_t>(steps.size() / 4);
+  std::nth_element(steps.begin(), quartile, steps.end());
+  return *quartile / 0.64f;
+}
+
+struct TExtreme {
+  int index;
+  float value;
+  bool isMax;
+};
+
+// Where profile crosses level between the extremes a and b: the middle of its first and its
+// last crossing, each interpolated between samples.
+float Crossing(std::span<const float> profile, const TExtreme& a, const TExtreme& b) {
+  const float level = (a.value + b.value) / 2;
+  const bool falling = a.isMax;
+  float first = -1;
+  float last = -1;
+  for (int i = a.index; i < b.index; ++i) {
+    const float u = profile[static_cast<size_t>(i)];
+    const float v = profile[static_cast<size_t>(i) + 1];
+    const bool crosses = falling ? (u >= level && v < level) : (u <= level && v > level);
+    if (!crosses) continue;
+    const float at = i + (u - level) / (u - v);
+    if (first < 0) first = at;
+    last = at;
+  }
+  if (first < 0) return (a.index + b.index) / 2.0f;
+  return (first + last) / 2;
+}
+
+}  // namespace
+
+void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TBarEdge>& edges) {
+  edges.clear();
+  const int n = static_cast<int>(profile.size());
+  if (n < 2) return;
+  std::vector<float> steps;
+  steps.reserve(profile.size());
+  minSwing = std::max(minSwing, kNoiseTurns * NoiseOf(profile, steps));
+  // The extremes found so far: only the last is needed to place the next edge.
+  TExtreme previous{};
+  bool havePrevious = false;
+  float swing = 0;
+  const auto threshold = [&] { return std::max(minSwing, kSwingFraction * swing); };
+  const auto commit = [&](const TExtreme& extreme) {
+    if (havePrevious) {
+      edges.push_back({Crossing(profile, previous, extreme), previous.isMax});
+      const float latest = std::abs(extreme.value - previous.value);
+      swing = swing == 0 ? latest : swing + kSwingWeight * (latest - swing);
+    }
+    previous = extreme;
+    havePrevious = true;
+  };
+
+  // Before the first turn, the lowest and highest samples so far.
+  TExtreme low{0, profile[0], false};
+  TExtreme high{0, profile[0], true};
+  int i = 1;
+  for (; i < n; ++i) {
+    const float v = profile[static_cast<size_t>(i)];
+    if (v < low.value) low = {i, v, false};
+    if (v > high.value) high = {i, v, true};
+    if (high.value - low.value > threshold()) break;
+  }
+  if (i >= n) return;
+  TExtreme candidate = high;
+  if (high.index < low.index) {
+    commit(high);
+    candidate = low;
+  } else {
+    commit(low);
+  }
+  for (++i; i < n; ++i) {
+    const float v = profile[static_cast<size_t>(i)];
+    if (candidate.isMax ? v > candidate.value : v < candidate.value) {
+      candidate.index = i;
+      candidate.value = v;
+    } else if (std::abs(candidate.value - v) > threshold()) {
+      commit(candidate);
+      candidate = {i, v, !candidate.isMax};
+    }
+  }
+  commit(candidate);
+}
+
+int BarRowScale(std::span<const TBarEdge> edges, int count, int maxBits) {
+  if (edges.size() < 3 || count <= 0) return 1;
+  std::vector<float> widths;
+  widths.reserve(edges.size() - 1);
+  for (size_t k = 1; k < edges.size(); ++k)
+    widths.push_back(edges[k].position - edges[k - 1].position);
+  // The narrow runs: a fifth of the runs of a symbol are at most one module wide.
+  const size_t at = widths.size() / 5;
+  std::nth_element(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(at), widths.end());
+  const float narrow = std::max(widths[at], 0.25f);
+  const int wanted = static_cast<int>(std::lround(8 / narrow));
+  return std::clamp(std::min(wanted, maxBits / count), 1, 8);
+}
+
+void FillBarRow(std::span<const TBarEdge> edges, int count, int scale, TBitArray& row) {
+  const int size = count * scale;
+  if (row.Size() != size) {
+    row = TBitArray(size);
+  } else {
+    row.Clear();
+  }
+  const auto bit = [&](float position) {
+    return std::clamp(static_cast<int>(std::lround(position * scale)), 0, size);
+  };
+  int from = edges.empty() || edges.front().darkAfter ? -1 : 0;
+  for (const TBarEdge& edge : edges) {
+    if (edge.darkAfter) {
+      from = bit(edge.position);
+    } else if (from >= 0) {
+      for (int x = from, to = bit(edge.position); x < to; ++x) row.SetBit(x, true);
+      from = -1;
+    }
+  }
+  if (from >= 0)
+    for (int x = from; x < size; ++x) row.SetBit(x, true);
+}
+
+}  // namespace quillon

@@ -1,0 +1,166 @@
+#include "oned/BarRegions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace quillon {
+namespace {
+
+// Mean squared gradient below which a block is flat paper or faint texture.
+constexpr double kMinEnergy = 150;
+// How strongly a block's gradients share one orientation (0 isotropic, 1 all parallel).
+constexpr double kMinCoherence = 0.5;
+// Signed over absolute gradient along the orientation: one edge gives 1, bars near 0.
+constexpr double kMaxImbalance = 0.5;
+// Neighbouring blocks join when their orientations differ by less than this (cosine of the
+// doubled angle, 20 degrees).
+constexpr double kJoinCos = 0.766;
+
+struct TBlockSums {
+  int64_t xx = 0, yy = 0, xy = 0;
+  int64_t x = 0, y = 0, ax = 0, ay = 0;
+  int n = 0;
+};
+
+struct TBlock {
+  bool bars = false;
+  double c2 = 0, s2 = 0;  // doubled-angle unit vector of the orientation
+  double dx = 0, dy = 0;
+  double weight = 0;
+};
+
+}  // namespace
+
+std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
+  std::vector<TBarRegion> regions;
+  const int w = image.width;
+  const int h = image.height;
+  const int size = std::max(12, std::min(w, h) / 30);
+  const int cols = (w - 2) / size;
+  const int rows = (h - 2) / size;
+  if (cols < 1 || rows < 1) return regions;
+  const int rowStep = std::max(1, size / 4);
+
+  std::vector<TBlockSums> sums(static_cast<size_t>(cols) * rows);
+  for (int by = 0; by < rows; ++by) {
+    for (int y = 1 + by * size + rowStep / 2; y < 1 + (by + 1) * size; y += rowStep) {
+      const uint8_t* up = image.pixels + static_cast<ptrdiff_t>(y - 1) * w;
+      const uint8_t* row = up + w;
+      const uint8_t* down = row + w;
+      for (int bx = 0; bx < cols; ++bx) {
+        int32_t xx = 0, yy = 0, xy = 0, sx = 0, sy = 0, ax = 0, ay = 0;
+        const int from = 1 + bx * size;
+        for (int x = from; x < from + size; ++x) {
+          const int32_t gx = row[x + 1] - row[x - 1];
+          const int32_t gy = down[x] - up[x];
+          xx += gx * gx;
+          yy += gy * gy;
+          xy += gx * gy;
+          sx += gx;
+          sy += gy;
+          ax += std::abs(gx);
+          ay += std::abs(gy);
+        }
+        TBlockSums& s = sums[static_cast<size_t>(by) * cols + bx];
+        s.xx += xx;
+        s.yy += yy;
+        s.xy += xy;
+        s.x += sx;
+        s.y += sy;
+        s.ax += ax;
+        s.ay += ay;
+        s.n += size;
+      }
+    }
+  }
+
+  std::vector<TBlock> blocks(sums.size());
+  for (size_t i = 0; i < sums.size(); ++i) {
+    const TBlockSums& s = sums[i];
+    const double total = static_cast<double>(s.xx + s.yy);
+    if (s.n == 0 || total / s.n < kMinEnergy) continue;
+    const double c = static_cast<double>(s.xx - s.yy);
+    const double d = 2.0 * static_cast<double>(s.xy);
+    const double r = std::hypot(c, d);
+    if (r / total < kMinCoherence) continue;
+    TBlock& b = blocks[i];
+    b.c2 = c / r;
+    b.s2 = d / r;
+    // The gradient direction from the doubled angle.
+    b.dx = std::sqrt(std::max(0.0, (1 + b.c2) / 2));
+    b.dy = std::copysign(std::sqrt(std::max(0.0, (1 - b.c2) / 2)), b.s2);
+    const double along = std::abs(s.x * b.dx + s.y * b.dy);
+    const double absolute = s.ax * std::abs(b.dx) + s.ay * std::abs(b.dy);
+    if (absolute <= 0 || along / absolute > kMaxImbalance) continue;
+    b.bars = true;
+    b.weight = r;
+  }
+
+  // Neighbouring bar blocks of one orientation make a region.
+  std::vector<int> label(blocks.size(), -1);
+  std::vector<int> stack;
+  std::vector<int> members;
+  for (size_t seed = 0; seed < blocks.size(); ++seed) {
+    if (!blocks[seed].bars || label[seed] >= 0) continue;
+    label[seed] = static_cast<int>(seed);
+    stack.assign(1, static_cast<int>(seed));
+    members.clear();
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      members.push_back(i);
+      const int bx = i % cols;
+      const int by = i / cols;
+      for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+        for (int nx = std::max(0, bx - 1); nx <= std::min(cols - 1, bx + 1); ++nx) {
+          const int j = ny * cols + nx;
+          if (!blocks[j].bars || label[j] >= 0) continue;
+          if (blocks[i].c2 * blocks[j].c2 + blocks[i].s2 * blocks[j].s2 < kJoinCos) continue;
+          label[j] = static_cast<int>(seed);
+          stack.push_back(j);
+        }
+    }
+    if (members.size() < 2) continue;
+    double c2 = 0, s2 = 0, cx = 0, cy = 0, weight = 0;
+    for (int i : members) {
+      const TBlock& b = blocks[i];
+      c2 += b.weight * b.c2;
+      s2 += b.weight * b.s2;
+      cx += b.weight * ((i % cols) + 0.5);
+      cy += b.weight * ((i / cols) + 0.5);
+      weight += b.weight;
+    }
+    const double norm = std::hypot(c2, s2);
+    if (norm <= 0) continue;
+    c2 /= norm;
+    s2 /= norm;
+    TBarRegion region;
+    const double dx = std::sqrt(std::max(0.0, (1 + c2) / 2));
+    const double dy = std::copysign(std::sqrt(std::max(0.0, (1 - c2) / 2)), s2);
+    cx /= weight;
+    cy /= weight;
+    double along = 0, across = 0;
+    for (int i : members) {
+      const double ox = (i % cols) + 0.5 - cx;
+      const double oy = (i / cols) + 0.5 - cy;
+      along = std::max(along, std::abs(ox * dx + oy * dy));
+      across = std::max(across, std::abs(oy * dx - ox * dy));
+    }
+    region.x = static_cast<float>(1 + cx * size);
+    region.y = static_cast<float>(1 + cy * size);
+    region.dx = static_cast<float>(dx);
+    region.dy = static_cast<float>(dy);
+    region.halfAlong = static_cast<float>((along + 0.5) * size);
+    region.halfAcross = static_cast<float>((across + 0.5) * size);
+    region.blocks = static_cast<int>(members.size());
+    region.blockSize = size;
+    regions.push_back(region);
+  }
+  std::stable_sort(regions.begin(), regions.end(),
+                   [](const TBarRegion& a, const TBarRegion& b) { return a.blocks > b.blocks; });
+  return regions;
+}
+
+}  // namespace quillon

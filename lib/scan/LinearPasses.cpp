@@ -1,0 +1,169 @@
+#include "scan/LinearPasses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/DecodeHintType.h"
+
+namespace quillon {
+namespace {
+
+// The fewest edges any linear symbol has (a short Code 39 or Codabar symbol, UPC-E: 30 and
+// more); a line with fewer crosses no symbol and costs nothing more.
+constexpr int kMinEdges = 24;
+// The smallest turn of the grey signal taken for an edge, in grey levels.
+constexpr float kMinSwing = 10;
+// The longest bit row handed to the readers.
+constexpr int kMaxRowBits = 1 << 16;
+// Offsets of a region's lines from its centre line, as parts of its half extent along the
+// bars, and the turns tried after them.
+constexpr float kRegionOffsets[] = {0, 0.4f, -0.4f, 0.75f, -0.75f};
+constexpr float kRegionTurns[] = {0.05f, -0.05f};  // radians, about 3 degrees
+
+bool Contains(TBarcodeFormat format, std::initializer_list<TBarcodeFormat> formats) {
+  return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+std::optional<TImageLine> LineThrough(int width, int height, float x, float y, float dx,
+                                      float dy, int across) {
+  return ClipLine(width, height, x, y, dx, dy, static_cast<float>((across - 1) / 2 + 1));
+}
+
+// Reports a line's reading: confirmed readings go into the state. True when the state took it.
+bool Report(TScanState& state, TLineAgreement& agreement, std::unique_ptr<TReadResult> result) {
+  if (!result) return false;
+  std::unique_ptr<TReadResult> confirmed = agreement.Offer(std::move(result), state.Hints());
+  if (!confirmed) return false;
+  state.Add(std::move(confirmed));
+  return true;
+}
+
+}  // namespace
+
+TLineScanner::TLineScanner(const TScanState& state)
+    : state_(state), matrix_(state.Luminance()->Matrix()) {
+  grey_ = TGreyView{matrix_->data(), state.Width(), state.Height()};
+}
+
+std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, int across) {
+  SampleLine(grey_, line, across, profile_);
+  FindBarEdges(profile_, kMinSwing, edges_);
+  if (static_cast<int>(edges_.size()) < kMinEdges) return nullptr;
+  const int scale = BarRowScale(edges_, line.count, kMaxRowBits);
+  FillBarRow(edges_, line.count, scale, row_);
+  if (!reader_) reader_ = std::make_unique<TMultiFormatOneDReader>(state_.Hints());
+
+  bool reversed = false;
+  std::unique_ptr<TReadResult> result = reader_->DecodeRow(0, row_, state_.Hints());
+  if (!result) {
+    row_.Reverse();
+    reversed = true;
+    result = reader_->DecodeRow(0, row_, state_.Hints());
+    if (!result) return nullptr;
+  }
+  const float size = static_cast<float>(row_.Size());
+  TResultPoints points;
+  for (const TResultPointPtr& p : result->ResultPoints()) {
+    if (!p) continue;
+    const float t = (reversed ? size - p->x() : p->x()) / scale;
+    points.push_back(std::make_shared<TResultPoint>(line.X(t), line.Y(t)));
+  }
+  result->setResultPoints(std::move(points));
+  const float dx = reversed ? -line.dx : line.dx;
+  const float dy = reversed ? -line.dy : line.dy;
+  int degrees = static_cast<int>(std::lround(std::atan2(dy, dx) * 180 / std::numbers::pi));
+  result->putMetadata(TResultMetadataType::ORIENTATION, (degrees + 360) % 360);
+  return result;
+}
+
+bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints) {
+  const TBarcodeFormat format = result.BarcodeFormat();
+  if (format == TBarcodeFormat::CODE_39)
+    return !HasHint(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
+  return Contains(format, {TBarcodeFormat::ITF, TBarcodeFormat::EAN_8, TBarcodeFormat::UPC_E,
+                           TBarcodeFormat::OTHER_1D_2});
+}
+
+std::unique_ptr<TReadResult> TLineAgreement::Offer(std::unique_ptr<TReadResult> result,
+                                                   const THintDictionary* hints) {
+  if (!result || !NeedsAgreement(*result, hints)) return result;
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if ((*it)->BarcodeFormat() != result->BarcodeFormat() || (*it)->Text() != result->Text())
+      continue;
+    std::unique_ptr<TReadResult> first = std::move(*it);
+    pending_.erase(it);
+    return first;
+  }
+  pending_.push_back(std::move(result));
+  return nullptr;
+}
+
+int RegionAcross(const TBarRegion& region) {
+  // Longer averages for larger blocks (larger images), never past the patch's bars.
+  const int across = std::clamp(region.blockSize / 3, 3, 15);
+  return across | 1;
+}
+
+std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across) {
+  std::vector<TImageLine> lines;
+  const auto add = [&](float offset, float turn) {
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    const float dx = region.dx * c - region.dy * s;
+    const float dy = region.dx * s + region.dy * c;
+    // Along the bars: the perpendicular of the region's direction.
+    const float x = region.x - region.dy * offset * region.halfAcross;
+    const float y = region.y + region.dx * offset * region.halfAcross;
+    if (auto line = LineThrough(width, height, x, y, dx, dy, across)) lines.push_back(*line);
+  };
+  for (float offset : kRegionOffsets) add(offset, 0);
+  for (float turn : kRegionTurns)
+    for (float offset : {0.0f, 0.4f, -0.4f}) add(offset, turn);
+  return lines;
+}
+
+void ScanBarRegions(TScanState& state) {
+  TLineScanner scanner(state);
+  const std::vector<TBarRegion> regions = FindBarRegions(scanner.Grey());
+  TLineAgreement agreement;
+  for (const TBarRegion& region : regions) {
+    const int across = RegionAcross(region);
+    for (const TImageLine& line : RegionLines(region, state.Width(), state.Height(), across)) {
+      if (Report(state, agreement, scanner.Decode(line, across))) break;
+    }
+    if (state.Satisfied()) return;
+  }
+}
+
+void ScanLineGrid(TScanState& state) {
+  if (!HasHint(state.Hints(), TDecodeHintType::TRY_HARDER)) return;
+  constexpr int kAcross = 3;
+  const int width = state.Width();
+  const int height = state.Height();
+  const float spacing = std::max(6.0f, std::min(width, height) / 20.0f);
+  const float cx = width / 2.0f;
+  const float cy = height / 2.0f;
+  const float reach = std::hypot(cx, cy);
+  TLineScanner scanner(state);
+  TLineAgreement agreement;
+  for (int degrees = 0; degrees < 180; degrees += 15) {
+    const float angle = degrees * static_cast<float>(std::numbers::pi) / 180;
+    const float dx = std::cos(angle);
+    const float dy = std::sin(angle);
+    // From the centre outwards, alternating sides.
+    for (int k = 0; k * spacing <= reach; ++k) {
+      for (int side : {1, -1}) {
+        if (k == 0 && side < 0) continue;
+        const float offset = side * k * spacing;
+        const auto line = LineThrough(width, height, cx - dy * offset, cy + dx * offset, dx, dy,
+                                      kAcross);
+        if (!line) continue;
+        Report(state, agreement, scanner.Decode(*line, kAcross));
+        if (state.Satisfied()) return;
+      }
+    }
+  }
+}
+
+}  // namespace quillon

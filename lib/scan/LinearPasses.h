@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BitArray.h"
+#include "core/LineSampler.h"
+#include "core/ReadResult.h"
+#include "oned/BarEdges.h"
+#include "oned/BarRegions.h"
+#include "oned/MultiFormatOneDReader.h"
+#include "scan/ScanState.h"
+
+namespace quillon {
+
+// Reads linear symbols along straight lines of the greyscale image at any angle: each line is
+// sampled across the bars (each sample averaged along them), its edges found in the grey
+// signal, and the runs between them handed to the combined linear reader as a bit row,
+// forward and reversed. Serves one scan; the state must outlive it.
+class TLineScanner {
+ public:
+  explicit TLineScanner(const TScanState& state);
+
+  TGreyView Grey() const { return grey_; }
+  // The symbol the line crosses, its points in image coordinates and its ORIENTATION the
+  // reading direction in degrees (0 left to right, 90 top to bottom), or null. across: the
+  // samples averaged along the bars (odd); line must lie (across - 1) / 2 + 1 pixels inside.
+  std::unique_ptr<TReadResult> Decode(const TImageLine& line, int across);
+
+ private:
+  const TScanState& state_;
+  std::shared_ptr<const TLuminances> matrix_;
+  TGreyView grey_;
+  std::unique_ptr<TMultiFormatOneDReader> reader_;  // made at the first line with edges enough
+  std::vector<float> profile_;
+  std::vector<TBarEdge> edges_;
+  TBitArray row_;
+};
+
+// True for a symbology whose check can pass by chance on a misread line (ITF, EAN-8, UPC-E,
+// Codabar, Code 39 unless its check digit is asserted): such a reading is reported only
+// when a second line gives the same text.
+bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints);
+
+// Holds readings that need agreement until a second line confirms them.
+class TLineAgreement {
+ public:
+  // The reading to report: result itself when it needs no agreement, the first of a pair
+  // with equal format and text once the second arrives, otherwise null (kept for later).
+  std::unique_ptr<TReadResult> Offer(std::unique_ptr<TReadResult> result,
+                                     const THintDictionary* hints);
+
+ private:
+  std::vector<std::unique_ptr<TReadResult>> pending_;
+};
+
+// The lines the bar-region pass tries through one region, likeliest first: across the bars
+// through the centre and at offsets along them, then slightly turned.
+std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across);
+// Samples averaged along the bars for a region's lines.
+int RegionAcross(const TBarRegion& region);
+
+// Further pass "linear-regions": lines through the patches that look like bars
+// (FindBarRegions), across them at their measured angle.
+void ScanBarRegions(TScanState& state);
+// Further pass "linear-grid", with TRY_HARDER only: parallel lines every 15 degrees through
+// the whole image, a twentieth of its smaller side apart.
+void ScanLineGrid(TScanState& state);
+
+}  // namespace quillon
