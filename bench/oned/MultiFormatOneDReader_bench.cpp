@@ -1,5 +1,6 @@
 // The linear readers' pass over a 640 x 480 frame, next to the greyscale conversion of the
-// same frame: the pass over a frame without a symbol should cost no more than the conversion.
+// same frame: the row pass over a frame without a symbol should cost no more than the
+// conversion, and with the further linear passes no more than twice the conversion.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,9 @@
 #include "core/BinaryBitmap.h"
 #include "core/HybridBinarizer.h"
 #include "core/RGBLuminanceSource.h"
+#include "oned/BarRegions.h"
 #include "oned/MultiFormatOneDReader.h"
+#include "scan/ScanManager.h"
 
 namespace quillon {
 namespace {
@@ -120,9 +123,45 @@ void BM_LinearReadersPass(benchmark::State& state) {
   if (found != (state.range(0) == 1)) state.SkipWithError("unexpected reading of the frame");
 }
 
+// A linear-only scan as the scan manager runs it over a greyscale frame: the readers' row
+// path and, when it finds nothing, the further linear passes (left out with range(1) == 0).
+void BM_LinearScan(benchmark::State& state) {
+  const TFrame& frame = Frame(static_cast<int>(state.range(0)));
+  if (!frame.valid) {
+    state.SkipWithError("zint is needed to draw the EAN-13 frame");
+    return;
+  }
+  const TBitmapView view{frame.pixels.data(), kWidth, kHeight, kWidth * 4, TPixelLayout::BGRA};
+  auto source = std::make_shared<TRGBLuminanceSource>(view, kWidth, kHeight);
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::POSSIBLE_FORMATS, TBarcodeFormatList{TBarcodeFormat::ALL_1D});
+  if (state.range(1) == 0) hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
+  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  bool found = false;
+  for (auto _ : state) {
+    auto result = manager.Scan(source);
+    found = result != nullptr;
+    benchmark::DoNotOptimize(result);
+  }
+  if (found != (state.range(0) == 1)) state.SkipWithError("unexpected reading of the frame");
+}
+
+// The search for patches of bars alone, the part of the further passes every frame pays.
+void BM_FindBarRegions(benchmark::State& state) {
+  const TFrame& frame = Frame(0);
+  const TBitmapView view{frame.pixels.data(), kWidth, kHeight, kWidth * 4, TPixelLayout::BGRA};
+  TRGBLuminanceSource source(view, kWidth, kHeight);
+  const auto matrix = source.Matrix();
+  const TGreyView grey{matrix->data(), kWidth, kHeight};
+  for (auto _ : state) benchmark::DoNotOptimize(FindBarRegions(grey));
+}
+
 // range(0): 0 the frame without a symbol, 1 the frame with an EAN-13.
 BENCHMARK(BM_ConvertToGrey)->Arg(0)->Arg(1);
 BENCHMARK(BM_LinearReadersPass)->Arg(0)->Arg(1);
+// range(1): 1 with the further linear passes, 0 without.
+BENCHMARK(BM_LinearScan)->Args({0, 0})->Args({0, 1})->Args({1, 1});
+BENCHMARK(BM_FindBarRegions);
 
 }  // namespace
 }  // namespace quillon

@@ -8,22 +8,24 @@ namespace {
 
 // A turn has to exceed this part of the recent swings: noise within a bar stays below it, a
 // narrow bar softened by blur stays above.
-constexpr float kSwingFraction = 0.3f;
+constexpr float kSwingFraction = 0.15f;
 // Weight of the latest swing in the running swing.
 constexpr float kSwingWeight = 0.35f;
 
 // Turns smaller than this many times the pixel noise left in the profile are noise.
 constexpr float kNoiseTurns = 4.0f;
 
-// The noise of profile, from the quarter of its steps that are smallest: for Gaussian noise
-// of deviation s a step has deviation s * sqrt(2) and its first quartile is 0.45 s * sqrt(2).
+// The noise of profile, from the tenth of its steps two samples long that are smallest (the
+// flat paper around a symbol): for Gaussian noise of deviation s such a step has deviation
+// s * sqrt(2), and its first decile is 0.126 s * sqrt(2). Neighbouring samples share pixels
+// through the interpolation, so one-sample steps would understate it.
 float NoiseOf(std::span<const float> profile, std::vector<float>& steps) {
   steps.clear();
-  for (size_t i = 1; i < profile.size(); ++i) steps.push_back(std::abs(profile[i] - profile[i - 1]));
+  for (size_t i = 2; i < profile.size(); ++i) steps.push_back(std::abs(profile[i] - profile[i - 2]));
   if (steps.empty()) return 0;
-  const auto quartile = steps.begin() + static_cast<ptrdiff_t>(steps.size() / 4);
-  std::nth_element(steps.begin(), quartile, steps.end());
-  return *quartile / 0.64f;
+  const auto decile = steps.begin() + static_cast<ptrdiff_t>(steps.size() / 10);
+  std::nth_element(steps.begin(), decile, steps.end());
+  return *decile / 0.178f;
 }
 
 struct TExtreme {
@@ -31,6 +33,18 @@ struct TExtreme {
   float value;
   bool isMax;
 };
+
+// A turn at the ends of a line may be no edge at all but light falling off across the
+// paper: its steepest step is a small part of its swing, where a blurred edge's is a third.
+constexpr float kRampSteepness = 1.0f / 8;
+
+bool IsRamp(std::span<const float> profile, const TExtreme& a, const TExtreme& b) {
+  float steepest = 0;
+  for (int i = a.index; i < b.index; ++i)
+    steepest = std::max(steepest, std::abs(profile[static_cast<size_t>(i) + 1] -
+                                           profile[static_cast<size_t>(i)]));
+  return steepest < kRampSteepness * std::abs(b.value - a.value);
+}
 
 // Where profile crosses level between the extremes a and b: the middle of its first and its
 // last crossing, each interpolated between samples.
@@ -66,8 +80,10 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
   bool havePrevious = false;
   float swing = 0;
   const auto threshold = [&] { return std::max(minSwing, kSwingFraction * swing); };
+  bool firstRamp = false;
   const auto commit = [&](const TExtreme& extreme) {
     if (havePrevious) {
+      if (edges.empty()) firstRamp = IsRamp(profile, previous, extreme);
       edges.push_back({Crossing(profile, previous, extreme), previous.isMax});
       const float latest = std::abs(extreme.value - previous.value);
       swing = swing == 0 ? latest : swing + kSwingWeight * (latest - swing);
@@ -104,7 +120,10 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
       candidate = {i, v, !candidate.isMax};
     }
   }
+  const TExtreme last = previous;
   commit(candidate);
+  if (edges.size() >= 2 && IsRamp(profile, last, candidate)) edges.pop_back();
+  if (firstRamp && !edges.empty()) edges.erase(edges.begin());
 }
 
 int BarRowScale(std::span<const TBarEdge> edges, int count, int maxBits) {

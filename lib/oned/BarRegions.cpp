@@ -12,16 +12,17 @@ namespace {
 constexpr double kMinEnergy = 150;
 // How strongly a block's gradients share one orientation (0 isotropic, 1 all parallel).
 constexpr double kMinCoherence = 0.5;
-// Signed over absolute gradient along the orientation: one edge gives 1, bars near 0.
-constexpr double kMaxImbalance = 0.5;
+// The squared sum of a block's gradients over their summed squares. Along a row the sum
+// telescopes to the difference of its ends, so bars give under 2 whatever their number,
+// while one edge across the block gives the samples on the edge, 8 and more.
+constexpr double kMaxImbalance = 3;
 // Neighbouring blocks join when their orientations differ by less than this (cosine of the
 // doubled angle, 20 degrees).
 constexpr double kJoinCos = 0.766;
 
 struct TBlockSums {
   int64_t xx = 0, yy = 0, xy = 0;
-  int64_t x = 0, y = 0, ax = 0, ay = 0;
-  int n = 0;
+  int64_t x = 0, y = 0;
 };
 
 struct TBlock {
@@ -42,26 +43,34 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
   const int rows = (h - 2) / size;
   if (cols < 1 || rows < 1) return regions;
   const int rowStep = std::max(1, size / 4);
+  const double samplesPerBlock = static_cast<double>(size) * ((size - rowStep / 2 - 1) / rowStep + 1);
 
   std::vector<TBlockSums> sums(static_cast<size_t>(cols) * rows);
+  // One row's gradients first, then their products block by block: both loops vectorize.
+  std::vector<int16_t> gxRow(static_cast<size_t>(w)), gyRow(static_cast<size_t>(w));
   for (int by = 0; by < rows; ++by) {
     for (int y = 1 + by * size + rowStep / 2; y < 1 + (by + 1) * size; y += rowStep) {
-      const uint8_t* up = image.pixels + static_cast<ptrdiff_t>(y - 1) * w;
-      const uint8_t* row = up + w;
+      const uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * w;
       const uint8_t* down = row + w;
+      // The gradient of each 2 x 2 square, both components at its centre: differences
+      // between pixels a row apart and a column apart would sit half a pixel from each other,
+      // and the finest bars would turn the orientation.
+      for (int x = 0; x < w - 1; ++x) {
+        const int a = row[x], b = row[x + 1], c = down[x], d = down[x + 1];
+        gxRow[static_cast<size_t>(x)] = static_cast<int16_t>(b + d - a - c);
+        gyRow[static_cast<size_t>(x)] = static_cast<int16_t>(c + d - a - b);
+      }
+      const int16_t* gxs = gxRow.data();
+      const int16_t* gys = gyRow.data();
       for (int bx = 0; bx < cols; ++bx) {
-        int32_t xx = 0, yy = 0, xy = 0, sx = 0, sy = 0, ax = 0, ay = 0;
+        int32_t xx = 0, yy = 0, xy = 0, sx = 0, sy = 0;
         const int from = 1 + bx * size;
         for (int x = from; x < from + size; ++x) {
-          const int32_t gx = row[x + 1] - row[x - 1];
-          const int32_t gy = down[x] - up[x];
-          xx += gx * gx;
-          yy += gy * gy;
-          xy += gx * gy;
-          sx += gx;
-          sy += gy;
-          ax += std::abs(gx);
-          ay += std::abs(gy);
+          xx += gxs[x] * gxs[x];
+          yy += gys[x] * gys[x];
+          xy += gxs[x] * gys[x];
+          sx += gxs[x];
+          sy += gys[x];
         }
         TBlockSums& s = sums[static_cast<size_t>(by) * cols + bx];
         s.xx += xx;
@@ -69,31 +78,27 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
         s.xy += xy;
         s.x += sx;
         s.y += sy;
-        s.ax += ax;
-        s.ay += ay;
-        s.n += size;
       }
     }
   }
-
   std::vector<TBlock> blocks(sums.size());
   for (size_t i = 0; i < sums.size(); ++i) {
     const TBlockSums& s = sums[i];
     const double total = static_cast<double>(s.xx + s.yy);
-    if (s.n == 0 || total / s.n < kMinEnergy) continue;
+    if (total / samplesPerBlock < kMinEnergy) continue;
     const double c = static_cast<double>(s.xx - s.yy);
     const double d = 2.0 * static_cast<double>(s.xy);
-    const double r = std::hypot(c, d);
-    if (r / total < kMinCoherence) continue;
+    const double r = std::sqrt(c * c + d * d);
+    if (r < kMinCoherence * total) continue;
+    const double sx = static_cast<double>(s.x);
+    const double sy = static_cast<double>(s.y);
+    if (sx * sx + sy * sy > kMaxImbalance * total) continue;
     TBlock& b = blocks[i];
     b.c2 = c / r;
     b.s2 = d / r;
     // The gradient direction from the doubled angle.
     b.dx = std::sqrt(std::max(0.0, (1 + b.c2) / 2));
     b.dy = std::copysign(std::sqrt(std::max(0.0, (1 - b.c2) / 2)), b.s2);
-    const double along = std::abs(s.x * b.dx + s.y * b.dy);
-    const double absolute = s.ax * std::abs(b.dx) + s.ay * std::abs(b.dy);
-    if (absolute <= 0 || along / absolute > kMaxImbalance) continue;
     b.bars = true;
     b.weight = r;
   }

@@ -20,6 +20,9 @@ constexpr int kMaxRowBits = 1 << 16;
 // bars, and the turns tried after them.
 constexpr float kRegionOffsets[] = {0, 0.4f, -0.4f, 0.75f, -0.75f};
 constexpr float kRegionTurns[] = {0.05f, -0.05f};  // radians, about 3 degrees
+// The fewest edges along the centre of a region of bars: a region of a few blocks over the
+// corner where two shapes meet has two or three.
+constexpr int kMinRegionEdges = 8;
 
 bool Contains(TBarcodeFormat format, std::initializer_list<TBarcodeFormat> formats) {
   return std::find(formats.begin(), formats.end(), format) != formats.end();
@@ -33,6 +36,14 @@ std::optional<TImageLine> LineThrough(int width, int height, float x, float y, f
 // Reports a line's reading: confirmed readings go into the state. True when the state took it.
 bool Report(TScanState& state, TLineAgreement& agreement, std::unique_ptr<TReadResult> result) {
   if (!result) return false;
+  // A caller that names the supplements it allows wants them checked: a line that missed a
+  // supplement (shorter bars, or past its end) cannot tell whether there is one.
+  if (HasHint(state.Hints(), TDecodeHintType::ALLOWED_EAN_EXTENSIONS) &&
+      Contains(result->BarcodeFormat(), {TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A,
+                                         TBarcodeFormat::EAN_8, TBarcodeFormat::UPC_E}) &&
+      !(result->ResultMetaData() &&
+        result->ResultMetaData()->contains(TResultMetadataType::UPC_EAN_EXTENSION)))
+    return false;
   std::unique_ptr<TReadResult> confirmed = agreement.Offer(std::move(result), state.Hints());
   if (!confirmed) return false;
   state.Add(std::move(confirmed));
@@ -77,6 +88,12 @@ std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, int ac
   return result;
 }
 
+int TLineScanner::CountEdges(const TImageLine& line, int across) {
+  SampleLine(grey_, line, across, profile_);
+  FindBarEdges(profile_, kMinSwing, edges_);
+  return static_cast<int>(edges_.size());
+}
+
 bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints) {
   const TBarcodeFormat format = result.BarcodeFormat();
   if (format == TBarcodeFormat::CODE_39)
@@ -105,6 +122,22 @@ int RegionAcross(const TBarRegion& region) {
   return across | 1;
 }
 
+std::optional<TImageLine> RegionSpan(const TBarRegion& region, int width, int height,
+                                     int across) {
+  const auto line = LineThrough(width, height, region.x, region.y, region.dx, region.dy, across);
+  if (!line) return std::nullopt;
+  // The sample nearest the centre, then halfAlong either side within the line.
+  const float centre = (region.x - line->x) * line->dx + (region.y - line->y) * line->dy;
+  const int first = std::max(0, static_cast<int>(std::floor(centre - region.halfAlong)));
+  const int last = std::min(line->count - 1, static_cast<int>(std::ceil(centre + region.halfAlong)));
+  if (last - first < 2) return std::nullopt;
+  TImageLine span = *line;
+  span.x = line->X(static_cast<float>(first));
+  span.y = line->Y(static_cast<float>(first));
+  span.count = last - first + 1;
+  return span;
+}
+
 std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across) {
   std::vector<TImageLine> lines;
   const auto add = [&](float offset, float turn) {
@@ -129,6 +162,8 @@ void ScanBarRegions(TScanState& state) {
   TLineAgreement agreement;
   for (const TBarRegion& region : regions) {
     const int across = RegionAcross(region);
+    const auto span = RegionSpan(region, state.Width(), state.Height(), across);
+    if (!span || scanner.CountEdges(*span, across) < kMinRegionEdges) continue;
     for (const TImageLine& line : RegionLines(region, state.Width(), state.Height(), across)) {
       if (Report(state, agreement, scanner.Decode(line, across))) break;
     }

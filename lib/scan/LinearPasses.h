@@ -27,6 +27,8 @@ class TLineScanner {
   // reading direction in degrees (0 left to right, 90 top to bottom), or null. across: the
   // samples averaged along the bars (odd); line must lie (across - 1) / 2 + 1 pixels inside.
   std::unique_ptr<TReadResult> Decode(const TImageLine& line, int across);
+  // The edges of the grey signal along line.
+  int CountEdges(const TImageLine& line, int across);
 
  private:
   const TScanState& state_;
@@ -60,6 +62,8 @@ class TLineAgreement {
 std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across);
 // Samples averaged along the bars for a region's lines.
 int RegionAcross(const TBarRegion& region);
+// The part of the region's centre line inside the region, where bars make many edges.
+std::optional<TImageLine> RegionSpan(const TBarRegion& region, int width, int height, int across);
 
 // Further pass "linear-regions": lines through the patches that look like bars
 // (FindBarRegions), across them at their measured angle.

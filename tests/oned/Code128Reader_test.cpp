@@ -154,11 +154,17 @@ TEST(Code128Reader, ReadsBlurredAndNoisySymbols) {
   }
 }
 
-TEST(Code128Reader, TurnedSymbolIsFoundOnlyWhenTryingHarder) {
+TEST(Code128Reader, TurnedSymbolIsFoundByTheRowsOnlyWhenTryingHarder) {
   test::TTempDir dir;
   // zint turns clockwise: the symbol runs from top to bottom, 3 pixels a module.
   const TTestImage image = RenderZint(dir, "-b 20 --scale=1.5 -w 10 --rotate=90", "Vertical");
-  EXPECT_EQ(Scan(image), nullptr);
+  THintDictionary rowsOnly;
+  rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
+  EXPECT_EQ(Scan(image, &rowsOnly), nullptr);
+  // The further linear passes read it at any angle.
+  auto anyAngle = Scan(image);
+  ASSERT_NE(anyAngle, nullptr);
+  EXPECT_EQ(anyAngle->Text(), "Vertical");
 
   THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER);
@@ -178,6 +184,7 @@ TEST(Code128Reader, TurnedSymbolIsFoundOnlyWhenTryingHarder) {
   EXPECT_GT(points[1]->y(), image.height / 2);
 
   hints.Add(TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
   EXPECT_EQ(Scan(image, &hints), nullptr);
 }
 

@@ -235,7 +235,10 @@ TEST(RetailReaders, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
   }
 
   const TTestImage turned = test::RenderZint(dir, "-b 13 --scale=1.5 --rotate=90", "400638133393+12");
-  EXPECT_EQ(Scan(turned), nullptr);
+  THintDictionary rowsOnly;
+  rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
+  EXPECT_EQ(Scan(turned, TBarcodeFormat::AUTO, &rowsOnly), nullptr);
+  ASSERT_NE(Scan(turned), nullptr);  // the further linear passes read any angle
   THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER);
   auto result = Scan(turned, TBarcodeFormat::AUTO, &hints);

@@ -1,0 +1,111 @@
+#include "support/Distortions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace quillon::test {
+namespace {
+
+uint8_t Clamped(double value) {
+  return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(value)), 0, 255));
+}
+
+}  // namespace
+
+TTestImage OnCanvas(const TTestImage& image, int margin, uint8_t background) {
+  TTestImage canvas = TTestImage::Grey(image.width + 2 * margin, image.height + 2 * margin,
+                                       background);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) canvas.setGrey(x + margin, y + margin, image.grey(x, y));
+  return canvas;
+}
+
+TTestImage Turned(const TTestImage& image, double degrees, uint8_t background) {
+  const double a = degrees * std::numbers::pi / 180;
+  const double c = std::cos(a);
+  const double s = std::sin(a);
+  const int width = static_cast<int>(std::ceil(std::abs(image.width * c) + std::abs(image.height * s)));
+  const int height = static_cast<int>(std::ceil(std::abs(image.width * s) + std::abs(image.height * c)));
+  TTestImage turned = TTestImage::Grey(width, height, background);
+  const double cx = image.width / 2.0, cy = image.height / 2.0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      // The source point of each pixel: the inverse turn about the centres.
+      const double ox = x + 0.5 - width / 2.0;
+      const double oy = y + 0.5 - height / 2.0;
+      const double sx = c * ox - s * oy + cx - 0.5;
+      const double sy = s * ox + c * oy + cy - 0.5;
+      const int x0 = static_cast<int>(std::floor(sx));
+      const int y0 = static_cast<int>(std::floor(sy));
+      const auto at = [&](int px, int py) -> double {
+        if (px < 0 || py < 0 || px >= image.width || py >= image.height) return background;
+        return image.grey(px, py);
+      };
+      const double fx = sx - x0, fy = sy - y0;
+      const double top = at(x0, y0) + fx * (at(x0 + 1, y0) - at(x0, y0));
+      const double bottom = at(x0, y0 + 1) + fx * (at(x0 + 1, y0 + 1) - at(x0, y0 + 1));
+      turned.setGrey(x, y, Clamped(top + fy * (bottom - top)));
+    }
+  return turned;
+}
+
+TTestImage WithLevels(const TTestImage& image, int black, int white) {
+  TTestImage mapped = image;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      mapped.setGrey(x, y, Clamped(black + image.grey(x, y) * (white - black) / 255.0));
+  return mapped;
+}
+
+TTestImage WithGaussianNoise(const TTestImage& image, double sigma, unsigned seed) {
+  TTestImage noisy = image;
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0, sigma);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      noisy.setGrey(x, y, Clamped(image.grey(x, y) + noise(random)));
+  return noisy;
+}
+
+TTestImage GaussianBlurred(const TTestImage& image, double sigma) {
+  const int radius = static_cast<int>(std::ceil(3 * sigma));
+  std::vector<double> kernel(static_cast<size_t>(2 * radius + 1));
+  double total = 0;
+  for (int k = -radius; k <= radius; ++k)
+    total += kernel[static_cast<size_t>(k + radius)] = std::exp(-k * k / (2 * sigma * sigma));
+  for (double& weight : kernel) weight /= total;
+  const int w = image.width, h = image.height;
+  std::vector<double> across(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double sum = 0;
+      for (int k = -radius; k <= radius; ++k)
+        sum += kernel[static_cast<size_t>(k + radius)] * image.grey(std::clamp(x + k, 0, w - 1), y);
+      across[static_cast<size_t>(y) * w + x] = sum;
+    }
+  TTestImage blurred = image;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double sum = 0;
+      for (int k = -radius; k <= radius; ++k)
+        sum += kernel[static_cast<size_t>(k + radius)] *
+               across[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+      blurred.setGrey(x, y, Clamped(sum));
+    }
+  return blurred;
+}
+
+TTestImage UnderGradient(const TTestImage& image, double darkest) {
+  TTestImage lit = image;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const double light = darkest + (1 - darkest) * x / std::max(1, image.width - 1);
+      lit.setGrey(x, y, Clamped(image.grey(x, y) * light));
+    }
+  return lit;
+}
+
+}  // namespace quillon::test

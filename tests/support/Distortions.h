@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "support/TestImages.h"
+
+namespace quillon::test {
+
+// What a camera does to a printed symbol, applied to greyscale test images (every channel
+// set alike). Each returns a new image.
+
+// image in the middle of a canvas `margin` pixels larger on every side.
+TTestImage OnCanvas(const TTestImage& image, int margin, uint8_t background);
+// image turned by degrees about its centre, bilinear, on a canvas that holds all of it.
+TTestImage Turned(const TTestImage& image, double degrees, uint8_t background);
+// Grey levels mapped linearly from 0..255 to black..white.
+TTestImage WithLevels(const TTestImage& image, int black, int white);
+// Gaussian noise of deviation sigma, reproducible from seed.
+TTestImage WithGaussianNoise(const TTestImage& image, double sigma, unsigned seed);
+// Gaussian blur of deviation sigma pixels.
+TTestImage GaussianBlurred(const TTestImage& image, double sigma);
+// Lit from the right: grey levels scaled from `darkest` at the left edge to 1 at the right.
+TTestImage UnderGradient(const TTestImage& image, double darkest);
+
+}  // namespace quillon::test
