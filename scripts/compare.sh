@@ -8,7 +8,8 @@
 #   CORPUS defaults to ../shared/corpus beside the repository; PHOTO (for the benchmark's
 #   real-photo case) to a phone photo of that corpus with one symbol that both readers read.
 #   JOBS (default 2) scans run at once: few enough that a shared machine's load does not
-#   dominate the decode times.
+#   dominate the decode times. SCAN_ARGS (default --all, every symbol, as ZBar reports them)
+#   go to quillon-scan.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="$(cd "${1:-$top/../shared/corpus}" && pwd)"
@@ -21,7 +22,8 @@ cmake --build "$top/build" -j "$(nproc)" --target quillon-scan quillon_compare_b
 mkdir -p "$out"
 
 start=$(date +%s)
-"$python" "$top/scripts/evaluate_corpus.py" "$corpus" --peer zbar -j "${JOBS:-2}" --out "$out" >/dev/null
+"$python" "$top/scripts/evaluate_corpus.py" "$corpus" --peer zbar -j "${JOBS:-2}" \
+  --scan-args "${SCAN_ARGS---all}" --out "$out" >/dev/null
 seconds=$(( $(date +%s) - start ))
 cp "$out/chart.png" "$top/docs/compare.png"
 

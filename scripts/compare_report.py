@@ -64,10 +64,11 @@ def main(out, corpus, photo, seconds, zbar_version, readme):
     with open(os.path.join(out, "bench.json")) as f:
         bench = json.load(f)
     summary = evaluate_corpus.summarize(run["images"], run["readers"])
+    scan_args = f' --scan-args "{run["scan_args"]}"' if run["scan_args"] else ""
     block = f"""Measured {run['date']} on a machine with {len(os.sched_getaffinity(0))} cores (`nproc`), ZBar \
 {zbar_version} from Debian (default settings, every symbology enabled), by `scripts/compare.sh`,
-which runs `scripts/evaluate_corpus.py CORPUS --peer zbar -j {run['jobs']} --out build/compare`
-over the development half of the photo corpus ({len(run['images'])} photos, {seconds} s) and
+which runs `scripts/evaluate_corpus.py CORPUS --peer zbar -j {run['jobs']}{scan_args} \
+--out build/compare` over the development half of the photo corpus ({len(run['images'])} photos, {seconds} s) and
 `quillon_compare_bench --benchmark_repetitions=5` (medians). Per set: images read (the larger
 figure in bold), symbols read of those marked, wrong readings, decode time of one image.
 

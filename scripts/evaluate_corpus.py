@@ -330,9 +330,10 @@ def chart(rows, readers, path, title):
         if label.get_text().endswith("all"):
             label.set_fontweight("bold")
     axes.set_xlim(0, 110)
+    axes.set_ylim(-0.6, len(names) - 0.4)
     axes.set_xlabel("images read (%)")
     axes.set_title(title, fontsize=10)
-    axes.legend(loc="lower right", fontsize=8)
+    axes.legend(loc="upper right", fontsize=8)
     axes.grid(axis="x", alpha=0.3)
     figure.tight_layout()
     figure.savefig(path, dpi=110)

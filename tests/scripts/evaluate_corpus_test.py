@@ -6,6 +6,8 @@ import importlib.util
 import io
 import json
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -185,6 +187,24 @@ class RunTest(unittest.TestCase):
         self.assertIn("Quillon: 1 images gained, 1 lost, 1 with other counts",
                       listing.splitlines())
         self.assertIn("  - 1d/ean/c.jpg  ['4006381333931']", listing.splitlines())
+
+
+@unittest.skipUnless(importlib.util.find_spec("zbar") and importlib.util.find_spec("PIL")
+                     and shutil.which("qrencode"), "needs python3-zbar, python3-pil, qrencode")
+class ZBarTest(unittest.TestCase):
+    def test_reads_a_symbol_and_survives_a_broken_file(self):
+        with tempfile.TemporaryDirectory() as dir:
+            symbol = os.path.join(dir, "symbol.png")
+            subprocess.run(["qrencode", "-s", "4", "-o", symbol, "compare me"], check=True)
+            broken = os.path.join(dir, "broken.jpg")
+            with open(broken, "wb") as f:
+                f.write(b"\xff\xd8\xff\xe0 not a picture")
+            records = evaluate_corpus.run_zbar([symbol, broken])
+        [result] = records[symbol]["results"]
+        self.assertEqual((result["format"], result["text"]), ("QR_CODE", "compare me"))
+        entry = {"format": "QR_CODE", "polygons": [[[0, 0], [200, 0], [200, 200], [0, 200]]]}
+        self.assertEqual(evaluate_corpus.score(entry, records[symbol]["results"]), (1, 0))
+        self.assertIn("error", records[broken])
 
 
 if __name__ == "__main__":
