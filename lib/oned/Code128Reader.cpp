@@ -135,7 +135,10 @@ std::unique_ptr<TReadResult> TCode128Reader::DecodeRow(int rowNumber, const TBit
   // 64 bits: the weighted sum of a row thousands of symbols long stays exact.
   int64_t checkSum = startPattern->value;
   int64_t weight = 0;
-  bool lastWasData = true;
+  // Text length before the value just read and before the one ahead of it, so the check
+  // value's characters (digits, a letter or a separator) can be taken off exactly.
+  size_t textBefore = 0;
+  size_t textBeforePrevious = 0;
   bool extendedLatched = false;
   bool extendedNext = false;
   bool shiftPending = false;
@@ -145,13 +148,14 @@ std::unique_ptr<TReadResult> TCode128Reader::DecodeRow(int rowNumber, const TBit
     const bool shiftEnds = shiftPending;
     shiftPending = false;
     previousCode = code;
+    textBeforePrevious = textBefore;
+    textBefore = latin1.size();
 
     const std::optional<int> value = readSymbolValue(row, counters, readPos);
     if (!value) return nullptr;
     code = *value;
     rawCodes.push_back(static_cast<uint8_t>(code));
     if (code != CODE_STOP) {
-      lastWasData = true;
       ++weight;
       checkSum += weight * code;
     }
@@ -164,19 +168,17 @@ std::unique_ptr<TReadResult> TCode128Reader::DecodeRow(int rowNumber, const TBit
     if (code == CODE_STOP) {
       done = true;
     } else if (code == CODE_FNC_1) {
-      lastWasData = false;
-      if (gs1Mode) {
-        if (latin1.empty())
-          latin1 += "]C1";
-        else
-          latin1 += static_cast<char>(29);
-      }
+      // A later FNC1 ends a variable-length GS1 field: without its separator the fields
+      // after it could not be told apart, so it is kept whether or not GS1 is assumed.
+      if (!latin1.empty())
+        latin1 += static_cast<char>(29);
+      else if (gs1Mode)
+        latin1 += "]C1";
     } else if (codeSet == CODE_CODE_C) {
       if (code < 100) {
         latin1 += static_cast<char>('0' + code / 10);
         latin1 += static_cast<char>('0' + code % 10);
       } else {
-        lastWasData = false;
         codeSet = code == CODE_CODE_A ? CODE_CODE_A : CODE_CODE_B;
       }
     } else if (code < 96) {
@@ -188,7 +190,6 @@ std::unique_ptr<TReadResult> TCode128Reader::DecodeRow(int rowNumber, const TBit
       latin1 += static_cast<char>(c);
       extendedNext = false;
     } else {
-      lastWasData = false;
       const int fnc4 = codeSet == CODE_CODE_A ? CODE_FNC_4_A : CODE_FNC_4_B;
       if (code == fnc4) {
         if (extendedNext && !extendedLatched) {
@@ -225,10 +226,7 @@ std::unique_ptr<TReadResult> TCode128Reader::DecodeRow(int rowNumber, const TBit
   if (checkSum % 103 != previousCode) return nullptr;
 
   if (latin1.empty()) return nullptr;
-  if (lastWasData) {
-    const size_t checkLength = std::min<size_t>(latin1.size(), codeSet == CODE_CODE_C ? 2 : 1);
-    latin1.resize(latin1.size() - checkLength);
-  }
+  latin1.resize(textBeforePrevious);
 
   std::string text;
   text.reserve(latin1.size());

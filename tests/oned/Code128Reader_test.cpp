@@ -44,7 +44,7 @@ const TSymbolCase kSymbols[] = {
     {"latched FNC4 with one plain character", "20", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" "1",
      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" "1",
      {104, 100, 100, 73, 73, 73, 73, 73, 100, 17, 92, 106}},
-    {"GS1-128", "16 --gs1", "[10]AB12[01]09501101530003", "10AB120109501101530003",
+    {"GS1-128", "16 --gs1", "[10]AB12[01]09501101530003", "10AB12\x1D" "0109501101530003",
      {104, 102, 17, 16, 33, 34, 99, 12, 102, 1, 9, 50, 11, 1, 53, 0, 3, 63, 106}},
 };
 
@@ -250,15 +250,28 @@ TEST_F(Code128Rows, ShiftIntoBThenCodeCEndsInCodeSetA) {
 }
 
 TEST_F(Code128Rows, Fnc1AfterTheStart) {
+  // Without GS1 assumed the leading FNC1 leaves no trace, but a later one still separates
+  // the fields.
   const std::vector<int> values = {105, 102, 1, 23, 102, 45};
   auto plain = Read(Row(values));
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->Text(), "012345");
+  EXPECT_EQ(plain->Text(), "0123\x1D" "45");
   THintDictionary hints;
   hints.Add(TDecodeHintType::ASSUME_GS1);
   auto gs1 = Read(Row(values), &hints);
   ASSERT_NE(gs1, nullptr);
   EXPECT_EQ(gs1->Text(), "]C10123\x1D" "45");
+}
+
+TEST_F(Code128Rows, ACheckValueOfFnc1AddsNoSeparator) {
+  // 104 + 33 + 2 * 34 = 205, and 205 mod 103 is 102, the value of FNC1.
+  for (bool gs1 : {false, true}) {
+    THintDictionary hints;
+    if (gs1) hints.Add(TDecodeHintType::ASSUME_GS1);
+    auto result = Read(Row({104, 33, 34}), &hints);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Text(), "AB");
+  }
 }
 
 TEST_F(Code128Rows, Rejections) {
