@@ -14,12 +14,6 @@
 namespace quillon {
 namespace {
 
-constexpr std::string_view kMetadataNames[] = {
-    "OTHER",          "ORIENTATION",      "BYTE_SEGMENTS",     "ERROR_CORRECTION_LEVEL",
-    "ISSUE_NUMBER",   "SUGGESTED_PRICE",  "POSSIBLE_COUNTRY",  "UPC_EAN_EXTENSION",
-    "STRUCTURED_APPEND_SEQUENCE", "STRUCTURED_APPEND_PARITY", "PDF417_EXTRA_METADATA",
-    "AZTEC_EXTRA_METADATA"};
-
 const TMetadataValue* Find(const TReadResult& result, TResultMetadataType key) {
   const auto& metadata = result.ResultMetaData();
   if (!metadata) return nullptr;
@@ -184,10 +178,7 @@ Barcode BarcodeOf(const TReadResult& result, const ReaderOptions& options) {
           key == TResultMetadataType::ERROR_CORRECTION_LEVEL ||
           key == TResultMetadataType::UPC_EAN_EXTENSION)
         continue;
-      const auto index = static_cast<size_t>(key);
-      const std::string name = index < std::size(kMetadataNames)
-                                   ? std::string(kMetadataNames[index])
-                                   : "METADATA_" + std::to_string(index);
+      const std::string name(MetadataName(key));
       if (const int* number = std::get_if<int>(&value))
         barcode.metadata[name] = std::to_string(*number);
       else if (const std::string* text = std::get_if<std::string>(&value))

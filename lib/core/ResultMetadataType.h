@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -31,5 +32,8 @@ using TByteSegments = std::vector<TByteArray>;
 // A metadata value, held by value: an integer, a text or the byte-segment list.
 using TMetadataValue = std::variant<int, std::string, TByteSegments>;
 using TMetadataDictionary = std::unordered_map<TResultMetadataType, TMetadataValue>;
+
+// The key's member name ("POSSIBLE_COUNTRY"), or "OTHER" for a value that is not a member.
+std::string_view MetadataName(TResultMetadataType type);
 
 }  // namespace quillon
