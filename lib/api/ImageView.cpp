@@ -34,12 +34,14 @@ ImageView::ImageView(const void* data, int width, int height, ImageFormat format
   if (rowStride_ == 0) rowStride_ = width * std::abs(pixelStride_);
   if (width == 0 || height == 0) return;
   if (data_ == nullptr) throw Error("image data is null");
-  if (std::abs(pixelStride_) < pixel)
-    throw Error("pixel stride " + std::to_string(pixelStride_) + " is smaller than a pixel (" +
-                std::to_string(pixel) + " bytes)");
-  if (height > 1 && std::abs(rowStride_) < (width - 1) * std::abs(pixelStride_) + pixel)
-    throw Error("row stride " + std::to_string(rowStride_) + " is smaller than a row (" +
-                std::to_string((width - 1) * std::abs(pixelStride_) + pixel) + " bytes)");
+  // Rows one after the other, or (as in a transposed view) columns one after the other.
+  const std::ptrdiff_t row = std::abs(rowStride_), step = std::abs(pixelStride_);
+  const bool byRows = step >= pixel && (height == 1 || row >= (width - 1) * step + pixel);
+  const bool byColumns = row >= pixel && (width == 1 || step >= (height - 1) * row + pixel);
+  if (!byRows && !byColumns)
+    throw Error("strides " + std::to_string(rowStride_) + " (row) and " +
+                std::to_string(pixelStride_) + " (pixel) make the pixels of a " +
+                std::to_string(width) + "x" + std::to_string(height) + " image overlap");
 }
 
 }  // namespace quillon

@@ -206,8 +206,8 @@ TEST(ImageViewTest, ViewsThatDescribeNoImageRaise) {
   const Case cases[] = {
       {"negative size", pixels, -1, 4, ImageFormat::GREY, 0, 0, "is negative"},
       {"null data", nullptr, 4, 4, ImageFormat::GREY, 0, 0, "image data is null"},
-      {"pixels overlap", pixels, 4, 4, ImageFormat::RGBA, 0, 2, "pixel stride 2 is smaller"},
-      {"rows overlap", pixels, 4, 4, ImageFormat::RGB, 8, 0, "row stride 8 is smaller"},
+      {"pixels overlap", pixels, 4, 4, ImageFormat::RGBA, 0, 2, "strides 8 (row) and 2 (pixel)"},
+      {"rows overlap", pixels, 4, 4, ImageFormat::RGB, 8, 0, "make the pixels of a 4x4 image"},
       {"unknown format", pixels, 1, 1, static_cast<ImageFormat>(42), 0, 0, "unknown image"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The package as a user meets it, from a Release build (argument 1, default build/) that has
+# the Python module: install into a prefix, build the example against it with the CMake
+# package and with pkg-config, install the Python module into a virtual environment and read
+# a photo-like image with a three-line script, run the module's tests against that install,
+# and scan a folder with the installed quillon-scan. With a second argument, a build made
+# with -DBUILD_SHARED_LIBS=ON, also checks the shared library's SONAME and exported symbols.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$top/build}"
+shared="${2:-}"
+python="${PYTHON:-/usr/bin/python3}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+step() { echo "== package: $*"; }
+expect() {  # expect WHAT TEXT OUTPUT: OUTPUT holds the line TEXT
+  if ! grep -qxF -- "$2" <<<"$3"; then
+    echo "package: $1: expected the line '$2' in:" >&2
+    echo "$3" >&2
+    exit 1
+  fi
+}
+
+step "install into $prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in include/quillon/ReadBarcodes.h include/quillon/Version.h lib/libquillon.a \
+         lib/cmake/Quillon/QuillonConfig.cmake lib/cmake/Quillon/QuillonConfigVersion.cmake \
+         lib/pkgconfig/quillon.pc bin/quillon-scan share/man/man1/quillon-scan.1; do
+  [ -e "$prefix/$f" ] || { echo "package: $f is not installed" >&2; exit 1; }
+done
+if ls "$prefix/include" | grep -qv '^quillon$' || ls "$prefix/include/quillon" | grep -qv '\.h$'; then
+  echo "package: more than the public headers installed" >&2
+  exit 1
+fi
+
+step "example with find_package(Quillon)"
+cmake -S "$top/examples" -B "$work/example" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/example" >/dev/null
+expect "example (CMake)" "QR_CODE: Hello from Quillon" \
+  "$("$work/example/read_barcodes" "$top/samples/qr-hello.png")"
+
+step "example with pkg-config"
+flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs quillon)"
+# shellcheck disable=SC2086
+c++ -std=c++17 -O2 "$top/examples/read_barcodes.cpp" -o "$work/read_barcodes" $flags
+expect "example (pkg-config)" "EAN_13: 5901234123457" \
+  "$("$work/read_barcodes" "$top/samples/ean13-addon.png" ean13)"
+
+step "Python module in a virtual environment"
+"$python" -m venv --system-site-packages "$work/venv"
+cmake --install "$build" --component python --prefix "$work/venv" >/dev/null
+# A photo-like picture of a sample: tilted, unevenly lit, blurred, noisy, saved as JPEG.
+"$work/venv/bin/python" - "$top/samples/qr-url.png" "$work/photo.jpg" <<'PY'
+import sys
+import numpy as np
+from PIL import Image, ImageFilter
+symbol = Image.open(sys.argv[1]).convert("L").resize((420, 420), Image.BILINEAR)
+scene = Image.new("L", (640, 480), 200)
+scene.paste(symbol.rotate(11, Image.BICUBIC, expand=True, fillcolor=255), (90, 20))
+pixels = np.asarray(scene.filter(ImageFilter.GaussianBlur(1.2)), np.float32)
+pixels *= np.linspace(0.65, 1.0, 640)[np.newaxis, :]
+pixels += np.random.default_rng(7).normal(0, 9, pixels.shape)
+Image.fromarray(np.clip(pixels, 0, 255).astype(np.uint8)).save(sys.argv[2], quality=80)
+PY
+cat > "$work/read.py" <<'PY'
+import quillon, sys
+from PIL import Image
+print(*[b.text for b in quillon.read_barcodes(Image.open(sys.argv[1]))], sep="\n")
+PY
+expect "three-line script" "https://example.com/quillon?scan=1" \
+  "$(cd "$work" && "$work/venv/bin/python" read.py photo.jpg)"
+
+step "Python tests against the installed module"
+(cd "$work" && QUILLON_SOURCE_DIR="$top" "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
+  "$top/python/tests")
+
+step "quillon-scan on a folder"
+mkdir -p "$work/scans/more"
+cp "$top"/samples/*.png "$work/scans/"
+cp "$work/photo.jpg" "$work/scans/more/"
+json="$("$prefix/bin/quillon-scan" -r -j 2 --json "$work/scans")"
+files=$(( $(ls "$top"/samples/*.png | wc -l) + 1 ))
+found="$(grep -c '"found":true' <<<"$json" || true)"
+if [ "$found" -ne "$files" ]; then
+  echo "package: quillon-scan read $found of $files images:" >&2
+  echo "$json" >&2
+  exit 1
+fi
+
+if [ -n "$shared" ]; then
+  step "shared library"
+  lib="$shared/lib/libquillon.so"
+  major="$(sed -n 's/^#define QUILLON_VERSION_MAJOR //p' "$shared/include/quillon/Version.h")"
+  readelf -d "$lib" | grep -q "SONAME.*\[libquillon\.so\.$major\]" ||
+    { echo "package: $lib has no SONAME libquillon.so.$major" >&2; exit 1; }
+  # Only the public API: quillon's own functions and classes and quillon::Error's type data.
+  others="$(nm -D --defined-only -C "$lib" | cut -d' ' -f3- |
+            grep -vE '^(quillon::|(typeinfo|typeinfo name|vtable) for quillon::Error$)' |
+            grep -vE '^_(init|fini)$' || true)"
+  internal="$(nm -D --defined-only -C "$lib" | grep -E ' quillon::[TI][A-Z]' || true)"
+  if [ -n "$others$internal" ]; then
+    echo "package: $lib exports more than the public API:" >&2
+    echo "$others$internal" >&2
+    exit 1
+  fi
+fi
+echo "package: 6 passed, 0 failed"
