@@ -126,21 +126,42 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
   if (firstRamp && !edges.empty()) edges.erase(edges.begin());
 }
 
-int BarRowScale(std::span<const TBarEdge> edges, int count, int maxBits) {
-  if (edges.size() < 3 || count <= 0) return 1;
+float NarrowRunWidth(std::span<const TBarEdge> edges) {
+  if (edges.size() < 3) return 0;
   std::vector<float> widths;
   widths.reserve(edges.size() - 1);
   for (size_t k = 1; k < edges.size(); ++k)
     widths.push_back(edges[k].position - edges[k - 1].position);
-  // The narrow runs: a fifth of the runs of a symbol are at most one module wide.
   const size_t at = widths.size() / 5;
   std::nth_element(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(at), widths.end());
-  const float narrow = std::max(widths[at], 0.25f);
-  const int wanted = static_cast<int>(std::lround(8 / narrow));
+  return widths[at];
+}
+
+int BarRowScale(float narrow, int count, int maxBits) {
+  if (count <= 0) return 1;
+  const int wanted = static_cast<int>(std::lround(8 / std::max(narrow, 0.25f)));
   return std::clamp(std::min(wanted, maxBits / count), 1, 8);
 }
 
-void FillBarRow(std::span<const TBarEdge> edges, int count, int scale, TBitArray& row) {
+void GroupEdges(std::span<const TBarEdge> edges, int count, float gapWidth, int minEdges,
+                std::vector<TEdgeGroup>& groups) {
+  groups.clear();
+  size_t first = 0;
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const bool gapAfter =
+        k + 1 == edges.size() || edges[k + 1].position - edges[k].position > gapWidth;
+    if (!gapAfter) continue;
+    if (static_cast<int>(k - first + 1) >= minEdges) {
+      const float from = first > 0 ? edges[first - 1].position : 0;
+      const float to = k + 1 < edges.size() ? edges[k + 1].position : static_cast<float>(count);
+      groups.push_back({first, k, from, to});
+    }
+    first = k + 1;
+  }
+}
+
+void FillBarRow(std::span<const TBarEdge> edges, float from, int count, int scale,
+                TBitArray& row) {
   const int size = count * scale;
   if (row.Size() != size) {
     row = TBitArray(size);
@@ -148,19 +169,19 @@ void FillBarRow(std::span<const TBarEdge> edges, int count, int scale, TBitArray
     row.Clear();
   }
   const auto bit = [&](float position) {
-    return std::clamp(static_cast<int>(std::lround(position * scale)), 0, size);
+    return std::clamp(static_cast<int>(std::lround((position - from) * scale)), 0, size);
   };
-  int from = edges.empty() || edges.front().darkAfter ? -1 : 0;
+  int start = edges.empty() || edges.front().darkAfter ? -1 : 0;
   for (const TBarEdge& edge : edges) {
     if (edge.darkAfter) {
-      from = bit(edge.position);
-    } else if (from >= 0) {
-      for (int x = from, to = bit(edge.position); x < to; ++x) row.SetBit(x, true);
-      from = -1;
+      start = bit(edge.position);
+    } else if (start >= 0) {
+      for (int x = start, to = bit(edge.position); x < to; ++x) row.SetBit(x, true);
+      start = -1;
     }
   }
-  if (from >= 0)
-    for (int x = from; x < size; ++x) row.SetBit(x, true);
+  if (start >= 0)
+    for (int x = start; x < size; ++x) row.SetBit(x, true);
 }
 
 }  // namespace quillon

@@ -21,13 +21,34 @@ struct TBarEdge {
 // a bar or space makes no edge.
 void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TBarEdge>& edges);
 
-// Bits per sample that give the narrow runs between edges about eight bits each (1 to 8,
-// and no more than keep the row within maxBits for count samples).
-int BarRowScale(std::span<const TBarEdge> edges, int count, int maxBits);
+// The width of the narrow runs between edges: a fifth of the runs of a symbol are at most
+// one module wide. 0 with fewer than 3 edges.
+float NarrowRunWidth(std::span<const TBarEdge> edges);
 
-// row becomes the bit row of a profile of count samples at scale bits a sample: black
-// between an edge with darkAfter and the next edge, and before the first edge when that one
-// starts a space. REQUIRES: edges in increasing position, alternating; scale >= 1.
-void FillBarRow(std::span<const TBarEdge> edges, int count, int scale, TBitArray& row);
+// Bits per sample that give runs of narrow samples about eight bits each (1 to 8, and no
+// more than keep a row of count samples within maxBits).
+int BarRowScale(float narrow, int count, int maxBits);
+
+// A stretch of a line's edges where one symbol may lie: edges [first, last] between two runs
+// wider than any element of a symbol, the samples [from, to) taking those runs in whole as
+// its quiet zones (or reaching the line's ends).
+struct TEdgeGroup {
+  size_t first;
+  size_t last;
+  float from;
+  float to;
+};
+
+// Fills groups with the stretches of edges (of a line of count samples) split at runs wider
+// than gapWidth that hold at least minEdges edges each.
+void GroupEdges(std::span<const TBarEdge> edges, int count, float gapWidth, int minEdges,
+                std::vector<TEdgeGroup>& groups);
+
+// row becomes the bit row of the samples [from, from + count) of a profile at scale bits a
+// sample: black between an edge with darkAfter and the next edge, and before the first edge
+// when that one starts a space. REQUIRES: edges in increasing position, alternating, within
+// the samples; scale >= 1.
+void FillBarRow(std::span<const TBarEdge> edges, float from, int count, int scale,
+                TBitArray& row);
 
 }  // namespace quillon

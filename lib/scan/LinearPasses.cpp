@@ -12,6 +12,9 @@ namespace {
 // The fewest edges any linear symbol has (a short Code 39 or Codabar symbol, UPC-E: 30 and
 // more); a line with fewer crosses no symbol and costs nothing more.
 constexpr int kMinEdges = 24;
+// A run this many narrow widths long is no element of a symbol (the widest are four
+// modules) but a quiet zone or the paper around it.
+constexpr float kGapModules = 6;
 // The smallest turn of the grey signal taken for an edge, in grey levels.
 constexpr float kMinSwing = 10;
 // The longest bit row handed to the readers.
@@ -33,16 +36,36 @@ std::optional<TImageLine> LineThrough(int width, int height, float x, float y, f
   return ClipLine(width, height, x, y, dx, dy, static_cast<float>((across - 1) / 2 + 1));
 }
 
+bool IsRetail(TBarcodeFormat format) {
+  return Contains(format, {TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A, TBarcodeFormat::EAN_8,
+                           TBarcodeFormat::UPC_E});
+}
+
+bool HasSupplement(const TReadResult& result) {
+  return result.ResultMetaData() &&
+         result.ResultMetaData()->contains(TResultMetadataType::UPC_EAN_EXTENSION);
+}
+
+// The part of line within reach of the sample nearest (x, y); nullopt when under 3 samples.
+std::optional<TImageLine> Around(const TImageLine& line, float x, float y, float reach) {
+  const float centre = (x - line.x) * line.dx + (y - line.y) * line.dy;
+  const int first = std::max(0, static_cast<int>(std::floor(centre - reach)));
+  const int last = std::min(line.count - 1, static_cast<int>(std::ceil(centre + reach)));
+  if (last - first < 2) return std::nullopt;
+  TImageLine part = line;
+  part.x = line.X(static_cast<float>(first));
+  part.y = line.Y(static_cast<float>(first));
+  part.count = last - first + 1;
+  return part;
+}
+
 // Reports a line's reading: confirmed readings go into the state. True when the state took it.
 bool Report(TScanState& state, TLineAgreement& agreement, std::unique_ptr<TReadResult> result) {
   if (!result) return false;
   // A caller that names the supplements it allows wants them checked: a line that missed a
   // supplement (shorter bars, or past its end) cannot tell whether there is one.
   if (HasHint(state.Hints(), TDecodeHintType::ALLOWED_EAN_EXTENSIONS) &&
-      Contains(result->BarcodeFormat(), {TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A,
-                                         TBarcodeFormat::EAN_8, TBarcodeFormat::UPC_E}) &&
-      !(result->ResultMetaData() &&
-        result->ResultMetaData()->contains(TResultMetadataType::UPC_EAN_EXTENSION)))
+      IsRetail(result->BarcodeFormat()) && !HasSupplement(*result))
     return false;
   std::unique_ptr<TReadResult> confirmed = agreement.Offer(std::move(result), state.Hints());
   if (!confirmed) return false;
@@ -61,23 +84,38 @@ std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, int ac
   SampleLine(grey_, line, across, profile_);
   FindBarEdges(profile_, kMinSwing, edges_);
   if (static_cast<int>(edges_.size()) < kMinEdges) return nullptr;
-  const int scale = BarRowScale(edges_, line.count, kMaxRowBits);
-  FillBarRow(edges_, line.count, scale, row_);
+  const float narrow = NarrowRunWidth(edges_);
+  const int scale = BarRowScale(narrow, line.count, kMaxRowBits);
   if (!reader_) reader_ = std::make_unique<TMultiFormatOneDReader>(state_.Hints());
-
-  bool reversed = false;
-  std::unique_ptr<TReadResult> result = reader_->DecodeRow(0, row_, state_.Hints());
-  if (!result) {
-    row_.Reverse();
-    reversed = true;
-    result = reader_->DecodeRow(0, row_, state_.Hints());
-    if (!result) return nullptr;
+  GroupEdges(edges_, line.count, kGapModules * narrow, kMinEdges, groups_);
+  if (groups_.empty()) groups_.push_back({0, edges_.size() - 1, 0, static_cast<float>(line.count)});
+  const std::span<const TBarEdge> edges(edges_);
+  for (const TEdgeGroup& group : groups_) {
+    // Read forward from the stretch's quiet zone to the line's end, and backward from its
+    // other quiet zone to the line's start, so that a supplement after the symbol stays in.
+    const int ahead = line.count - static_cast<int>(group.from);
+    if (auto result = decodeRow(line, edges.subspan(group.first), group.from, ahead, scale, false))
+      return result;
+    const int behind = std::min(line.count, static_cast<int>(std::ceil(group.to)));
+    if (auto result = decodeRow(line, edges.first(group.last + 1), 0, behind, scale, true))
+      return result;
   }
+  return nullptr;
+}
+
+std::unique_ptr<TReadResult> TLineScanner::decodeRow(const TImageLine& line,
+                                                     std::span<const TBarEdge> edges,
+                                                     float from, int count, int scale,
+                                                     bool reversed) {
+  FillBarRow(edges, from, count, scale, row_);
+  if (reversed) row_.Reverse();
+  std::unique_ptr<TReadResult> result = reader_->DecodeRow(0, row_, state_.Hints());
+  if (!result) return nullptr;
   const float size = static_cast<float>(row_.Size());
   TResultPoints points;
   for (const TResultPointPtr& p : result->ResultPoints()) {
     if (!p) continue;
-    const float t = (reversed ? size - p->x() : p->x()) / scale;
+    const float t = from + (reversed ? size - p->x() : p->x()) / scale;
     points.push_back(std::make_shared<TResultPoint>(line.X(t), line.Y(t)));
   }
   result->setResultPoints(std::move(points));
@@ -126,16 +164,7 @@ std::optional<TImageLine> RegionSpan(const TBarRegion& region, int width, int he
                                      int across) {
   const auto line = LineThrough(width, height, region.x, region.y, region.dx, region.dy, across);
   if (!line) return std::nullopt;
-  // The sample nearest the centre, then halfAlong either side within the line.
-  const float centre = (region.x - line->x) * line->dx + (region.y - line->y) * line->dy;
-  const int first = std::max(0, static_cast<int>(std::floor(centre - region.halfAlong)));
-  const int last = std::min(line->count - 1, static_cast<int>(std::ceil(centre + region.halfAlong)));
-  if (last - first < 2) return std::nullopt;
-  TImageLine span = *line;
-  span.x = line->X(static_cast<float>(first));
-  span.y = line->Y(static_cast<float>(first));
-  span.count = last - first + 1;
-  return span;
+  return Around(*line, region.x, region.y, region.halfAlong);
 }
 
 std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across) {
@@ -164,8 +193,22 @@ void ScanBarRegions(TScanState& state) {
     const int across = RegionAcross(region);
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
     if (!span || scanner.CountEdges(*span, across) < kMinRegionEdges) continue;
+    // Retail readings without a supplement wait for the region's other lines: the
+    // supplement's bars are shorter, and a line past their end misses it.
+    std::vector<std::unique_ptr<TReadResult>> plain;
+    bool reported = false;
     for (const TImageLine& line : RegionLines(region, state.Width(), state.Height(), across)) {
-      if (Report(state, agreement, scanner.Decode(line, across))) break;
+      auto result = scanner.Decode(line, across);
+      if (!result) continue;
+      if (IsRetail(result->BarcodeFormat()) && !HasSupplement(*result)) {
+        plain.push_back(std::move(result));
+        continue;
+      }
+      if ((reported = Report(state, agreement, std::move(result)))) break;
+    }
+    for (auto& result : plain) {
+      if (reported) break;
+      reported = Report(state, agreement, std::move(result));
     }
     if (state.Satisfied()) return;
   }

@@ -24,19 +24,27 @@ class TLineScanner {
 
   TGreyView Grey() const { return grey_; }
   // The symbol the line crosses, its points in image coordinates and its ORIENTATION the
-  // reading direction in degrees (0 left to right, 90 top to bottom), or null. across: the
-  // samples averaged along the bars (odd); line must lie (across - 1) / 2 + 1 pixels inside.
+  // reading direction in degrees (0 left to right, 90 top to bottom), or null. The readers
+  // get the line from each stretch of edges between runs wider than a symbol's elements, both
+  // ways, so that clutter before a symbol hides none of its guards. across: the samples
+  // averaged along the bars (odd); line must lie (across - 1) / 2 + 1 pixels inside.
   std::unique_ptr<TReadResult> Decode(const TImageLine& line, int across);
   // The edges of the grey signal along line.
   int CountEdges(const TImageLine& line, int across);
 
  private:
+  // The readers' result for the samples [from, from + count) of the last sampled line, read
+  // backward when reversed.
+  std::unique_ptr<TReadResult> decodeRow(const TImageLine& line, std::span<const TBarEdge> edges,
+                                         float from, int count, int scale, bool reversed);
+
   const TScanState& state_;
   std::shared_ptr<const TLuminances> matrix_;
   TGreyView grey_;
   std::unique_ptr<TMultiFormatOneDReader> reader_;  // made at the first line with edges enough
   std::vector<float> profile_;
   std::vector<TBarEdge> edges_;
+  std::vector<TEdgeGroup> groups_;
   TBitArray row_;
 };
 

@@ -109,19 +109,50 @@ TEST(BarEdges, FlatAndShortProfilesHaveNoEdges) {
   EXPECT_TRUE(edges.empty());
 }
 
-// The bit row holds the runs at the chosen scale, black where the edges say.
+// The bit row holds the runs at the chosen scale, black where the edges say, from the first
+// sample asked for.
 TEST(BarEdges, BitRowHoldsTheRunsAtScale) {
   const std::vector<TBarEdge> edges = {{2.5f, false}, {4.0f, true}, {6.25f, false}};
   TBitArray row;
-  FillBarRow(edges, 8, 4, row);
+  FillBarRow(edges, 0, 8, 4, row);
   ASSERT_EQ(row.Size(), 32);
   for (int x = 0; x < 32; ++x)
     EXPECT_EQ(row.GetBit(x), x < 10 || (x >= 16 && x < 25)) << x;
+  FillBarRow(std::span(edges).subspan(1), 3, 4, 2, row);  // samples 3 to 7, from a space
+  ASSERT_EQ(row.Size(), 8);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(row.GetBit(x), x >= 2 && x < 7) << x;
   // Narrow runs of 2 samples get 4 bits a sample; the row length bounds the scale.
   std::vector<TBarEdge> fine;
   for (int k = 0; k < 20; ++k) fine.push_back({10.0f + 2 * k, k % 2 == 0});
-  EXPECT_EQ(BarRowScale(fine, 60, 1 << 16), 4);
-  EXPECT_EQ(BarRowScale(fine, 60, 120), 2);
+  EXPECT_FLOAT_EQ(NarrowRunWidth(fine), 2);
+  EXPECT_EQ(BarRowScale(2, 60, 1 << 16), 4);
+  EXPECT_EQ(BarRowScale(2, 60, 120), 2);
+  EXPECT_EQ(BarRowScale(0, 60, 1 << 16), 8);
+}
+
+// Runs wider than a symbol's elements split a line into the stretches where symbols may lie,
+// each with the wide runs around it; short stretches are left out.
+TEST(BarEdges, WideRunsSplitALineIntoStretches) {
+  std::vector<TBarEdge> edges;
+  const auto add = [&](float from, int n) {
+    for (int k = 0; k < n; ++k) edges.push_back({from + 2 * k, edges.size() % 2 == 0});
+  };
+  add(5, 4);     // clutter: edges 0-3, up to 11
+  add(40, 10);   // a symbol: edges 4-13, 40 to 58
+  add(90, 12);   // another: edges 14-25, 90 to 112
+  std::vector<TEdgeGroup> groups;
+  GroupEdges(edges, 150, 12, 8, groups);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].first, 4u);
+  EXPECT_EQ(groups[0].last, 13u);
+  EXPECT_FLOAT_EQ(groups[0].from, 11);
+  EXPECT_FLOAT_EQ(groups[0].to, 90);
+  EXPECT_EQ(groups[1].first, 14u);
+  EXPECT_EQ(groups[1].last, 25u);
+  EXPECT_FLOAT_EQ(groups[1].from, 58);
+  EXPECT_FLOAT_EQ(groups[1].to, 150);
+  GroupEdges({}, 150, 12, 8, groups);
+  EXPECT_TRUE(groups.empty());
 }
 
 }  // namespace
