@@ -142,7 +142,9 @@ int TUPCEANReader::readParityDigits(const TBitArray& row, std::span<int> counter
 
 std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(
     const TBitArray& row, int rowOffset, bool whiteFirst, std::span<const int> pattern) {
-  std::array<int, CENTRE_GUARD.size()> counters{};
+  // Room for the longest guard, UPC-E's six-run end guard.
+  std::array<int, 6> counters{};
+  if (pattern.size() > counters.size()) return std::nullopt;
   return findGuardPattern(row, rowOffset, whiteFirst, pattern,
                           std::span<int>(counters).first(pattern.size()));
 }

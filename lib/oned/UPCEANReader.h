@@ -83,7 +83,7 @@ class TUPCEANReader : public TOneDReader {
   static std::optional<TRange> findGuardPattern(const TBitArray& row, int rowOffset,
                                                 bool whiteFirst, std::span<const int> pattern,
                                                 std::span<int> counters);
-  // The same with fresh zeroed counters.
+  // The same with fresh zeroed counters; nullopt for a pattern of more than six runs.
   static std::optional<TRange> findGuardPattern(const TBitArray& row, int rowOffset,
                                                 bool whiteFirst, std::span<const int> pattern);
   // The first edge guard with white for its own width before it.

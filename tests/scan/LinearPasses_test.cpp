@@ -60,7 +60,7 @@ std::unique_ptr<TReadResult> ScanImage(const test::TTestImage& image, bool tryHa
 using TDistortion = std::function<test::TTestImage(const test::TTestImage&)>;
 
 struct TCondition {
-  const char* name;
+  std::string name;
   TDistortion distort;
   bool tryHarder;
 };
@@ -70,7 +70,7 @@ void ExpectEveryReads(std::span<const TCondition> conditions) {
     const test::TTestImage& printed = Printed(symbology);
     ASSERT_GT(printed.width, 0);
     for (const TCondition& condition : conditions) {
-      SCOPED_TRACE(std::string(symbology.name) + ", " + condition.name);
+      SCOPED_TRACE(symbology.name + (", " + condition.name));
       const auto result =
           ScanImage(condition.distort(printed), condition.tryHarder, symbology.format);
       EXPECT_NE(result, nullptr);
@@ -112,12 +112,9 @@ TEST(LinearPasses, ReadsSymbolsTiltedUpTo45DegreesByDefault) {
 
 TEST(LinearPasses, ReadsSymbolsAtEveryAngleWithTryHarder) {
   std::vector<TCondition> conditions;
-  for (int degrees = 60; degrees < 360; degrees += 37) {
-    static std::vector<std::string> names;
-    names.push_back(std::to_string(degrees) + " degrees");
-    conditions.push_back({names.back().c_str(),
+  for (int degrees = 60; degrees < 360; degrees += 37)
+    conditions.push_back({std::to_string(degrees) + " degrees",
                           [degrees](const auto& i) { return test::Turned(i, degrees, 255); }, true});
-  }
   ExpectEveryReads(conditions);
 }
 
