@@ -103,4 +103,19 @@ std::vector<int> TBitMatrix::getEnclosingRectangle() const {
   return {left, top, right - left, bottom - top};
 }
 
+TBitMatrix Inverted(const TBitMatrix& matrix) {
+  TBitMatrix inverted(matrix.width(), matrix.height());
+  const int rowSize = matrix.rowSize();
+  // Bits past the width stay 0, as every writer of whole words must leave them.
+  const int tail = matrix.width() & 31;
+  const uint32_t lastWord = tail == 0 ? ~0u : (1u << tail) - 1;
+  for (int y = 0; y < matrix.height(); ++y) {
+    const uint32_t* from = matrix.rowWords(y);
+    uint32_t* to = inverted.rowWords(y);
+    for (int w = 0; w < rowSize; ++w) to[w] = ~from[w];
+    to[rowSize - 1] &= lastWord;
+  }
+  return inverted;
+}
+
 }  // namespace quillon

@@ -62,4 +62,7 @@ class TBitMatrix {
   int Fwidth;
 };
 
+// The matrix with every bit flipped: light on dark seen as dark on light.
+TBitMatrix Inverted(const TBitMatrix& matrix);
+
 }  // namespace quillon

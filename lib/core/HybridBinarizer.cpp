@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ThresholdRow.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,6 +21,40 @@ int SubCount(int pixels) {
   return (pixels >> kBlockSizePower) + ((pixels & (kBlockSize - 1)) != 0 ? 1 : 0);
 }
 
+// Sum, minimum and maximum of the kBlockSize x kBlockSize block at pixel (rows width apart).
+void blockStatistics(const uint8_t* pixel, int width, int& sum, int& min, int& max) {
+#if defined(__SSE2__)
+  static_assert(kBlockSize == 8, "one 64-bit load per block row");
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero;
+  __m128i low = _mm_set1_epi8(static_cast<char>(0xFF));
+  __m128i high = zero;
+  for (int yy = 0; yy < kBlockSize; ++yy, pixel += width) {
+    const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(row, zero));
+    low = _mm_min_epu8(low, row);
+    high = _mm_max_epu8(high, row);
+  }
+  // The eight bytes of the lower lane folded onto the first; what the shifts bring in from
+  // above reaches only bytes that are not read again.
+  for (int bits = 32; bits >= 8; bits >>= 1) {
+    low = _mm_min_epu8(low, _mm_srli_epi64(low, bits));
+    high = _mm_max_epu8(high, _mm_srli_epi64(high, bits));
+  }
+  sum = _mm_cvtsi128_si32(sums);
+  min = _mm_cvtsi128_si32(low) & 0xFF;
+  max = _mm_cvtsi128_si32(high) & 0xFF;
+#else
+  for (int yy = 0; yy < kBlockSize; ++yy, pixel += width)
+    for (int xx = 0; xx < kBlockSize; ++xx) {
+      const int v = pixel[xx];
+      sum += v;
+      min = std::min(min, v);
+      max = std::max(max, v);
+    }
+#endif
+}
+
 // The black point of every block, row-major subWidth x subHeight.
 std::vector<int> calculateBlackPoints(const uint8_t* values, int subWidth, int subHeight,
                                       int width, int height) {
@@ -31,20 +67,7 @@ std::vector<int> calculateBlackPoints(const uint8_t* values, int subWidth, int s
       int min = 0xFF;
       int max = 0;
       const uint8_t* pixel = values + static_cast<size_t>(yoffset) * width + xoffset;
-      for (int yy = 0; yy < kBlockSize; ++yy, pixel += width) {
-        for (int xx = 0; xx < kBlockSize; ++xx) {
-          const int v = pixel[xx];
-          sum += v;
-          min = std::min(min, v);
-          max = std::max(max, v);
-        }
-        if (max - min > kMinDynamicRange) {
-          // Contrast is established; the rest of the block only adds to the sum.
-          for (++yy, pixel += width; yy < kBlockSize; ++yy, pixel += width)
-            for (int xx = 0; xx < kBlockSize; ++xx) sum += pixel[xx];
-          break;
-        }
-      }
+      blockStatistics(pixel, width, sum, min, max);
 
       int average = sum >> (2 * kBlockSizePower);
       if (max - min <= kMinDynamicRange) {
@@ -61,25 +84,6 @@ std::vector<int> calculateBlackPoints(const uint8_t* values, int subWidth, int s
     }
   }
   return blackPoints;
-}
-
-// Sets the bits of one image row whose pixel is at most its threshold, 32 pixels a word.
-void thresholdRow(const uint8_t* pixels, const uint8_t* thresholds, int width, uint32_t* words) {
-  int x = 0;
-#if defined(__SSE2__)
-  for (; x + 32 <= width; x += 32) {
-    uint32_t bits = 0;
-    for (int half = 0; half < 32; half += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + half));
-      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x + half));
-      const __m128i atMost = _mm_cmpeq_epi8(_mm_min_epu8(v, t), v);
-      bits |= static_cast<uint32_t>(_mm_movemask_epi8(atMost)) << half;
-    }
-    words[x >> 5] |= bits;
-  }
-#endif
-  for (; x < width; ++x)
-    words[x >> 5] |= static_cast<uint32_t>(pixels[x] <= thresholds[x]) << (x & 31);
 }
 
 }  // namespace
@@ -128,7 +132,7 @@ std::unique_ptr<TBitMatrix> THybridBinarizer::BlackMatrix() {
     }
     // Rows of the last block row that overlap the one above are ORed in a second time.
     for (int y = yoffset; y < yoffset + kBlockSize; ++y)
-      thresholdRow(values + static_cast<size_t>(y) * width, thresholds.data(), width,
+      ThresholdRow(values + static_cast<size_t>(y) * width, thresholds.data(), width,
                    matrix->rowWords(y));
   }
   return matrix;

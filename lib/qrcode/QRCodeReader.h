@@ -2,6 +2,7 @@
 
 #include "core/Reader.h"
 #include "qrcode/decoder/DecoderResult.h"
+#include "qrcode/detector/Detector.h"
 
 namespace quillon {
 
@@ -18,6 +19,15 @@ class TQRCodeReader : public IReader {
   // "not supported"; errors of malformed symbol data propagate.
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
   void Reset() override {}
+
+  // The result of a symbol the detector located, as Decode gives it: the grid decoded, else
+  // the grid from the finder patterns alone when an alignment pattern placed it. Where neither
+  // reads, the readings that tolerate more damage: the likeliest format informations when the
+  // grid's own is unreadable, and the grid sampled again by a nine-point vote per module.
+  // Null when nothing decodes; errors of malformed data from the first two readings propagate.
+  static std::unique_ptr<TReadResult> decodeDetected(TDetector& detector,
+                                                     std::unique_ptr<TDetectorResult> detected,
+                                                     const THintDictionary* hints);
 
   // Copies the decoder's byte segments, level and structured-append numbers into result.
   static void putDecoderMetadata(TReadResult& result, const TDecoderResult& decoded);

@@ -4,6 +4,7 @@
 
 #include "core/Exceptions.h"
 #include "scan/LinearPasses.h"
+#include "scan/QRImagePasses.h"
 #include "scan/QRShapePasses.h"
 
 namespace quillon {
@@ -13,6 +14,11 @@ std::span<const TScanPass> ScanPasses() {
       {"linear-regions", "linear", ScanBarRegions},
       {"qr-shapes", "qr", RunQRShapePass},
       {"linear-grid", "linear", ScanLineGrid},
+      {"qr-triples", "qr", ScanQRTriples},
+      {"qr-half", "qr", ScanQRHalf},
+      {"qr-quarter", "qr", ScanQRQuarter},
+      {"qr-global", "qr", ScanQRGlobalThreshold},
+      {"qr-inverted", "qr", ScanQRInverted},
   };
   return kPasses;
 }

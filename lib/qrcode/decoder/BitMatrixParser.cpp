@@ -19,6 +19,12 @@ int TBitMatrixParser::copyBit(int i, int j, int versionBits) const {
 
 std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
   if (parsedFormatInfo) return parsedFormatInfo;
+  const auto [formatInfoBits1, formatInfoBits2] = readFormatBits();
+  parsedFormatInfo = TFormatInformation::decodeFormatInformation(formatInfoBits1, formatInfoBits2);
+  return parsedFormatInfo;
+}
+
+std::pair<int, int> TBitMatrixParser::readFormatBits() const {
   // Around the top-left finder pattern, skipping the timing patterns in row and column 6.
   int formatInfoBits1 = 0;
   for (int i = 0; i < 6; ++i) formatInfoBits1 = copyBit(i, 8, formatInfoBits1);
@@ -32,8 +38,7 @@ std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
   const int jMin = dimension - 7;
   for (int j = dimension - 1; j >= jMin; --j) formatInfoBits2 = copyBit(8, j, formatInfoBits2);
   for (int i = dimension - 8; i < dimension; ++i) formatInfoBits2 = copyBit(i, 8, formatInfoBits2);
-  parsedFormatInfo = TFormatInformation::decodeFormatInformation(formatInfoBits1, formatInfoBits2);
-  return parsedFormatInfo;
+  return {formatInfoBits1, formatInfoBits2};
 }
 
 const TVersion* TBitMatrixParser::readVersion() {

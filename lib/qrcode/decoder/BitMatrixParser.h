@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/BitMatrix.h"
 #include "core/ResultMetadataType.h"
@@ -20,6 +21,14 @@ class TBitMatrixParser {
 
   // Both read once and held until setMirror; empty/null when unreadable.
   std::optional<TFormatInformation> readFormatInformation();
+  // The two 15-bit format readings as they stand, around the top-left finder pattern and
+  // split between the other two.
+  std::pair<int, int> readFormatBits() const;
+  // Holds version and format as if read, for a grid whose own are unreadable.
+  void assume(const TVersion& version, const TFormatInformation& format) {
+    parsedVersion = &version;
+    parsedFormatInfo = format;
+  }
   const TVersion* readVersion();
   // The codewords in reading order, TotalCodewords long, after unmasking the grid in place;
   // empty when format or version cannot be read.

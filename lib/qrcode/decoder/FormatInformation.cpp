@@ -1,5 +1,6 @@
 #include "qrcode/decoder/FormatInformation.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -48,6 +49,34 @@ std::optional<TFormatInformation> TFormatInformation::decodeFormatInformation(
   // Some encoders write the format information without the mask.
   return doDecodeFormatInformation(maskedFormatInfo1 ^ FormatInfoMask,
                                    maskedFormatInfo2 ^ FormatInfoMask);
+}
+
+std::vector<TFormatInformation> TFormatInformation::likeliest(int maskedFormatInfo1,
+                                                              int maskedFormatInfo2,
+                                                              size_t count) {
+  struct Candidate {
+    int nearest, both, f;
+  };
+  std::array<Candidate, 32> candidates;
+  for (int f = 0; f < 32; ++f) {
+    Candidate& c = candidates[f];
+    c.f = f;
+    c.nearest = INT_MAX;
+    c.both = INT_MAX;
+    for (int unmask : {0, FormatInfoMask}) {
+      const int d1 = numBitsDiffering(maskedFormatInfo1 ^ unmask, FormatCodewordTable[f]);
+      const int d2 = numBitsDiffering(maskedFormatInfo2 ^ unmask, FormatCodewordTable[f]);
+      c.nearest = std::min({c.nearest, d1, d2});
+      c.both = std::min(c.both, d1 + d2);
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.nearest != b.nearest ? a.nearest < b.nearest : a.both < b.both;
+  });
+  std::vector<TFormatInformation> result;
+  for (size_t k = 0; k < std::min(count, candidates.size()); ++k)
+    result.emplace_back(candidates[k].f);
+  return result;
 }
 
 std::optional<TFormatInformation> TFormatInformation::doDecodeFormatInformation(

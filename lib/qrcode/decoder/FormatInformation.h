@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "qrcode/decoder/ErrorCorrectionLevel.h"
 
@@ -24,6 +25,11 @@ class TFormatInformation {
   // One attempt against the table of masked code words.
   static std::optional<TFormatInformation> doDecodeFormatInformation(int maskedFormatInfo1,
                                                                      int maskedFormatInfo2);
+  // Guesses for format information too damaged to decode: the count format informations
+  // nearest the two readings (fewest bits differing from either copy, masked or as written
+  // unmasked; then fewest over both copies), nearest first.
+  static std::vector<TFormatInformation> likeliest(int maskedFormatInfo1, int maskedFormatInfo2,
+                                                   size_t count);
   // Number of bit positions (of all 32) in which a and b differ.
   static int numBitsDiffering(int a, int b);
 

@@ -1,5 +1,10 @@
 #include "qrcode/decoder/QRDecoder.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Exceptions.h"
+
 #include "qrcode/decoder/BitMatrixParser.h"
 #include "qrcode/decoder/DataBlock.h"
 #include "qrcode/decoder/DecodedBitStreamParser.h"
@@ -20,6 +25,81 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decode(TBitMatrix& bits, const THint
   std::unique_ptr<TDecoderResult> result = decodeParsed(*parser, hints);
   if (result) result->setOther(std::make_unique<TQRCodeDecoderMetaData>(true));
   return result;
+}
+
+namespace {
+
+// Format informations tried per orientation when a grid's own is unreadable: the nearest
+// few hold the right one far more often than the rest, and each guess costs a full
+// Reed-Solomon pass.
+constexpr size_t kFormatGuesses = 8;
+
+}  // namespace
+
+std::unique_ptr<TDecoderResult> TQRDecoder::decodeGuessingFormat(const TBitMatrix& bits,
+                                                                 const THintDictionary* hints) {
+  for (bool mirrored : {false, true}) {
+    TBitMatrix grid = bits;
+    std::unique_ptr<TBitMatrixParser> parser = TBitMatrixParser::createBitMatrixParser(grid);
+    if (!parser) return nullptr;
+    if (mirrored) parser->mirror();
+    const TVersion* read = parser->readVersion();
+    const std::optional<TFormatInformation> format = parser->readFormatInformation();
+    // With both read, decode() has tried this reading already.
+    if (read != nullptr && format) continue;
+    const TVersion* version =
+        read != nullptr ? read : TVersion::getProvisionalVersionForDimension(grid.height());
+    if (version == nullptr) return nullptr;
+    std::vector<TFormatInformation> guesses;
+    if (format) {
+      guesses.push_back(*format);
+    } else {
+      const auto [bits1, bits2] = parser->readFormatBits();
+      guesses = TFormatInformation::likeliest(bits1, bits2, kFormatGuesses);
+    }
+    for (const TFormatInformation& guess : guesses) {
+      TBitMatrix attempt = grid;
+      std::unique_ptr<TBitMatrixParser> guessed = TBitMatrixParser::createBitMatrixParser(attempt);
+      guessed->assume(*version, guess);
+      std::unique_ptr<TDecoderResult> result;
+      try {
+        result = decodeParsed(*guessed, hints);
+      } catch (const TGeneralError&) {
+        continue;
+      }
+      if (!result) continue;
+      if (mirrored) result->setOther(std::make_unique<TQRCodeDecoderMetaData>(true));
+      return result;
+    }
+  }
+  return nullptr;
+}
+
+float TQRDecoder::functionPatternMatch(const TBitMatrix& bits) {
+  const int dimension = bits.width();
+  if (dimension < 21 || bits.height() != dimension) return 0.0f;
+  int matches = 0, total = 0;
+  const auto expect = [&](int x, int y, bool dark) {
+    ++total;
+    if (bits.GetBit(x, y) == dark) ++matches;
+  };
+  // A finder pattern with its separator, the pattern's corner module at (x0, y0) and the
+  // separator on the side of dx, dy.
+  const int corners[3][2] = {{0, 0}, {dimension - 7, 0}, {0, dimension - 7}};
+  for (const auto& corner : corners) {
+    for (int y = -1; y <= 7; ++y)
+      for (int x = -1; x <= 7; ++x) {
+        const int px = corner[0] + x, py = corner[1] + y;
+        if (px < 0 || py < 0 || px >= dimension || py >= dimension) continue;
+        const int ring = std::max(std::abs(x - 3), std::abs(y - 3));
+        expect(px, py, ring != 2 && ring != 4);
+      }
+  }
+  for (int k = 8; k < dimension - 8; ++k) {
+    expect(k, 6, k % 2 == 0);
+    expect(6, k, k % 2 == 0);
+  }
+  return static_cast<float>(matches) / static_cast<float>(total);
 }
 
 std::unique_ptr<TDecoderResult> TQRDecoder::decodeParsed(TBitMatrixParser& parser,

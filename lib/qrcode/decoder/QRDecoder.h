@@ -21,6 +21,18 @@ class TQRDecoder {
   // null. Null when the grid does not decode; a result read mirrored carries Other() with
   // IsMirrored(). "Format exception" (TGeneralError) from the bit stream passes through.
   std::unique_ptr<TDecoderResult> decode(TBitMatrix& bits, const THintDictionary* hints = nullptr);
+  // For a grid that decode() does not read because its format or version information is
+  // unreadable: the grid read with the likeliest format informations in turn, and with the
+  // version its size gives, as it stands and mirrored. bits is left as it is. Null when no
+  // guess decodes; malformed data under a guess is a failed guess, never an error.
+  std::unique_ptr<TDecoderResult> decodeGuessingFormat(const TBitMatrix& bits,
+                                                       const THintDictionary* hints = nullptr);
+
+  // The share (0 to 1) of the modules of the three finder patterns with their separators
+  // and of the two timing patterns that read as a QR symbol has them; 0 for a grid that is
+  // not square or smaller than a version 1 symbol. Reading the same transposed, it tells a
+  // grid worth the slower readings from one sampled off a finder-like structure.
+  static float functionPatternMatch(const TBitMatrix& bits);
 
  private:
   std::unique_ptr<TDecoderResult> decodeParsed(TBitMatrixParser& parser,

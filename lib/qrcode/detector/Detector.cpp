@@ -101,6 +101,18 @@ std::unique_ptr<TDetectorResult> TDetector::resampleWithoutAlignment(
       std::move(bits), TResultPoints{points[0], points[1], points[2]});
 }
 
+std::unique_ptr<TDetectorResult> TDetector::resampleByVote(const TDetectorResult& detected) {
+  const TResultPoints& points = detected.points();
+  if (points.size() < 3) return nullptr;
+  const int dimension = detected.bits().width();
+  const TPerspectiveTransform transform = makeSamplingTransform(
+      *points[1], *points[2], *points[0], points.size() > 3 ? points[3].get() : nullptr,
+      dimension);
+  std::unique_ptr<TBitMatrix> bits = sampleModulesByVote(FImage, dimension, dimension, transform);
+  if (!bits) return nullptr;
+  return std::make_unique<TDetectorResult>(std::move(bits), points);
+}
+
 float TDetector::estimateModuleSize(const TFinderPattern& topLeft, const TFinderPattern& topRight,
                                     const TFinderPattern& bottomLeft) {
   const float size =

@@ -28,6 +28,14 @@ class TDetector {
   // three finder patterns alone, for when a false alignment match spoiled the first grid;
   // null when the result has no alignment pattern or the grid falls off the image.
   std::unique_ptr<TDetectorResult> resampleWithoutAlignment(const TDetectorResult& detected);
+  // The grid that three finder patterns found by another search place, built as detect()
+  // builds it; null when it cannot be sampled.
+  std::unique_ptr<TDetectorResult> detectAt(const TFinderPatternInfo& info) {
+    return buildDetectorResult(info);
+  }
+  // The grid of a result of detect() or detectAt() sampled again by a nine-point vote per
+  // module (see sampleModulesByVote), same points; null when it falls off the image.
+  std::unique_ptr<TDetectorResult> resampleByVote(const TDetectorResult& detected);
 
  protected:
   // Mean module size in pixels along the top and left sides; 0 when it cannot be measured.

@@ -552,6 +552,22 @@ void TFinderPatternFinder::scanRow(int i, std::array<int, 5>& runs, const Sighti
   }
 }
 
+const std::vector<TFinderPatternPtr>& TFinderPatternFinder::scanEveryRow(int rowStep) {
+  const int width = FImage.width();
+  std::array<int, 5> runs;
+  rebuildIndex();
+  FTracking = true;
+  for (int i = rowStep - 1; i < FImage.height(); i += rowStep) {
+    scanRow(i, runs, [&](const std::array<int, 5>& sighted, int j) {
+      return registerCandidate(sighted, i, j, false) ? TSighting::Accepted
+                                                     : TSighting::Rejected;
+    });
+    if (hasFinderProportions(runs)) registerCandidate(runs, i, width, false);
+  }
+  FTracking = false;
+  return PossibleCenters;
+}
+
 std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const THintDictionary* hints) {
   const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
   const bool pure = HasHint(hints, TDecodeHintType::PURE_BARCODE);

@@ -57,9 +57,10 @@ class TFinderPatternFinder {
   // True when the five runs read 1:1:3:1:1 within half a module each (fixed point, 8 bits).
   static bool hasFinderProportions(const std::array<int, 5>& runs);
 
- protected:
-  // Sentinel of a failed confirmation walk.
-  static constexpr float kFailed = -1.0f;
+  // Scans rows rowStep - 1, 2 * rowStep - 1, ... of the whole image without the early stop
+  // and the jumps of find(), for searches that weigh every triple of candidates themselves.
+  // Returns PossibleCenters. REQUIRES: rowStep >= 1; only on a fresh finder.
+  const std::vector<TFinderPatternPtr>& scanEveryRow(int rowStep);
 
   // How far three candidates depart from the finder patterns of one symbol (0 for a perfect
   // right isosceles triangle of one module size, larger the worse), or nothing when they
@@ -68,6 +69,10 @@ class TFinderPatternFinder {
   // a version 1 symbol's, or the module sizes disagree.
   static std::optional<float> triangleMisfit(const TFinderPattern& a, const TFinderPattern& b,
                                              const TFinderPattern& c);
+
+ protected:
+  // Sentinel of a failed confirmation walk.
+  static constexpr float kFailed = -1.0f;
 
   static float runCenter(const std::array<int, 5>& runs, int end);
   float verifyVertical(int row, int cx, int maxRun, int rowTotal);

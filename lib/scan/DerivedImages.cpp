@@ -1,0 +1,80 @@
+#include "scan/DerivedImages.h"
+
+#include <string>
+
+#include "core/DownscaledLuminance.h"
+#include "core/GlobalThresholdBinarizer.h"
+#include "core/HybridBinarizer.h"
+
+namespace quillon {
+namespace {
+
+// A memo entry that may hold nothing: a derived image too small to make.
+struct TMatrixEntry {
+  std::unique_ptr<TBitMatrix> matrix;
+};
+struct TLuminanceEntry {
+  std::shared_ptr<TLuminanceSource> luminance;
+};
+
+constexpr char kInverted[] = "inverted hybrid matrix";
+constexpr char kGlobal[] = "global threshold matrix";
+
+std::string DownscaledKey(int factor) { return "luminance/" + std::to_string(factor); }
+std::string DownscaledHybridKey(int factor) {
+  return "hybrid matrix/" + std::to_string(factor);
+}
+
+const TBitMatrix* MemoMatrix(TScanState& state, const std::string& key,
+                             const std::function<std::unique_ptr<TBitMatrix>()>& make) {
+  return state
+      .Memo<TMatrixEntry>(key,
+                          [&] { return std::make_unique<TMatrixEntry>(TMatrixEntry{make()}); })
+      .matrix.get();
+}
+
+std::unique_ptr<TBitMatrix> HybridOf(std::shared_ptr<TLuminanceSource> luminance) {
+  if (!luminance) return nullptr;
+  return THybridBinarizer(std::move(luminance)).BlackMatrix();
+}
+
+}  // namespace
+
+const TBitMatrix* HybridMatrix(TScanState& state) { return state.HybridBitmap().BlackMatrix(); }
+
+std::shared_ptr<TLuminanceSource> DownscaledLuminance(TScanState& state, int factor) {
+  return state
+      .Memo<TLuminanceEntry>(DownscaledKey(factor),
+                             [&] {
+                               std::shared_ptr<TLuminanceSource> from = state.Luminance();
+                               int by = factor;
+                               if (factor == 4) {
+                                 from = DownscaledLuminance(state, 2);
+                                 by = 2;
+                               }
+                               return std::make_unique<TLuminanceEntry>(TLuminanceEntry{
+                                   from ? DownscaleLuminance(*from, by) : nullptr});
+                             })
+      .luminance;
+}
+
+const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor) {
+  return MemoMatrix(state, DownscaledHybridKey(factor),
+                    [&] { return HybridOf(DownscaledLuminance(state, factor)); });
+}
+
+const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
+  return MemoMatrix(state, kInverted, [&]() -> std::unique_ptr<TBitMatrix> {
+    const TBitMatrix* hybrid = HybridMatrix(state);
+    if (hybrid == nullptr) return nullptr;
+    return std::make_unique<TBitMatrix>(Inverted(*hybrid));
+  });
+}
+
+const TBitMatrix* GlobalThresholdMatrix(TScanState& state) {
+  return MemoMatrix(state, kGlobal, [&] {
+    return TGlobalThresholdBinarizer(state.Luminance()).BlackMatrix();
+  });
+}
+
+}  // namespace quillon

@@ -1,0 +1,51 @@
+#include "scan/QRImagePasses.h"
+
+#include <algorithm>
+
+#include "qrcode/QRTripleSearch.h"
+#include "scan/DerivedImages.h"
+
+namespace quillon {
+namespace {
+
+// Triples decoded at most per matrix for the first symbol; every symbol is worth more.
+constexpr size_t kFirstSymbolAttempts = 8;
+constexpr size_t kEverySymbolAttempts = 64;
+
+// The row step of a search: every row of small images, where a finder pattern of a few pixels
+// a module crosses few rows; coarser on large ones, where such patterns are rare.
+int RowStep(const TBitMatrix& matrix) { return std::clamp(matrix.height() / 800, 1, 3); }
+
+// Searches matrix, whose pixels are scale x scale pixels of the scan's image, and adds what
+// it finds with the points in the image's own coordinates.
+void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale = 1) {
+  if (matrix == nullptr || state.Satisfied()) return;
+  TQRTripleSearch search;
+  search.rowStep = RowStep(*matrix);
+  search.all = state.WantAll();
+  search.maxAttempts = state.WantAll() ? kEverySymbolAttempts : kFirstSymbolAttempts;
+  for (auto& result : ReadQRByTriples(*matrix, state.Hints(), search)) {
+    if (scale != 1) {
+      TResultPoints points;
+      for (const TResultPointPtr& p : result->ResultPoints())
+        points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
+      result->setResultPoints(std::move(points));
+    }
+    state.Add(std::move(result));
+    if (state.Satisfied()) return;
+  }
+}
+
+}  // namespace
+
+void ScanQRTriples(TScanState& state) { ScanMatrix(state, HybridMatrix(state)); }
+
+void ScanQRInverted(TScanState& state) { ScanMatrix(state, InvertedHybridMatrix(state)); }
+
+void ScanQRHalf(TScanState& state) { ScanMatrix(state, DownscaledHybridMatrix(state, 2), 2); }
+
+void ScanQRQuarter(TScanState& state) { ScanMatrix(state, DownscaledHybridMatrix(state, 4), 4); }
+
+void ScanQRGlobalThreshold(TScanState& state) { ScanMatrix(state, GlobalThresholdMatrix(state)); }
+
+}  // namespace quillon
