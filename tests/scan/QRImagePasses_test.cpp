@@ -9,6 +9,7 @@
 
 #include "qrcode/decoder/Version.h"
 #include "scan/ScanManager.h"
+#include "scan/ScanPasses.h"
 #include "support/QRSymbols.h"
 #include "support/QrRendering.h"
 
@@ -17,15 +18,12 @@ namespace {
 
 using test::TTestImage;
 
-constexpr const char* kQRImagePasses[] = {"qr-triples", "qr-half", "qr-quarter", "qr-global",
-                                          "qr-inverted"};
-
 // A scan that runs the readers' path and, of the further passes, pass alone (none when
 // empty).
 std::unique_ptr<TReadResult> ScanWithOnly(const TTestImage& image, const std::string& pass) {
-  std::string skip = "linear";
-  for (const char* name : kQRImagePasses)
-    if (name != pass) skip += std::string(",") + name;
+  std::string skip = "none";
+  for (const TScanPass& other : ScanPasses())
+    if (other.name != pass) skip.append(",").append(other.name);
   THintDictionary hints;
   hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, skip);
   TScanManager manager(TBarcodeFormat::AUTO, &hints);
