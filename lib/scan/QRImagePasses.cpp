@@ -1,6 +1,7 @@
 #include "scan/QRImagePasses.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "qrcode/QRTripleSearch.h"
 #include "scan/DerivedImages.h"
@@ -12,9 +13,16 @@ namespace {
 constexpr size_t kFirstSymbolAttempts = 8;
 constexpr size_t kEverySymbolAttempts = 64;
 
+// Pixels a search scans at most: the rows of very wide images are thinned out to keep it.
+constexpr int64_t kMaxScannedPixels = int64_t{8} << 20;
+
 // The row step of a search: every row of small images, where a finder pattern of a few pixels
 // a module crosses few rows; coarser on large ones, where such patterns are rare.
-int RowStep(const TBitMatrix& matrix) { return std::clamp(matrix.height() / 800, 1, 3); }
+int RowStep(const TBitMatrix& matrix) {
+  const int64_t pixels = int64_t{matrix.width()} * matrix.height();
+  const int64_t thinned = (pixels + kMaxScannedPixels - 1) / kMaxScannedPixels;
+  return static_cast<int>(std::max<int64_t>(std::clamp(matrix.height() / 800, 1, 3), thinned));
+}
 
 // Searches matrix, whose pixels are scale x scale pixels of the scan's image, and adds what
 // it finds with the points in the image's own coordinates.

@@ -557,7 +557,10 @@ const std::vector<TFinderPatternPtr>& TFinderPatternFinder::scanEveryRow(int row
   std::array<int, 5> runs;
   rebuildIndex();
   FTracking = true;
-  for (int i = rowStep - 1; i < FImage.height(); i += rowStep) {
+  // Past the cap no new candidate can be recorded; an image tiled with finder-like structures
+  // reaches it within a few rows.
+  for (int i = rowStep - 1; i < FImage.height() && PossibleCenters.size() < kMaxCenters;
+       i += rowStep) {
     scanRow(i, runs, [&](const std::array<int, 5>& sighted, int j) {
       return registerCandidate(sighted, i, j, false) ? TSighting::Accepted
                                                      : TSighting::Rejected;

@@ -58,8 +58,9 @@ class TFinderPatternFinder {
   static bool hasFinderProportions(const std::array<int, 5>& runs);
 
   // Scans rows rowStep - 1, 2 * rowStep - 1, ... of the whole image without the early stop
-  // and the jumps of find(), for searches that weigh every triple of candidates themselves.
-  // Returns PossibleCenters. REQUIRES: rowStep >= 1; only on a fresh finder.
+  // and the jumps of find(), for searches that weigh every triple of candidates themselves;
+  // stops at the row where the candidates reach their cap. Returns PossibleCenters.
+  // REQUIRES: rowStep >= 1; only on a fresh finder.
   const std::vector<TFinderPatternPtr>& scanEveryRow(int rowStep);
 
   // How far three candidates depart from the finder patterns of one symbol (0 for a perfect
