@@ -36,11 +36,13 @@ std::optional<TImageLine> ClipLine(int width, int height, float px, float py, fl
   return line;
 }
 
-void SampleLine(const TGreyView& image, const TImageLine& line, int across,
+void SampleLine(const TGreyView& image, const TImageLine& line, TAcross across,
                 std::vector<float>& profile) {
   profile.resize(static_cast<size_t>(std::max(line.count, 0)));
-  const float half = (across - 1) / 2.0f;
-  const float scale = 1.0f / across;
+  const float half = (across.count - 1) / 2 * across.spacing;
+  const float scale = 1.0f / across.count;
+  const float stepX = -line.dy * across.spacing;
+  const float stepY = line.dx * across.spacing;
   const int stride = image.width;
   const uint8_t* pixels = image.pixels;
   for (int i = 0; i < line.count; ++i) {
@@ -48,7 +50,7 @@ void SampleLine(const TGreyView& image, const TImageLine& line, int across,
     float x = line.x + i * line.dx + half * line.dy;
     float y = line.y + i * line.dy - half * line.dx;
     float sum = 0;
-    for (int k = 0; k < across; ++k) {
+    for (int k = 0; k < across.count; ++k) {
       const int x0 = static_cast<int>(x);
       const int y0 = static_cast<int>(y);
       const float fx = x - x0;
@@ -57,8 +59,8 @@ void SampleLine(const TGreyView& image, const TImageLine& line, int across,
       const float top = p[0] + fx * (p[1] - p[0]);
       const float bottom = p[stride] + fx * (p[stride + 1] - p[stride]);
       sum += top + fy * (bottom - top);
-      x -= line.dy;
-      y += line.dx;
+      x += stepX;
+      y += stepY;
     }
     profile[static_cast<size_t>(i)] = sum * scale;
   }

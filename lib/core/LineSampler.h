@@ -27,17 +27,27 @@ struct TImageLine {
   float Y(float t) const { return y + t * dy; }
 };
 
+// How each sample of a line averages along the bars it crosses: count bilinear samples
+// (odd), spacing pixels apart, perpendicular to the line and centred on it.
+struct TAcross {
+  int count = 1;
+  float spacing = 1;
+
+  // How far inside the image a line's samples must lie.
+  float Margin() const { return (count - 1) / 2 * spacing + 1; }
+};
+
 // The longest part of the infinite line through (px, py) in direction (dx, dy) (a unit
 // vector) whose points lie at least margin pixels inside the image; nullopt when under two
 // samples remain.
 std::optional<TImageLine> ClipLine(int width, int height, float px, float py, float dx, float dy,
                                    float margin);
 
-// Fills profile with one value per sample point of line: the mean of `across` bilinear
-// samples a pixel apart, perpendicular to the line and centred on it, so a line across bars
-// averages along them. REQUIRES: every sample lies inside the image by (across - 1) / 2 + 1
-// pixels (ClipLine with that margin); across >= 1. profile is reused.
-void SampleLine(const TGreyView& image, const TImageLine& line, int across,
+// Fills profile with one value per sample point of line, each the mean of the samples across
+// it, so that a line across bars averages along them. REQUIRES: every sample lies
+// across.Margin() inside the image (ClipLine with that margin); across.count >= 1. profile
+// is reused.
+void SampleLine(const TGreyView& image, const TImageLine& line, TAcross across,
                 std::vector<float>& profile);
 
 }  // namespace quillon

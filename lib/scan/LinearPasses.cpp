@@ -32,8 +32,8 @@ bool Contains(TBarcodeFormat format, std::initializer_list<TBarcodeFormat> forma
 }
 
 std::optional<TImageLine> LineThrough(int width, int height, float x, float y, float dx,
-                                      float dy, int across) {
-  return ClipLine(width, height, x, y, dx, dy, static_cast<float>((across - 1) / 2 + 1));
+                                      float dy, TAcross across) {
+  return ClipLine(width, height, x, y, dx, dy, across.Margin());
 }
 
 bool IsRetail(TBarcodeFormat format) {
@@ -80,7 +80,7 @@ TLineScanner::TLineScanner(const TScanState& state)
   grey_ = TGreyView{matrix_->data(), state.Width(), state.Height()};
 }
 
-std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, int across) {
+std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, TAcross across) {
   SampleLine(grey_, line, across, profile_);
   FindBarEdges(profile_, kMinSwing, edges_);
   if (static_cast<int>(edges_.size()) < kMinEdges) return nullptr;
@@ -126,7 +126,7 @@ std::unique_ptr<TReadResult> TLineScanner::decodeRow(const TImageLine& line,
   return result;
 }
 
-int TLineScanner::CountEdges(const TImageLine& line, int across) {
+int TLineScanner::CountEdges(const TImageLine& line, TAcross across) {
   SampleLine(grey_, line, across, profile_);
   FindBarEdges(profile_, kMinSwing, edges_);
   return static_cast<int>(edges_.size());
@@ -137,7 +137,8 @@ bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints) {
   if (format == TBarcodeFormat::CODE_39)
     return !HasHint(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
   return Contains(format, {TBarcodeFormat::ITF, TBarcodeFormat::EAN_8, TBarcodeFormat::UPC_E,
-                           TBarcodeFormat::OTHER_1D_2});
+                           TBarcodeFormat::OTHER_1D_2, TBarcodeFormat::EAN_13,
+                           TBarcodeFormat::UPC_A});
 }
 
 std::unique_ptr<TReadResult> TLineAgreement::Offer(std::unique_ptr<TReadResult> result,
@@ -154,20 +155,23 @@ std::unique_ptr<TReadResult> TLineAgreement::Offer(std::unique_ptr<TReadResult> 
   return nullptr;
 }
 
-int RegionAcross(const TBarRegion& region) {
-  // Longer averages for larger blocks (larger images), never past the patch's bars.
-  const int across = std::clamp(region.blockSize / 3, 3, 15);
-  return across | 1;
+TAcross RegionAcross(const TBarRegion& region) {
+  // Longer averages for larger blocks (larger images), well within the patch's bars; at
+  // most seven samples, further apart on large images.
+  const float length = std::clamp(region.blockSize / 3.0f, 3.0f, 40.0f);
+  const int count = std::min(7, static_cast<int>(length)) | 1;
+  return TAcross{count, std::max(1.0f, length / count)};
 }
 
 std::optional<TImageLine> RegionSpan(const TBarRegion& region, int width, int height,
-                                     int across) {
+                                     TAcross across) {
   const auto line = LineThrough(width, height, region.x, region.y, region.dx, region.dy, across);
   if (!line) return std::nullopt;
   return Around(*line, region.x, region.y, region.halfAlong);
 }
 
-std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across) {
+std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height,
+                                    TAcross across) {
   std::vector<TImageLine> lines;
   const auto add = [&](float offset, float turn) {
     const float c = std::cos(turn);
@@ -190,7 +194,7 @@ void ScanBarRegions(TScanState& state) {
   const std::vector<TBarRegion> regions = FindBarRegions(scanner.Grey());
   TLineAgreement agreement;
   for (const TBarRegion& region : regions) {
-    const int across = RegionAcross(region);
+    const TAcross across = RegionAcross(region);
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
     if (!span || scanner.CountEdges(*span, across) < kMinRegionEdges) continue;
     // Retail readings without a supplement wait for the region's other lines: the
@@ -216,7 +220,7 @@ void ScanBarRegions(TScanState& state) {
 
 void ScanLineGrid(TScanState& state) {
   if (!HasHint(state.Hints(), TDecodeHintType::TRY_HARDER)) return;
-  constexpr int kAcross = 3;
+  constexpr TAcross kAcross{3, 1};
   const int width = state.Width();
   const int height = state.Height();
   const float spacing = std::max(6.0f, std::min(width, height) / 20.0f);

@@ -26,11 +26,11 @@ class TLineScanner {
   // The symbol the line crosses, its points in image coordinates and its ORIENTATION the
   // reading direction in degrees (0 left to right, 90 top to bottom), or null. The readers
   // get the line from each stretch of edges between runs wider than a symbol's elements, both
-  // ways, so that clutter before a symbol hides none of its guards. across: the samples
-  // averaged along the bars (odd); line must lie (across - 1) / 2 + 1 pixels inside.
-  std::unique_ptr<TReadResult> Decode(const TImageLine& line, int across);
+  // ways, so that clutter before a symbol hides none of its guards. line must lie
+  // across.Margin() inside the image.
+  std::unique_ptr<TReadResult> Decode(const TImageLine& line, TAcross across);
   // The edges of the grey signal along line.
-  int CountEdges(const TImageLine& line, int across);
+  int CountEdges(const TImageLine& line, TAcross across);
 
  private:
   // The readers' result for the samples [from, from + count) of the last sampled line, read
@@ -48,9 +48,10 @@ class TLineScanner {
   TBitArray row_;
 };
 
-// True for a symbology whose check can pass by chance on a misread line (ITF, EAN-8, UPC-E,
-// Codabar, Code 39 unless its check digit is asserted): such a reading is reported only
-// when a second line gives the same text.
+// True for a symbology whose check can pass by chance on a misread line (ITF, Codabar, Code
+// 39 unless its check digit is asserted, and the retail symbologies, whose one modulo-10
+// digit passes every tenth misread): such a reading is reported only when a second line
+// gives the same text.
 bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints);
 
 // Holds readings that need agreement until a second line confirms them.
@@ -67,11 +68,13 @@ class TLineAgreement {
 
 // The lines the bar-region pass tries through one region, likeliest first: across the bars
 // through the centre and at offsets along them, then slightly turned.
-std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height, int across);
-// Samples averaged along the bars for a region's lines.
-int RegionAcross(const TBarRegion& region);
+std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height,
+                                    TAcross across);
+// How a region's lines average along the bars.
+TAcross RegionAcross(const TBarRegion& region);
 // The part of the region's centre line inside the region, where bars make many edges.
-std::optional<TImageLine> RegionSpan(const TBarRegion& region, int width, int height, int across);
+std::optional<TImageLine> RegionSpan(const TBarRegion& region, int width, int height,
+                                     TAcross across);
 
 // Further pass "linear-regions": lines through the patches that look like bars
 // (FindBarRegions), across them at their measured angle.

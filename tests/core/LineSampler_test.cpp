@@ -39,10 +39,10 @@ TEST(LineSampler, SamplesInterpolateAndAverageAcrossTheLine) {
     for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = static_cast<uint8_t>(2 * x + 3 * y);
   const TGreyView image{pixels.data(), kWidth, kHeight};
   const float d = std::sqrt(0.5f);
-  const auto line = ClipLine(kWidth, kHeight, 10.25f, 10.5f, d, d, 4);
+  const auto line = ClipLine(kWidth, kHeight, 10.25f, 10.5f, d, d, TAcross{3, 2.5f}.Margin());
   ASSERT_TRUE(line);
   std::vector<float> profile;
-  for (int across : {1, 5}) {
+  for (TAcross across : {TAcross{1, 1}, TAcross{5, 1}, TAcross{3, 2.5f}}) {
     SampleLine(image, *line, across, profile);
     ASSERT_EQ(static_cast<int>(profile.size()), line->count);
     for (int i = 0; i < line->count; ++i)
@@ -59,8 +59,8 @@ TEST(LineSampler, AveragingAlongTheBarsSoftensADot) {
   const auto line = ClipLine(kWidth, kHeight, 0, 15, 1, 0, 4);
   ASSERT_TRUE(line);
   std::vector<float> single, averaged;
-  SampleLine(image, *line, 1, single);
-  SampleLine(image, *line, 7, averaged);
+  SampleLine(image, *line, TAcross{1, 1}, single);
+  SampleLine(image, *line, TAcross{7, 1}, averaged);
   const int at = static_cast<int>(12 - line->x);
   EXPECT_FLOAT_EQ(single[at], 0);
   EXPECT_NEAR(averaged[at], 200 * 6 / 7.0f, 1e-3f);

@@ -30,6 +30,7 @@ const TSymbology kSymbologies[] = {
     {"EAN-13", "-b 13", "590123412345", "5901234123457", TBarcodeFormat::EAN_13},
     {"EAN-8", "-b 13", "9638507", "96385074", TBarcodeFormat::EAN_8},
     {"UPC-A", "-b 34", "01234567890", "012345678905", TBarcodeFormat::UPC_A},
+    {"UPC-E", "-b 37", "0123456", "01234565", TBarcodeFormat::UPC_E},
 };
 
 // The symbol at 2 pixels a module with print-like levels on a light canvas, so that noise
@@ -130,7 +131,7 @@ TEST(LinearPasses, SingleNoisyLinesMisreadRarelyAndAgreementReportsNone) {
       TScanState state(source, nullptr, true);
       TLineScanner scanner(state);
       for (const TBarRegion& region : FindBarRegions(scanner.Grey())) {
-        const int across = RegionAcross(region);
+        const TAcross across = RegionAcross(region);
         for (const TImageLine& line : RegionLines(region, image.width, image.height, across)) {
           ++lines;
           auto result = scanner.Decode(line, across);
