@@ -55,9 +55,9 @@ cmake --install "$build" --component python --prefix "$work/venv" >/dev/null
 import sys
 import numpy as np
 from PIL import Image, ImageFilter
-symbol = Image.open(sys.argv[1]).convert("L").resize((420, 420), Image.BILINEAR)
+symbol = Image.open(sys.argv[1]).convert("RGBA").convert("L").resize((360, 360), Image.BILINEAR)
 scene = Image.new("L", (640, 480), 200)
-scene.paste(symbol.rotate(11, Image.BICUBIC, expand=True, fillcolor=255), (90, 20))
+scene.paste(symbol.rotate(11, Image.BICUBIC, expand=True, fillcolor=255), (110, 28))
 pixels = np.asarray(scene.filter(ImageFilter.GaussianBlur(1.2)), np.float32)
 pixels *= np.linspace(0.65, 1.0, 640)[np.newaxis, :]
 pixels += np.random.default_rng(7).normal(0, 9, pixels.shape)
