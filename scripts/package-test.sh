@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The package as a user meets it, from a Release build (argument 1, default build/) that has
 # the Python module: install into a prefix, build the example against it with the CMake
-# package and with pkg-config, install the Python module into a virtual environment and read
-# a photo-like image with a three-line script, run the module's tests against that install,
-# and scan a folder with the installed quillon-scan. With a second argument, a build made
+# package and with pkg-config, install the Python module into a virtual environment with pip
+# and read a photo-like image with a three-line script, install it into another one with
+# CMake and run the module's tests there, and scan a folder with the installed quillon-scan. With a second argument, a build made
 # with -DBUILD_SHARED_LIBS=ON, also checks the shared library's SONAME and exported symbols.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +13,8 @@ python="${PYTHON:-/usr/bin/python3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
-step() { echo "== package: $*"; }
+steps=0
+step() { steps=$((steps + 1)); echo "== package: $*"; }
 expect() {  # expect WHAT TEXT OUTPUT: OUTPUT holds the line TEXT
   if ! grep -qxF -- "$2" <<<"$3"; then
     echo "package: $1: expected the line '$2' in:" >&2
@@ -47,9 +48,11 @@ c++ -std=c++17 -O2 "$top/examples/read_barcodes.cpp" -o "$work/read_barcodes" $f
 expect "example (pkg-config)" "EAN_13: 5901234123457" \
   "$("$work/read_barcodes" "$top/samples/ean13-addon.png" ean13)"
 
-step "Python module in a virtual environment"
+step "Python module: pip install into a virtual environment"
 "$python" -m venv --system-site-packages "$work/venv"
-cmake --install "$build" --component python --prefix "$work/venv" >/dev/null
+(cd "$work" && QUILLON_BUILD_DIR="$build" "$work/venv/bin/pip" install -q --no-build-isolation \
+  --no-deps --no-index "$top/python")
+rm -rf "$top/python/build" "$top"/python/*.egg-info
 # A photo-like picture of a sample: tilted, unevenly lit, blurred, noisy, saved as JPEG.
 "$work/venv/bin/python" - "$top/samples/qr-url.png" "$work/photo.jpg" <<'PY'
 import sys
@@ -71,9 +74,11 @@ PY
 expect "three-line script" "https://example.com/quillon?scan=1" \
   "$(cd "$work" && "$work/venv/bin/python" read.py photo.jpg)"
 
-step "Python tests against the installed module"
-(cd "$work" && QUILLON_SOURCE_DIR="$top" "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
-  "$top/python/tests")
+step "Python module: cmake --install into a virtual environment, its tests there"
+"$python" -m venv --system-site-packages "$work/venv-cmake"
+cmake --install "$build" --component python --prefix "$work/venv-cmake" >/dev/null
+(cd "$work" && QUILLON_SOURCE_DIR="$top" "$work/venv-cmake/bin/python" -m pytest -q \
+  -p no:cacheprovider "$top/python/tests")
 
 step "quillon-scan on a folder"
 mkdir -p "$work/scans/more"
@@ -105,4 +110,4 @@ if [ -n "$shared" ]; then
     exit 1
   fi
 fi
-echo "package: 6 passed, 0 failed"
+echo "package: $steps passed, 0 failed"

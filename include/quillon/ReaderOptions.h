@@ -50,6 +50,9 @@ class QUILLON_EXPORT ReaderOptions {
   ReaderOptions& setCode39CheckDigit(bool on);
   bool code39ExtendedMode() const { return code39ExtendedMode_; }
   ReaderOptions& setCode39ExtendedMode(bool on);
+  // Codabar: keep the start and stop characters (A to D) in the text.
+  bool codabarStartStop() const { return codabarStartStop_; }
+  ReaderOptions& setCodabarStartStop(bool on);
   // Scan passes to leave out after the readers' own path: a comma list of pass names or of
   // the groups "qr" and "linear" (quillon-scan --skip-passes); empty (the default) runs all.
   const std::string& skipPasses() const { return skipPasses_; }
@@ -64,6 +67,7 @@ class QUILLON_EXPORT ReaderOptions {
   bool gs1_ = false;
   bool code39CheckDigit_ = false;
   bool code39ExtendedMode_ = false;
+  bool codabarStartStop_ = false;
   std::string characterSet_;
   std::vector<int> allowedLengths_;
   std::vector<int> eanAddOns_;

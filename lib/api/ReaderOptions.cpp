@@ -80,6 +80,11 @@ ReaderOptions& ReaderOptions::setCode39ExtendedMode(bool on) {
   return *this;
 }
 
+ReaderOptions& ReaderOptions::setCodabarStartStop(bool on) {
+  codabarStartStop_ = on;
+  return *this;
+}
+
 ReaderOptions& ReaderOptions::setSkipPasses(std::string list) {
   skipPasses_ = std::move(list);
   return *this;

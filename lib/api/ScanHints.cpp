@@ -26,6 +26,7 @@ THintDictionary ScanHints(const ReaderOptions& options) {
     hints.Add(TDecodeHintType::ALLOWED_EAN_EXTENSIONS, options.eanAddOns());
   if (options.code39CheckDigit()) hints.Add(TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
   if (options.code39ExtendedMode()) hints.Add(TDecodeHintType::USE_CODE_39_EXTENDED_MODE);
+  if (options.codabarStartStop()) hints.Add(TDecodeHintType::RETURN_CODABAR_START_END);
 
   std::string skip = options.skipPasses();
   if (!options.tryInvert()) {
