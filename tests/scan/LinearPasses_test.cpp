@@ -119,6 +119,22 @@ TEST(LinearPasses, ReadsSymbolsAtEveryAngleWithTryHarder) {
   ExpectEveryReads(conditions);
 }
 
+// The grid of lines under TRY_HARDER reads turned symbols without the bar regions' help.
+TEST(LinearPasses, GridOfLinesAloneReadsTurnedSymbols) {
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::TRY_HARDER, std::monostate{});
+  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear-regions"));
+  for (const TSymbology& symbology : kSymbologies) {
+    for (int degrees : {33, 120}) {
+      SCOPED_TRACE(symbology.name + (", " + std::to_string(degrees)));
+      TScanManager manager(symbology.format, &hints);
+      const auto result = manager.Scan(test::Turned(Printed(symbology), degrees, 255).view());
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(result->Text(), symbology.text);
+    }
+  }
+}
+
 // Each line the bar-region pass tries through a noisy symbol, read on its own: how often a
 // single line gives a wrong text, and that the pass, which wants two lines to agree on a weak
 // check, reports none of them.
