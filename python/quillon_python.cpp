@@ -7,6 +7,7 @@
 #include <quillon/ReadBarcodes.h>
 #include <quillon/Version.h>
 
+#include <climits>
 #include <string>
 
 namespace py = pybind11;
@@ -58,6 +59,8 @@ std::vector<Barcode> Read(py::object image, const ReaderOptions& options) {
                           std::to_string(channels));
   if (info.shape[0] == 0 || info.shape[1] == 0)
     throw py::value_error("image is empty: shape " + ShapeText(info));
+  if (info.shape[0] > INT_MAX || info.shape[1] > INT_MAX)
+    throw py::value_error("image is too large: shape " + ShapeText(info));
   if (withChannels && info.strides[2] != 1) {
     // Channels apart in memory (a planar array seen as interleaved): one packed copy.
     array = py::module_::import("numpy").attr("ascontiguousarray")(array);

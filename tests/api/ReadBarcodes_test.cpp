@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -178,6 +179,32 @@ TEST_F(ReadBarcodesTest, FormatsRestrictWhatIsReported) {
   const std::vector<uint8_t> blank(64 * 64, 255);
   EXPECT_TRUE(ReadBarcodes(ImageView(blank.data(), 64, 64, ImageFormat::GREY)).empty());
   EXPECT_TRUE(ReadBarcodes(ImageView(nullptr, 0, 0, ImageFormat::GREY)).empty());
+}
+
+TEST_F(ReadBarcodesTest, InvertedSymbolsOnlyWithTryInvert) {
+  test::TTestImage inverted = *qr_;
+  for (uint8_t& value : inverted.pixels) value = static_cast<uint8_t>(255 - value);
+  const ImageView view = ViewOf(inverted);
+  EXPECT_EQ(ReadBarcodes(view).size(), 1u);
+  EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setTryInvert(false)).empty());
+}
+
+TEST_F(ReadBarcodesTest, EverySymbolOrTheFirst) {
+  const TBitMatrix other = test::EncodeQr("second symbol", 2, 'M');
+  const test::TTestImage right = test::RenderUpright(other, 4);
+  test::TTestImage both = test::TTestImage::Grey(qr_->width + right.width, qr_->height, 255);
+  for (int y = 0; y < qr_->height; ++y)
+    for (int x = 0; x < qr_->width; ++x) {
+      both.setGrey(x, y, qr_->grey(x, y));
+      both.setGrey(qr_->width + x, y, right.grey(x, y));
+    }
+  const ImageView view = ViewOf(both);
+  std::vector<std::string> texts;
+  for (const Barcode& barcode : ReadBarcodes(view)) texts.push_back(barcode.text);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Quillon API", "second symbol"}));
+  EXPECT_EQ(ReadBarcodes(view, ReaderOptions().setAllSymbols(false)).size(), 1u);
+  EXPECT_TRUE(ReadBarcode(view));
 }
 
 TEST_F(ReadBarcodesTest, CallsOnSeveralThreadsAtOnceAgree) {
