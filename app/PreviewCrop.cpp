@@ -21,4 +21,20 @@ TPreviewCrop PreviewCrop(int frameWidth, int frameHeight, double previewWidth,
   return {top, frameWidth, frameHeight - 2 * top};
 }
 
+TPreviewPlacement PlacePreview(const TPreviewCrop& crop, QSize viewSize) {
+  const QSize bitmap(crop.width, crop.height);
+  if (bitmap.isEmpty() || viewSize.isEmpty()) return {crop, QRect()};
+  const QSize fitted = bitmap.scaled(viewSize, Qt::KeepAspectRatio);
+  const QPoint corner((viewSize.width() - fitted.width()) / 2,
+                      (viewSize.height() - fitted.height()) / 2);
+  return {crop, QRect(corner, fitted)};
+}
+
+QPointF TPreviewPlacement::ToView(QPointF framePoint) const {
+  if (target.isEmpty()) return target.topLeft();
+  const double x = framePoint.x() * target.width() / crop.width;
+  const double y = (framePoint.y() - crop.top) * target.height() / crop.height;
+  return QPointF(target.left() + x, target.top() + y);
+}
+
 }  // namespace quillon::app

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+
 namespace quillon::app {
 
 // The rows of a W x H frame that the preview shows: the full width, and the height that gives
@@ -16,5 +20,22 @@ struct TPreviewCrop {
 // shows the whole frame. The crop is at most 32768 rows tall.
 TPreviewCrop PreviewCrop(int frameWidth, int frameHeight, double previewWidth,
                          double previewHeight);
+
+// The crop of a still image: all of it.
+inline TPreviewCrop WholeImage(QSize size) { return {0, size.width(), size.height()}; }
+
+// Where a frame's crop lands in the view that shows it: the crop's bitmap scaled to fit the
+// view keeping its shape (to whole pixels, as the toolkit scales it), centred. The preview
+// draws its bitmap into target and the outline of a decoded symbol maps its points with
+// ToView, so the two cannot drift apart.
+struct TPreviewPlacement {
+  TPreviewCrop crop;
+  QRect target;
+  // A point in frame coordinates (as the scan of the crop reports it, plus crop.top on y)
+  // in view coordinates.
+  QPointF ToView(QPointF framePoint) const;
+};
+
+TPreviewPlacement PlacePreview(const TPreviewCrop& crop, QSize viewSize);
 
 }  // namespace quillon::app

@@ -3,19 +3,31 @@
 #include <algorithm>
 #include <optional>
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "EntryList.h"
+#include "ListCsv.h"
 #include "PreviewCrop.h"
+#include "WebLink.h"
 
 namespace quillon::app {
 namespace {
@@ -45,22 +57,16 @@ TBitmapView ViewOf(const QImage& image) {
                      static_cast<int>(image.bytesPerLine()), TPixelLayout::BGRA};
 }
 
+// The local files among dropped URLs, in the order given.
+QStringList LocalFiles(const QMimeData* mime) {
+  QStringList files;
+  if (mime == nullptr) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
 }  // namespace
-
-void TImageView::SetBitmap(QImage bitmap) {
-  bitmap_ = std::move(bitmap);
-  update();
-}
-
-void TImageView::paintEvent(QPaintEvent*) {
-  if (bitmap_.isNull()) return;
-  const QSize fitted = bitmap_.size().scaled(size(), Qt::KeepAspectRatio);
-  const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
-                     fitted);
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, bitmap_);
-}
 
 TMainForm::TMainForm(std::unique_ptr<ICameraSource> camera, std::unique_ptr<IUserDialogs> dialogs,
                      QWidget* parent)
@@ -70,10 +76,12 @@ TMainForm::TMainForm(std::unique_ptr<ICameraSource> camera, std::unique_ptr<IUse
   scanPool_.setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Quillon Barcode Reder Demo"));
-  resize(444, 611);
+  setAcceptDrops(true);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  menuBar_ = new QMenuBar(this);
+  outer->setMenuBar(menuBar_);
   Layout2 = new QWidget(this);
   Layout2->setObjectName(QStringLiteral("Layout2"));
   outer->addWidget(Layout2);
@@ -111,16 +119,91 @@ TMainForm::TMainForm(std::unique_ptr<ICameraSource> camera, std::unique_ptr<IUse
 
   lbBarcodes = new QListWidget(Layout2);
   lbBarcodes->setObjectName(QStringLiteral("lbBarcodes"));
+  lbBarcodes->setItemDelegate(new TEntryDelegate(lbBarcodes));
+  lbBarcodes->setUniformItemSizes(false);
   auto* listRow = new QHBoxLayout;
   listRow->setContentsMargins(3, 3, 3, 3);
   listRow->addWidget(lbBarcodes);
   column->addLayout(listRow, 1);
+
+  CreateActions();
+  // The client area below the menu bar keeps its designed size.
+  resize(444, 611 + menuBar_->sizeHint().height());
 
   connect(btnCamera, &QPushButton::clicked, this, [this] { btnCameraClick(); });
   connect(btnLoadText, &QPushButton::clicked, this, [this] { btnLoadTextClick(); });
   CameraComponent1->SetFrameHandler([this] { CameraComponent1SampleBufferReady(); });
   CameraComponent1->SetStateHandler([this] { CameraStateChanged(); });
   FormCreate();
+}
+
+void TMainForm::CreateActions() {
+  const auto action = [this](const QString& text, const QKeySequence& keys, auto slot) {
+    auto* a = new QAction(text, this);
+    a->setShortcut(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  actCopy_ = action(QStringLiteral("&Copy"), QKeySequence::Copy, [this] { CopyEntry(); });
+  actOpenLink_ = action(QStringLiteral("&Open Link..."), QKeySequence(), [this] { OpenLink(); });
+  actDelete_ = action(QStringLiteral("&Delete"), QKeySequence::Delete, [this] { DeleteEntry(); });
+  actClear_ = action(QStringLiteral("C&lear"), QKeySequence(), [this] { lbBarcodes->clear(); });
+  actSaveList_ = action(QStringLiteral("&Save List as CSV..."), QKeySequence::Save,
+                        [this] { SaveList(); });
+  actSaveList_->setShortcutContext(Qt::WindowShortcut);
+
+  QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
+  file->addAction(actSaveList_);
+  QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
+  edit->addActions({actCopy_, actOpenLink_, actDelete_, actClear_});
+
+  // The entry actions act where the list has the focus, and from its context menu.
+  lbBarcodes->addActions({actCopy_, actOpenLink_, actDelete_, actClear_});
+  lbBarcodes->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(lbBarcodes, &QListWidget::currentItemChanged, this, [this] { UpdateActions(); });
+  connect(lbBarcodes->model(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateActions(); });
+  connect(lbBarcodes->model(), &QAbstractItemModel::rowsRemoved, this, [this] { UpdateActions(); });
+  connect(lbBarcodes->model(), &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
+  UpdateActions();
+}
+
+void TMainForm::UpdateActions() {
+  const QListWidgetItem* current = lbBarcodes->currentItem();
+  actCopy_->setEnabled(current != nullptr);
+  actDelete_->setEnabled(current != nullptr);
+  actOpenLink_->setEnabled(current != nullptr && WebLink(current->text()).has_value());
+  actClear_->setEnabled(lbBarcodes->count() > 0);
+  actSaveList_->setEnabled(lbBarcodes->count() > 0);
+}
+
+void TMainForm::CopyEntry() {
+  if (const QListWidgetItem* current = lbBarcodes->currentItem())
+    QGuiApplication::clipboard()->setText(current->text());
+}
+
+void TMainForm::OpenLink() {
+  const QListWidgetItem* current = lbBarcodes->currentItem();
+  if (current == nullptr) return;
+  const std::optional<QUrl> url = WebLink(current->text());
+  if (!url) return;
+  // The address as the browser gets it: an encoded host shows a look-alike for what it is.
+  const QString address = QString::fromLatin1(url->toEncoded());
+  if (FDialogs->Confirm(this, QStringLiteral("Open this address in the web browser?\n\n") + address))
+    FDialogs->OpenInBrowser(*url);
+}
+
+void TMainForm::DeleteEntry() { delete lbBarcodes->currentItem(); }
+
+void TMainForm::SaveList() {
+  const QString file = FDialogs->SaveFileName(this);
+  if (file.isEmpty()) return;
+  QSaveFile out(file);
+  const bool saved = out.open(QIODevice::WriteOnly) && out.write(ListCsv(EntriesOf(*lbBarcodes))) >= 0 &&
+                     out.commit();
+  if (!saved)
+    FDialogs->ShowMessage(this,
+                          QStringLiteral("Cannot save the list to %1: %2").arg(file, out.errorString()));
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
@@ -202,6 +285,7 @@ void TMainForm::btnCameraClick() {
   Label1->setText(QString::asprintf("%dx%d/%.0ffps", setting.width, setting.height,
                                     setting.frameRate));
   lbBarcodes->clear();
+  imgCamera->ClearOutlines();
   SetCameraActive(true);
 }
 
@@ -214,35 +298,68 @@ void TMainForm::GetImage() {
   if (frame.isNull()) return;
   const TPreviewCrop crop =
       PreviewCrop(frame.width(), frame.height(), imgCamera->width(), imgCamera->height());
-  imgCamera->SetBitmap(frame.copy(0, crop.top, crop.width, crop.height));
+  imgCamera->SetBitmap(frame.copy(0, crop.top, crop.width, crop.height), crop);
+  if (shownImage_ != 0) imgCamera->ClearOutlines();
+  shownImage_ = 0;
   ++framesShown_;
   if (FScanInProgress.exchange(true)) return;
   ++framesScanned_;
-  StartScan(imgCamera->Bitmap().copy(), TScanKind::Camera);
+  StartScan({imgCamera->Bitmap().copy(), TScanKind::Camera, crop.top, 0});
 }
 
 void TMainForm::btnLoadTextClick() {
   const QString file = FDialogs->OpenFileName(this);
   if (file.isEmpty()) return;
+  LoadTestFile(file, false);
+}
+
+bool TMainForm::LoadTestFile(const QString& file, bool dropped) {
   QImageReader reader(file);
   const QImage image = reader.read();
   if (image.isNull()) {
     FDialogs->ShowMessage(this, QStringLiteral("Cannot load the test image %1: %2")
                                     .arg(file, reader.errorString()));
-    return;
+    return false;
   }
   imgCamera->SetBitmap(OpaqueBitmap(image));
+  imgCamera->ClearOutlines();
+  shownImage_ = ++lastImage_;
   FScanInProgress = true;
-  StartScan(imgCamera->Bitmap().copy(), TScanKind::Test);
+  StartScan({imgCamera->Bitmap().copy(), TScanKind::Test, 0, shownImage_, dropped});
+  return true;
 }
 
-void TMainForm::StartScan(QImage bitmap, TScanKind kind) {
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QStringList files = LocalFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  droppedFiles_ << files;
+  if (!droppedScanRunning_) LoadNextDroppedFile();
+}
+
+void TMainForm::LoadNextDroppedFile() {
+  // One dropped image at a time: each is shown while it is scanned and its texts are listed
+  // in the order the files came.
+  droppedScanRunning_ = false;
+  while (!droppedFiles_.isEmpty()) {
+    if (LoadTestFile(droppedFiles_.takeFirst(), true)) {
+      droppedScanRunning_ = true;
+      return;
+    }
+  }
+}
+
+void TMainForm::StartScan(TScanJob job) {
   {
     std::lock_guard lock(tasksMutex_);
     ++runningTasks_;
   }
-  scanPool_.start([this, bitmap = std::move(bitmap), kind] {
-    ScanTask(bitmap, kind);
+  scanPool_.start([this, job = std::move(job)] {
+    ScanTask(job);
     // Notified under the lock: once the count reaches zero the window may be gone.
     std::lock_guard lock(tasksMutex_);
     --runningTasks_;
@@ -250,15 +367,29 @@ void TMainForm::StartScan(QImage bitmap, TScanKind kind) {
   });
 }
 
-void TMainForm::ScanTask(const QImage& bitmap, TScanKind kind) {
-  std::unique_ptr<TReadResult> result;
+TMainForm::TScanResults TMainForm::DefaultScan(const TBitmapView& view, TScanKind kind) {
+  // A camera frame is scanned for every symbol in it. A test image first takes the path
+  // that reports malformed symbol data, and is scanned for the others only once that found one.
+  if (kind == TScanKind::Camera) return FScanManager->ScanAll(view);
+  std::unique_ptr<TReadResult> first = FScanManager->Scan(view);
+  if (!first) return {};
+  TScanResults all = FScanManager->ScanAll(view);
+  if (all.empty()) all.push_back(std::move(first));
+  return all;
+}
+
+void TMainForm::ScanTask(const TScanJob& job) {
+  std::vector<TScannedSymbol> symbols;
   std::optional<QString> error;
   {
     std::lock_guard lock(scanMutex_);
     FScanInProgress = true;
     try {
-      const TBitmapView view = ViewOf(bitmap);
-      result = scanCall_ ? scanCall_(*FScanManager, view) : FScanManager->Scan(view);
+      const TBitmapView view = ViewOf(job.bitmap);
+      const TScanResults results =
+          scanCall_ ? scanCall_(*FScanManager, view) : DefaultScan(view, job.kind);
+      for (const auto& result : results)
+        if (result) symbols.push_back(ScannedSymbolOf(*result, job.frameTop));
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     } catch (...) {
@@ -268,23 +399,39 @@ void TMainForm::ScanTask(const QImage& bitmap, TScanKind kind) {
   }
   if (error) {
     resultGate_.RunAndWait([&] { FDialogs->ShowMessage(this, *error); });
-  } else if (result) {
-    const QString text = QString::fromStdString(result->Text());
-    result.reset();
-    resultGate_.RunAndWait([&] { ShowResult(text, kind); });
+  } else if (!symbols.empty()) {
+    resultGate_.RunAndWait([&] { ShowResult(symbols, job); });
   }
+  if (job.dropped)
+    QMetaObject::invokeMethod(this, [this] { LoadNextDroppedFile(); }, Qt::QueuedConnection);
 }
 
-void TMainForm::ShowResult(const QString& text, TScanKind kind) {
+void TMainForm::ShowResult(const std::vector<TScannedSymbol>& symbols, const TScanJob& job) {
+  if (job.image == shownImage_) {
+    std::vector<TSymbolOutline> outlines;
+    for (const TScannedSymbol& symbol : symbols) outlines.push_back(symbol.outline);
+    imgCamera->SetOutlines(std::move(outlines));
+  }
+  // The first symbol is the one a single-symbol scan gives: a camera text already listed
+  // selects its entry. The frame's new texts go to the top in the order they were read.
+  int row = 0;
+  for (size_t i = 0; i < symbols.size(); ++i)
+    if (ListSymbol(symbols[i], job.kind, i == 0, row)) ++row;
+}
+
+bool TMainForm::ListSymbol(const TScannedSymbol& symbol, TScanKind kind, bool select, int row) {
   if (kind == TScanKind::Camera) {
-    const QList<QListWidgetItem*> listed = lbBarcodes->findItems(text, Qt::MatchExactly);
+    const QList<QListWidgetItem*> listed = lbBarcodes->findItems(symbol.text, Qt::MatchExactly);
     if (!listed.isEmpty()) {
-      lbBarcodes->setCurrentItem(listed.first());
-      return;
+      if (select) lbBarcodes->setCurrentItem(listed.first());
+      return false;
     }
   }
-  lbBarcodes->insertItem(0, text);
-  FDialogs->ShowMessage(this, QStringLiteral("SCANNED: ") + text);
+  lbBarcodes->insertItem(
+      row, NewEntryItem({symbol.text, symbol.symbology, symbol.details,
+                         QDateTime::currentDateTime()}));
+  FDialogs->ShowMessage(this, QStringLiteral("SCANNED: ") + symbol.text);
+  return true;
 }
 
 int TMainForm::RunningScans() {

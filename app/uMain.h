@@ -7,41 +7,35 @@
 #include <mutex>
 
 #include <QImage>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
 #include "CameraSource.h"
+#include "ImageView.h"
 #include "MainThreadCall.h"
+#include "ScannedSymbol.h"
 #include "UserDialogs.h"
 #include "scan/ScanManager.h"
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QMenuBar;
 class QPushButton;
 class QToolBar;
 
 namespace quillon::app {
 
-// Shows the bitmap it holds scaled to fit, centred, keeping its shape.
-class TImageView : public QWidget {
- public:
-  explicit TImageView(QWidget* parent = nullptr) : QWidget(parent) {}
-  const QImage& Bitmap() const { return bitmap_; }
-  void SetBitmap(QImage bitmap);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QImage bitmap_;
-};
-
 // What reaches the window from the platform's application events.
 enum class TApplicationEvent { EnteredBackground, WillTerminate, Other };
 
-// The reader window: a camera preview or a test image above the list of decoded texts, newest
-// first. Frames come from the camera's thread and are shown on the main thread; scans run on
-// the window's thread pool, one at a time on the window's scan manager.
+// The reader window: a camera preview or a test image, with the outlines of the symbols last
+// read drawn over it, above the list of decoded texts, newest first, each with its
+// symbology. The list's entries can be copied, opened (web addresses, after asking),
+// deleted, cleared and saved as CSV; image files dropped on the window are loaded as test
+// images. Frames come from the camera's thread and are shown on the main thread; scans run
+// on the window's thread pool, one at a time on the window's scan manager.
 class TMainForm : public QWidget {
   Q_OBJECT
 
@@ -68,6 +62,14 @@ class TMainForm : public QWidget {
   QListWidget* Barcodes() const { return lbBarcodes; }
   const QImage& Preview() const { return imgCamera->Bitmap(); }
   TImageView* PreviewView() const { return imgCamera; }
+  QMenuBar* MenuBar() const { return menuBar_; }
+  // Act on the current entry (Copy, Open Link, Delete) or on the whole list; each is
+  // enabled only when it has something to act on.
+  QAction* CopyAction() const { return actCopy_; }
+  QAction* OpenLinkAction() const { return actOpenLink_; }
+  QAction* DeleteAction() const { return actDelete_; }
+  QAction* ClearAction() const { return actClear_; }
+  QAction* SaveListAction() const { return actSaveList_; }
 
   // Frames shown, and frames handed to a scan, since the window was created.
   long FramesShown() const { return framesShown_; }
@@ -77,12 +79,14 @@ class TMainForm : public QWidget {
 
   // Replaces the call into the scan manager, for tests that need a scan to fail or stall.
   // REQUIRES: no scan is running.
-  using TScanCall =
-      std::function<std::unique_ptr<TReadResult>(TScanManager&, const TBitmapView&)>;
+  using TScanResults = std::vector<std::unique_ptr<TReadResult>>;
+  using TScanCall = std::function<TScanResults(TScanManager&, const TBitmapView&)>;
   void SetScanCallForTesting(TScanCall call) { scanCall_ = std::move(call); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void WaitForScans();
@@ -92,12 +96,37 @@ class TMainForm : public QWidget {
   void btnLoadTextClick();
   void CameraComponent1SampleBufferReady();  // camera thread
   void CameraStateChanged();
+  void CreateActions();
+  void UpdateActions();
+
+  void CopyEntry();
+  void OpenLink();
+  void DeleteEntry();
+  void SaveList();
+
+  // Loads file as a test image and starts its scan; a file that is no image is reported.
+  // After a dropped file's scan, the next dropped file follows.
+  bool LoadTestFile(const QString& file, bool dropped);
+  void LoadNextDroppedFile();
 
   enum class TScanKind { Camera, Test };
-  // Starts a pool task that scans bitmap (a copy the task owns) and shows its outcome.
-  void StartScan(QImage bitmap, TScanKind kind);
-  void ScanTask(const QImage& bitmap, TScanKind kind);  // pool thread
-  void ShowResult(const QString& text, TScanKind kind);  // main thread
+  // What a scan task works on: bitmap (a copy the task owns), the frame row its top row is,
+  // and the image it shows (0 for the camera's frames, a serial for each test image).
+  struct TScanJob {
+    QImage bitmap;
+    TScanKind kind;
+    int frameTop = 0;
+    quint64 image = 0;
+    bool dropped = false;
+  };
+  // Starts a pool task that scans the job's bitmap and shows its outcome.
+  void StartScan(TScanJob job);
+  void ScanTask(const TScanJob& job);  // pool thread
+  TScanResults DefaultScan(const TBitmapView& view, TScanKind kind);  // pool thread
+  void ShowResult(const std::vector<TScannedSymbol>& symbols, const TScanJob& job);  // main thread
+  // Inserts a text at row with its message; a camera text already listed is not inserted
+  // again, and its entry is selected when select is set. True when inserted.
+  bool ListSymbol(const TScannedSymbol& symbol, TScanKind kind, bool select, int row);
 
   std::unique_ptr<TScanManager> FScanManager;
   std::atomic<bool> FScanInProgress{false};
@@ -120,6 +149,18 @@ class TMainForm : public QWidget {
 
   long framesShown_ = 0;
   long framesScanned_ = 0;
+
+  quint64 shownImage_ = 0;  // what the preview shows: 0 for camera frames, else a test image
+  quint64 lastImage_ = 0;
+  QStringList droppedFiles_;  // waiting for the test scan before them
+  bool droppedScanRunning_ = false;
+
+  QMenuBar* menuBar_ = nullptr;
+  QAction* actCopy_ = nullptr;
+  QAction* actOpenLink_ = nullptr;
+  QAction* actDelete_ = nullptr;
+  QAction* actClear_ = nullptr;
+  QAction* actSaveList_ = nullptr;
 
   QWidget* Layout2 = nullptr;
   QToolBar* ToolBar3 = nullptr;

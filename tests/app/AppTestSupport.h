@@ -13,7 +13,8 @@
 
 namespace quillon::app::test {
 
-// Answers the window's dialogs without showing anything: records every message and opens the
+// Answers the window's dialogs without showing anything: records every message, question and
+// address handed to the browser, answers questions with confirm, and opens (or saves to) the
 // file set beforehand (an empty name is a cancelled dialog). With holdMs set, a message stays
 // "open" that long, running a nested event loop as a modal box does.
 class TFakeDialogs : public IUserDialogs {
@@ -23,10 +24,20 @@ class TFakeDialogs : public IUserDialogs {
     ++openDialogs;
     return fileToOpen;
   }
+  QString SaveFileName(QWidget*) override { return fileToSave; }
+  bool Confirm(QWidget*, const QString& question) override {
+    questions << question;
+    return confirm;
+  }
+  void OpenInBrowser(const QUrl& url) override { opened << url; }
 
   QStringList messages;
   QString fileToOpen;
   int openDialogs = 0;
+  QString fileToSave;
+  QStringList questions;
+  bool confirm = false;
+  QList<QUrl> opened;
   int holdMs = 0;
   std::function<void()> onOpen;   // called as a held message opens
   std::function<void()> onClose;  // and as it closes
@@ -41,6 +52,11 @@ class TDialogsProxy : public IUserDialogs {
     target_.ShowMessage(parent, text);
   }
   QString OpenFileName(QWidget* parent) override { return target_.OpenFileName(parent); }
+  QString SaveFileName(QWidget* parent) override { return target_.SaveFileName(parent); }
+  bool Confirm(QWidget* parent, const QString& question) override {
+    return target_.Confirm(parent, question);
+  }
+  void OpenInBrowser(const QUrl& url) override { target_.OpenInBrowser(url); }
 
  private:
   IUserDialogs& target_;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMediaDevices>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -39,9 +40,11 @@ struct TScanGate {
       ++calls;
       release.tryAcquire(1, 10000);
       --inside;
-      return result ? std::make_unique<TReadResult>(result->toStdString(), TByteArray{},
-                                                    TResultPoints{}, TBarcodeFormat::QR_CODE)
-                    : manager.Scan(bitmap);
+      if (!result) return manager.ScanAll(bitmap);
+      TMainForm::TScanResults results;
+      results.push_back(std::make_unique<TReadResult>(result->toStdString(), TByteArray{},
+                                                      TResultPoints{}, TBarcodeFormat::QR_CODE));
+      return results;
     };
   }
   std::atomic<int> inside{0};
@@ -94,7 +97,9 @@ class MainFormTest : public QObject {
     TWindow w({Blank()});
     TMainForm& form = *w.form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Quillon Barcode Reder Demo"));
-    QCOMPARE(form.size(), QSize(444, 611));
+    // The client area under the menu bar.
+    QCOMPARE(form.findChild<QWidget*>("Layout2")->size(), QSize(444, 611));
+    QCOMPARE(form.findChild<QWidget*>("Layout2")->y(), form.MenuBar()->height());
     QCOMPARE(form.CameraButton()->text(), QStringLiteral("Start"));
     QCOMPARE(form.CameraButton()->size(), QSize(110, 38));
     QCOMPARE(form.CameraButton()->font().pixelSize(), 15);
@@ -226,7 +231,7 @@ class MainFormTest : public QObject {
     std::atomic<int> calls{0};
     w.form->SetScanCallForTesting([&](TScanManager& manager, const TBitmapView& bitmap) {
       if (++calls == 1) throw TGeneralError("Format exception");
-      return manager.Scan(bitmap);
+      return manager.ScanAll(bitmap);
     });
     w.ClickCamera();
     QTRY_COMPARE(w.dialogs.messages, QStringList{"Format exception"});

@@ -1,0 +1,84 @@
+#include "ImageView.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QPainter>
+
+namespace quillon::app {
+namespace {
+
+// A bright line on a dark rim stands out on light paper and on dark scenes alike.
+const QColor kOutlineColour(40, 220, 70);
+const QColor kRimColour(0, 60, 20, 160);
+
+}  // namespace
+
+TImageView::TImageView(QWidget* parent) : QWidget(parent) {
+  fade_.setInterval(40);
+  connect(&fade_, &QTimer::timeout, this, [this] {
+    if (OutlineOpacity() <= 0) ClearOutlines();
+    update();
+  });
+}
+
+void TImageView::SetBitmap(QImage bitmap, const TPreviewCrop& crop) {
+  bitmap_ = std::move(bitmap);
+  crop_ = crop;
+  update();
+}
+
+void TImageView::SetOutlines(std::vector<TSymbolOutline> outlines) {
+  outlines_ = std::move(outlines);
+  readAt_.start();
+  fade_.start();
+  update();
+}
+
+void TImageView::ClearOutlines() {
+  outlines_.clear();
+  readAt_.invalidate();
+  fade_.stop();
+  update();
+}
+
+double TImageView::OutlineOpacity() const {
+  if (outlines_.empty() || !readAt_.isValid()) return 0;
+  const qint64 age = readAt_.elapsed();
+  if (age <= kHoldMs) return 1;
+  return std::max(0.0, 1.0 - static_cast<double>(age - kHoldMs) / kFadeMs);
+}
+
+std::vector<QPolygonF> TImageView::OutlinesInView() const {
+  const TPreviewPlacement placement = Placement();
+  std::vector<QPolygonF> mapped;
+  for (const TSymbolOutline& outline : outlines_) mapped.push_back(InView(outline, placement));
+  return mapped;
+}
+
+void TImageView::paintEvent(QPaintEvent*) {
+  if (bitmap_.isNull()) return;
+  const TPreviewPlacement placement = Placement();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(placement.target, bitmap_);
+  const double opacity = OutlineOpacity();
+  if (opacity <= 0) return;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipRect(placement.target);
+  painter.setOpacity(opacity);
+  for (const auto& [colour, width] : {std::pair{kRimColour, 7}, std::pair{kOutlineColour, 4}}) {
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const TSymbolOutline& outline : outlines_) {
+      const QPolygonF shape = InView(outline, placement);
+      if (shape.size() == 1)
+        painter.drawPoint(shape.front());
+      else if (outline.closed)
+        painter.drawPolygon(shape);
+      else
+        painter.drawPolyline(shape);
+    }
+  }
+}
+
+}  // namespace quillon::app
