@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTransform>
 
 #include "ReplaySource.h"
 
@@ -49,12 +50,16 @@ void TWindow::LoadTest(const QString& file) {
 
 namespace {
 
+constexpr int kQrModule = 6;
+constexpr int kQrQuietZone = 4;
+
 // A QR symbol from qrencode (6 pixels a module, quiet zone of 4 modules), or a Code 128
 // symbol from zint (one pixel a module, with its text below).
 QImage RenderSymbol(TSymbol symbol, const QString& text, const QString& file) {
   QProcess encoder;
   if (symbol == TSymbol::QrCode)
-    encoder.start(QStringLiteral("qrencode"), {"-s", "6", "-m", "4", "-o", file, text});
+    encoder.start(QStringLiteral("qrencode"), {"-s", QString::number(kQrModule), "-m",
+                                               QString::number(kQrQuietZone), "-o", file, text});
   else
     encoder.start(QStringLiteral("zint"), {"-b", "20", "--scale", "1", "-o", file, "-d", text});
   if (!encoder.waitForFinished(30000) || encoder.exitCode() != 0) return {};
@@ -87,6 +92,26 @@ void TTestFiles::Create() {
     QVERIFY(image.width() <= 640 && image.height() <= 480);
     QVERIFY(OnWhiteFrame(image, 640, 480).save(SymbolFrames(symbol) + "/frame.png"));
   }
+  // The QR image turned about its centre, which stays at the frame's centre.
+  const QImage qr(SymbolFile(TSymbol::QrCode));
+  QTransform turn;
+  turn.translate(320, 240);
+  turn.rotate(kTurnDegrees);
+  turn.translate(-qr.width() / 2.0, -qr.height() / 2.0);
+  QImage turned(640, 480, QImage::Format_RGB32);
+  turned.fill(Qt::white);
+  {
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(turn);
+    painter.drawImage(0, 0, qr);
+  }
+  QVERIFY(top.mkpath("turned"));
+  QVERIFY(turned.save(TurnedFrames() + "/frame.png"));
+  const double low = kQrQuietZone * kQrModule;
+  const double high = qr.width() - low;
+  turnedCorners_ = turn.map(QPolygonF({{low, low}, {high, low}, {high, high}, {low, high}}));
+
   QFile text(TextFile());
   QVERIFY(text.open(QIODevice::WriteOnly));
   text.write("This is a text file, not a picture.\n");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QImage>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -79,8 +80,9 @@ struct TWindow {
 enum class TSymbol { QrCode, Code128 };
 
 // The files the window's tests replay and load, made once per test program in a temporary
-// folder: 640 x 480 frames (blank, and with a symbol of SymbolText() from an independent
-// encoder), the symbol images themselves, an empty folder and a text file.
+// folder: 640 x 480 frames (blank, with a symbol of SymbolText() from an independent encoder,
+// and with the QR symbol turned), the symbol images themselves, an empty folder and a text
+// file.
 class TTestFiles {
  public:
   // Fails the running test when a file cannot be made.
@@ -88,6 +90,10 @@ class TTestFiles {
   static QString SymbolText() { return QStringLiteral("Quillon window test"); }
   QString BlankFrames() const { return dir_.filePath("blank"); }
   QString SymbolFrames(TSymbol symbol) const { return dir_.filePath(Name(symbol)); }
+  QString TurnedFrames() const { return dir_.filePath("turned"); }
+  // The corners of the turned QR symbol (its modules, not its quiet zone) in its frame.
+  QPolygonF TurnedCorners() const { return turnedCorners_; }
+  static constexpr double kTurnDegrees = 30;
   QString EmptyFolder() const { return dir_.filePath("empty"); }
   QString SymbolFile(TSymbol symbol) const { return dir_.filePath(Name(symbol) + ".png"); }
   QString TextFile() const { return dir_.filePath("notes.txt"); }
@@ -96,6 +102,7 @@ class TTestFiles {
  private:
   static QString Name(TSymbol symbol);
   QTemporaryDir dir_;
+  QPolygonF turnedCorners_;
 };
 
 }  // namespace quillon::app::test

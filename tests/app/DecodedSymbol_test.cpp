@@ -1,10 +1,18 @@
 // The window with decoded symbols: the camera flow and the test-image flow on the real scan
-// manager, for a QR and a linear symbol.
+// manager, for a QR and a linear symbol, and the outline over the preview.
+#include <cmath>
+
 #include <QListWidget>
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "EntryList.h"
+#include "PreviewCrop.h"
 
+using quillon::app::EntryOf;
+using quillon::app::PlacePreview;
+using quillon::app::PreviewCrop;
+using quillon::app::TImageView;
 using quillon::app::test::TSymbol;
 using quillon::app::test::TTestFiles;
 using quillon::app::test::TWindow;
@@ -65,6 +73,51 @@ class DecodedSymbolTest : public QObject {
     w.LoadTest(files_.SymbolFile(symbol));
     QTRY_COMPARE(w.Listed(), (QStringList{text, text, "older"}));
     QCOMPARE(w.dialogs.messages, QStringList(2, "SCANNED: " + text));
+    // Each entry tells its symbology, and its tooltip the metadata and the time read.
+    const auto entry = EntryOf(*w.form->Barcodes()->item(0));
+    QCOMPARE(entry.symbology, symbol == TSymbol::QrCode ? "QR_CODE" : "CODE_128");
+    QVERIFY(entry.time.isValid() && entry.time.secsTo(QDateTime::currentDateTime()) < 60);
+    const QString tip = w.form->Barcodes()->item(0)->toolTip();
+    QVERIFY2(tip.contains(entry.symbology) && tip.contains("Read at "), qPrintable(tip));
+    if (symbol == TSymbol::QrCode) QVERIFY2(tip.contains("Error correction: L"), qPrintable(tip));
+    // The still image's outline lies on the image as the preview fits it into the view.
+    const auto outlines = w.form->PreviewView()->OutlinesInView();
+    QCOMPARE(outlines.size(), size_t{1});
+    const QRect target = w.form->PreviewView()->Placement().target;
+    for (QPointF p : outlines[0]) QVERIFY(QRectF(target).adjusted(-1, -1, 1, 1).contains(p));
+  }
+
+  // A turned symbol's outline runs along its edges in the preview, through the preview's crop
+  // of the frame (rows -27 to 507) and its scale, and fades once no frame renews it.
+  void outlineFollowsTurnedSymbol() {
+    TWindow w({files_.TurnedFrames()});
+    TImageView& view = *w.form->PreviewView();
+    w.ClickCamera();
+    QTRY_VERIFY_WITH_TIMEOUT(w.form->Barcodes()->count() == 1, 15000);
+    QTRY_VERIFY(!view.OutlinesInView().empty());
+    const QPolygonF outline = view.OutlinesInView().front();
+    QCOMPARE(outline.size(), 4);
+    const auto placement = PlacePreview(PreviewCrop(640, 480, 424, 354), view.size());
+    QCOMPARE(view.Placement().target, placement.target);
+    for (QPointF corner : files_.TurnedCorners()) {
+      const QPointF expected = placement.ToView(corner);
+      // Within a third of a module (6 frame pixels, 4 in the view).
+      const bool near = std::any_of(outline.begin(), outline.end(), [&](QPointF p) {
+        return std::hypot(p.x() - expected.x(), p.y() - expected.y()) < 1.5;
+      });
+      QVERIFY2(near, qPrintable(QString("no corner near (%1, %2)").arg(expected.x()).arg(expected.y())));
+    }
+    // Drawn in the outline's colour halfway along a side, and gone once it has faded.
+    const QPoint side = ((outline[0] + outline[1]) / 2).toPoint();
+    const auto green = [&] {
+      const QColor c = view.grab().toImage().pixelColor(side);
+      return c.green() > 150 && c.red() < 120 && c.blue() < 120;
+    };
+    QVERIFY(green());
+    w.ClickCamera();
+    QTRY_COMPARE_WITH_TIMEOUT(view.OutlineOpacity(), 0.0, 5000);
+    QVERIFY(view.OutlinesInView().empty());
+    QVERIFY(!green());
   }
 
  private:

@@ -20,6 +20,7 @@
 #include "QtCameraSource.h"
 #include "ReplaySource.h"
 #include "core/Exceptions.h"
+#include "core/ResultPoint.h"
 #include "uMain.h"
 
 using namespace quillon;
@@ -277,6 +278,38 @@ class MainFormTest : public QObject {
     QTRY_COMPARE(w.form->RunningScans(), 0);
     QCOMPARE(scans.most.load(), 1);
     QVERIFY(scans.calls.load() >= 3);
+  }
+
+  // Every symbol of a camera frame is outlined and every new text listed, in the order read;
+  // the first, seen again, selects its entry as a single symbol does.
+  void everySymbolOfAFrame() {
+    TWindow w({Blank()}, 100);
+    std::atomic<int> calls{0};
+    w.form->SetScanCallForTesting([&](TScanManager&, const TBitmapView&) {
+      TMainForm::TScanResults results;
+      for (const char* text : {"first", "second"}) {
+        const float x = results.empty() ? 100 : 400;
+        results.push_back(std::make_unique<TReadResult>(
+            text, TByteArray{},
+            TResultPoints{std::make_shared<TResultPoint>(x, 300),
+                          std::make_shared<TResultPoint>(x + 100, 300)},
+            TBarcodeFormat::CODE_128));
+      }
+      ++calls;
+      return results;
+    });
+    w.form->Barcodes()->addItem("older");
+    w.ClickCamera();  // empties the list
+    QTRY_COMPARE(w.Listed(), (QStringList{"first", "second"}));
+    QCOMPARE(w.dialogs.messages, (QStringList{"SCANNED: first", "SCANNED: second"}));
+    QCOMPARE(w.form->PreviewView()->OutlinesInView().size(), size_t{2});
+    w.form->Barcodes()->setCurrentRow(1);
+    const int seen = calls;
+    QTRY_VERIFY(calls >= seen + 2);
+    QTRY_COMPARE(w.form->Barcodes()->currentRow(), 0);
+    w.ClickCamera();
+    QCOMPARE(w.Listed(), (QStringList{"first", "second"}));
+    QCOMPARE(w.dialogs.messages.size(), 2);
   }
 
   // Closing during a scan stops the camera, waits for the scan and drops its outcome.
