@@ -21,7 +21,8 @@ QFont SymbologyFont(const QFont& textFont) {
 
 // A text of several lines shows its first, marked as cut short.
 QString FirstLine(const QString& text) {
-  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+  static const QRegularExpression kLineBreak(QStringLiteral("[\r\n]"));
+  const qsizetype end = text.indexOf(kLineBreak);
   return end < 0 ? text : text.left(end) + QStringLiteral(" \u2026");
 }
 

@@ -38,14 +38,14 @@ class TStallMeter {
   qint64 worst_ = 0;
 };
 
-// Grabs the window to file once a decoded text is listed (or when waiting is over) and quits:
-// exit code 0 with a text listed, 2 without.
-void ScreenshotWhenDecoded(TMainForm& form, const QString& file, int timeoutMs) {
+// Grabs the window to file once `entries` decoded texts are listed (or when waiting is over)
+// and quits: exit code 0 with them listed, 2 without.
+void ScreenshotWhenDecoded(TMainForm& form, const QString& file, int entries, int timeoutMs) {
   auto* poll = new QTimer(&form);
   auto* waited = new QElapsedTimer;
   waited->start();
-  QObject::connect(poll, &QTimer::timeout, &form, [&form, file, timeoutMs, poll, waited] {
-    const bool listed = form.Barcodes()->count() > 0;
+  QObject::connect(poll, &QTimer::timeout, &form, [&form, file, entries, timeoutMs, poll, waited] {
+    const bool listed = form.Barcodes()->count() >= entries;
     if (!listed && waited->elapsed() < timeoutMs) return;
     poll->stop();
     delete waited;
@@ -83,12 +83,16 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Start the camera, save a picture of the window once a code is decoded, "
                      "and quit."),
       QStringLiteral("png"));
+  const QCommandLineOption listed(
+      QStringLiteral("listed"),
+      QStringLiteral("With --screenshot: wait until this many texts are listed (default 1)."),
+      QStringLiteral("count"), QStringLiteral("1"));
   const QCommandLineOption measure(
       QStringLiteral("measure"),
       QStringLiteral("Start the camera, run for the given time, print frame counts and the "
                      "main thread's worst stall, and quit."),
       QStringLiteral("seconds"));
-  parser.addOptions({replay, fps, start, screenshot, measure});
+  parser.addOptions({replay, fps, start, screenshot, listed, measure});
   parser.process(app);
 
   bool rateOk = false;
@@ -135,7 +139,15 @@ int main(int argc, char* argv[]) {
                          QCoreApplication::exit(0);
                        });
   }
-  if (parser.isSet(screenshot)) ScreenshotWhenDecoded(form, parser.value(screenshot), 20000);
+  if (parser.isSet(screenshot)) {
+    bool ok = false;
+    const int entries = parser.value(listed).toInt(&ok);
+    if (!ok || entries < 1) {
+      std::fprintf(stderr, "--listed needs a count of at least 1\n");
+      return 1;
+    }
+    ScreenshotWhenDecoded(form, parser.value(screenshot), entries, 20000);
+  }
   if (parser.isSet(start) || parser.isSet(screenshot) || parser.isSet(measure))
     QTimer::singleShot(0, &form, [&form] { form.CameraButton()->click(); });
   return app.exec();

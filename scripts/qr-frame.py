@@ -1,7 +1,23 @@
 #!/usr/bin/env python3
-"""Writes a camera-like frame: a QR symbol from qrencode, centred on a white frame (PGM)."""
+"""Writes a camera-like frame (PGM): a QR symbol from qrencode, or with --zint a linear symbol
+from zint, centred on a white frame."""
 import argparse
 import subprocess
+
+
+def qr_modules(text):
+    ascii_art = subprocess.run(["qrencode", "-t", "ASCII", "-m", "0", text],
+                               check=True, capture_output=True, text=True).stdout
+    return [[line[i] == "#" for i in range(0, len(line), 2)]
+            for line in ascii_art.splitlines() if line.strip()]
+
+
+def linear_row(symbology, text):
+    """The bars of a linear symbol, one flag a module; zint dumps them as hex digits."""
+    dump = subprocess.run(["zint", "--dump", "-b", str(symbology), "-d", text],
+                          check=True, capture_output=True, text=True).stdout
+    bits = "".join(format(int(byte, 16), "08b") for byte in dump.split())
+    return [bit == "1" for bit in bits.rstrip("0")]
 
 
 def main():
@@ -10,29 +26,42 @@ def main():
     parser.add_argument("output", help="the frame, a binary PGM file")
     parser.add_argument("--size", default="640x480", help="frame size WxH (default 640x480)")
     parser.add_argument("--fill", type=float, default=0.7,
-                        help="share of the frame height the symbol takes (default 0.7)")
+                        help="share of the frame height (QR) or width (linear) the symbol "
+                             "takes (default 0.7)")
+    parser.add_argument("--zint", type=int, metavar="TYPE",
+                        help="a linear symbol of zint's barcode TYPE (13: EAN-13, 20: Code 128)")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.lower().split("x"))
 
-    ascii_art = subprocess.run(["qrencode", "-t", "ASCII", "-m", "0", args.text],
-                               check=True, capture_output=True, text=True).stdout
-    modules = [[line[i] == "#" for i in range(0, len(line), 2)]
-               for line in ascii_art.splitlines() if line.strip()]
-    count = len(modules)
-    scale = max(1, int(min(width, height) * args.fill) // count)
-    if count * scale > min(width, height):
-        raise SystemExit("the symbol does not fit into %dx%d" % (width, height))
-    left = (width - count * scale) // 2
-    top = (height - count * scale) // 2
+    if args.zint is None:
+        modules = qr_modules(args.text)
+        count = len(modules)
+        scale = max(1, int(min(width, height) * args.fill) // count)
+        if count * scale > min(width, height):
+            raise SystemExit("the symbol does not fit into %dx%d" % (width, height))
+        rows = [(row, scale) for row in modules]
+    else:
+        row = linear_row(args.zint, args.text)
+        quiet = 10
+        scale = max(1, int(width * args.fill) // (len(row) + 2 * quiet))
+        if (len(row) + 2 * quiet) * scale > width:
+            raise SystemExit("the symbol does not fit into %dx%d" % (width, height))
+        rows = [(row, height // 3)]
+    symbol_width = len(rows[0][0]) * scale
+    symbol_height = sum(h for _, h in rows)
+    left = (width - symbol_width) // 2
+    top = (height - symbol_height) // 2
 
     pixels = bytearray(b"\xff" * (width * height))
-    for row, line in enumerate(modules):
+    y = top
+    for line, line_height in rows:
         for column, dark in enumerate(line):
             if not dark:
                 continue
-            for y in range(top + row * scale, top + (row + 1) * scale):
-                start = y * width + left + column * scale
+            for row_y in range(y, y + line_height):
+                start = row_y * width + left + column * scale
                 pixels[start:start + scale] = b"\x00" * scale
+        y += line_height
     with open(args.output, "wb") as out:
         out.write(b"P5\n%d %d\n255\n" % (width, height))
         out.write(pixels)
