@@ -206,7 +206,13 @@ void TMainForm::SaveList() {
                           QStringLiteral("Cannot save the list to %1: %2").arg(file, out.errorString()));
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+  // The list tells of its rows going as the widgets are torn down, after this form's part of
+  // the object is gone.
+  lbBarcodes->model()->disconnect(this);
+  lbBarcodes->disconnect(this);
+  FormDestroy();
+}
 
 void TMainForm::FormCreate() {
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,

@@ -115,8 +115,8 @@ class DecodedSymbolTest : public QObject {
     };
     QVERIFY(green());
     w.ClickCamera();
-    QTRY_COMPARE_WITH_TIMEOUT(view.OutlineOpacity(), 0.0, 5000);
-    QVERIFY(view.OutlinesInView().empty());
+    QTRY_VERIFY_WITH_TIMEOUT(view.OutlinesInView().empty(), 5000);
+    QCOMPARE(view.OutlineOpacity(), 0.0);
     QVERIFY(!green());
   }
 
