@@ -53,7 +53,10 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
       --budget;
       const auto grid = SymbolGrid::Locate(image, topLeft, topRight, bottomLeft, dimensions[k]);
       if (!grid) continue;
-      std::unique_ptr<TBitMatrix> bits = grid->sample(image, true);
+      // The timing patterns' placement first: it also holds the alignment patterns' offsets.
+      using Placement = SymbolGrid::Placement;
+      std::unique_ptr<TBitMatrix> bits = grid->sample(
+          image, grid->offers(Placement::Timed) ? Placement::Timed : Placement::Aligned);
       if (bits) {
         // The version information read from this grid names the dimension when the count
         // was off.
@@ -63,8 +66,10 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
           dimensions.insert(dimensions.begin() + static_cast<std::ptrdiff_t>(k) + 1, named);
       }
       decoded = decodeGrid(decoder, std::move(bits), hints);
-      if (!decoded && grid->hasCorrections())
-        decoded = decodeGrid(decoder, grid->sample(image, false), hints);
+      if (!decoded && grid->offers(Placement::Timed) && grid->offers(Placement::Aligned))
+        decoded = decodeGrid(decoder, grid->sample(image, Placement::Aligned), hints);
+      if (!decoded && (grid->offers(Placement::Timed) || grid->offers(Placement::Aligned)))
+        decoded = decodeGrid(decoder, grid->sample(image, Placement::Plain), hints);
     }
     if (!decoded) continue;
 

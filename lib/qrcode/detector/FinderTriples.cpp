@@ -13,7 +13,7 @@ constexpr double kMaxLegSine = 0.42;  // 25 degrees
 constexpr double kMinLegModules = 11;
 constexpr double kMaxLegModules = 190;
 constexpr double kMaxLegRatio = 1.5;
-constexpr double kMaxSizeRatio = 2.0;
+constexpr double kMaxSizeRatio = 2.5;
 // Triples kept per shape on average: enough for every symbol, few enough to try them all.
 constexpr size_t kTriplesPerShape = 4;
 

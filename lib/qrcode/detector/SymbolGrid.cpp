@@ -123,7 +123,73 @@ int timingDimension(const TBitMatrix& image, PointF from, PointF to, double modu
   return dimension;
 }
 
+// Where the timing pattern along the top (alongTop) or the left side shows its module centres
+// for the map: pairs of module coordinate and map coordinate, from the finder centre at 3.5
+// to the one at dimension - 3.5; empty unless the pattern counts the dimension's modules.
+std::vector<std::pair<double, double>> timingPositions(const TBitMatrix& image,
+                                                       const Homography& map, int dimension,
+                                                       bool alongTop) {
+  const PointF at = map.scaleAt({dimension / 2.0, dimension / 2.0});
+  const double moduleSize = std::min(at.x, at.y);
+  if (!(moduleSize > 0)) return {};
+  const double step = std::min(0.1, 0.5 / moduleSize);
+  const double from = 7.0, to = dimension - 7.0;
+  const int steps = static_cast<int>((to - from) / step);
+  // Dark runs as [first, last] map coordinates; a light gap under a third of a module is
+  // noise inside a dark module, a dark run that short is noise in a light one.
+  const int minRun = std::max(1, static_cast<int>(1.0 / 3.0 / step));
+  std::vector<std::pair<double, double>> dark;
+  int runStart = -1, lastDark = -1;
+  for (int s = 0; s <= steps + 1; ++s) {
+    bool isDark = false;
+    if (s <= steps) {
+      const double t = from + s * step;
+      bool inside = true;
+      isDark = quillon::dark(image, map.map(alongTop ? PointF{t, 6.5} : PointF{6.5, t}), inside);
+      if (!inside) return {};
+    }
+    if (isDark) {
+      if (runStart < 0 || s - lastDark > minRun) {
+        if (runStart >= 0 && lastDark - runStart + 1 >= minRun)
+          dark.push_back({from + runStart * step, from + lastDark * step});
+        runStart = s;
+      }
+      lastDark = s;
+    }
+  }
+  if (runStart >= 0 && lastDark - runStart + 1 >= minRun)
+    dark.push_back({from + runStart * step, from + lastDark * step});
+  if (static_cast<int>(dark.size()) * 2 + 15 != dimension) return {};
+
+  std::vector<std::pair<double, double>> positions{{3.5, 3.5}};
+  for (size_t i = 0; i < dark.size(); ++i) {
+    const double centre = 0.5 * (dark[i].first + dark[i].second);
+    positions.push_back({8.5 + 2.0 * i, centre});
+    if (i + 1 < dark.size())
+      positions.push_back({9.5 + 2.0 * i, 0.5 * (dark[i].second + dark[i + 1].first)});
+  }
+  positions.push_back({dimension - 3.5, dimension - 3.5});
+  for (const auto& [module, mapped] : positions)
+    if (std::abs(mapped - module) > 2.0) return {};
+  return positions;
+}
+
+// The piecewise linear map through the pairs; identity without pairs.
+double warpAxis(const std::vector<std::pair<double, double>>& pairs, double v) {
+  if (pairs.empty()) return v;
+  if (v <= pairs.front().first) return v + pairs.front().second - pairs.front().first;
+  if (v >= pairs.back().first) return v + pairs.back().second - pairs.back().first;
+  const auto next = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(v, -1e300));
+  const auto prev = next - 1;
+  const double f = (v - prev->first) / (next->first - prev->first);
+  return prev->second + f * (next->second - prev->second);
+}
+
 }  // namespace
+
+PointF SymbolGrid::warped(PointF p) const {
+  return {warpAxis(columns_, p.x), warpAxis(rows_, p.y)};
+}
 
 std::vector<int> SymbolGrid::CandidateDimensions(const TBitMatrix& image,
                                                  const FinderShape& topLeft,
@@ -172,15 +238,33 @@ std::optional<SymbolGrid> SymbolGrid::Locate(const TBitMatrix& image, const Find
   const auto map = Homography::Fit(matches);
   if (!map) return std::nullopt;
   SymbolGrid grid(dimension, *map);
-  for (const PointMatch& m : matches) grid.controls_.push_back({m.module, m.image - map->map(m.module)});
+  grid.columns_ = timingPositions(image, *map, dimension, true);
+  grid.rows_ = timingPositions(image, *map, dimension, false);
+  for (const PointMatch& m : matches) grid.addControl(m);
   grid.fixedControls_ = grid.controls_.size();
   grid.findAlignmentPatterns(image);
   return grid;
 }
 
-PointF SymbolGrid::toImage(PointF p, bool local) const {
-  const PointF q = map_.map(p);
-  if (!local || !hasCorrections()) return q;
+void SymbolGrid::addControl(PointMatch control) {
+  controls_.push_back(control);
+  plainOffsets_.push_back(control.image - map_.map(control.module));
+  timedOffsets_.push_back(control.image - map_.map(warped(control.module)));
+}
+
+bool SymbolGrid::offers(Placement placement) const {
+  switch (placement) {
+    case Placement::Plain:
+      return true;
+    case Placement::Aligned:
+      return controls_.size() > fixedControls_;
+    case Placement::Timed:
+      return !columns_.empty() || !rows_.empty();
+  }
+  return false;
+}
+
+PointF SymbolGrid::offsetAt(PointF p, const std::vector<PointF>& offsets) const {
   // The offsets of the nearest points of known position, weighted by inverse square distance.
   std::pair<double, size_t> nearest[kNearestControls];
   size_t count = 0;
@@ -198,10 +282,26 @@ PointF SymbolGrid::toImage(PointF p, bool local) const {
   double total = 0;
   for (size_t k = 0; k < count; ++k) {
     const double w = 1.0 / (nearest[k].first + 1.0);
-    offset = offset + w * controls_[nearest[k].second].image;
+    offset = offset + w * offsets[nearest[k].second];
     total += w;
   }
-  return q + (1.0 / total) * offset;
+  return (1.0 / total) * offset;
+}
+
+PointF SymbolGrid::toImage(PointF p, Placement placement) const {
+  const bool aligned = controls_.size() > fixedControls_;
+  switch (placement) {
+    case Placement::Plain:
+      break;
+    case Placement::Aligned:
+      if (aligned) return map_.map(p) + offsetAt(p, plainOffsets_);
+      break;
+    case Placement::Timed: {
+      const PointF q = map_.map(warped(p));
+      return aligned ? q + offsetAt(p, timedOffsets_) : q;
+    }
+  }
+  return map_.map(p);
 }
 
 void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
@@ -227,9 +327,9 @@ void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
             [&](PointF a, PointF b) { return reach(a) < reach(b); });
 
   for (const PointF& p : wanted) {
-    const PointF predicted = toImage(p, true);
-    const PointF du = toImage({p.x + 1, p.y}, true) - predicted;
-    const PointF dv = toImage({p.x, p.y + 1}, true) - predicted;
+    const PointF predicted = toImage(p, Placement::Timed);
+    const PointF du = toImage({p.x + 1, p.y}, Placement::Timed) - predicted;
+    const PointF dv = toImage({p.x, p.y + 1}, Placement::Timed) - predicted;
     int bestScore = -1;
     PointF bestSum;
     int bestCount = 0;
@@ -258,15 +358,16 @@ void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
     if (bestScore < kMinAlignmentScore) continue;
     const PointF offset = (1.0 / bestCount) * bestSum;
     const PointF found = predicted + offset.x * du + offset.y * dv;
-    controls_.push_back({p, found - map_.map(p)});
+    addControl({p, found});
   }
 }
 
-std::unique_ptr<TBitMatrix> SymbolGrid::sample(const TBitMatrix& image, bool local) const {
+std::unique_ptr<TBitMatrix> SymbolGrid::sample(const TBitMatrix& image,
+                                               Placement placement) const {
   auto bits = std::make_unique<TBitMatrix>(dimension_);
   for (int y = 0; y < dimension_; ++y)
     for (int x = 0; x < dimension_; ++x) {
-      PointF at = toImage({x + 0.5, y + 0.5}, local);
+      PointF at = toImage({x + 0.5, y + 0.5}, placement);
       // A sample up to a pixel outside is taken from the border.
       if (!(at.x >= -1 && at.y >= -1 && at.x <= image.width() + 1.0 &&
             at.y <= image.height() + 1.0))

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/BitMatrix.h"
@@ -12,9 +13,10 @@
 namespace quillon {
 
 // Where the modules of one symbol lie in the image, from its three finder shapes: a plane
-// map fitted to the patterns' corners and centres, corrected near every alignment pattern
-// found so that each module is placed from the part of the symbol it lies in (large
-// versions, curved surfaces). A value; the image is only read while it is built and sampled.
+// map fitted to the patterns' corners and centres; then, so that each module is placed from
+// the part of the symbol it lies in (large versions, curved surfaces), the module columns
+// and rows moved to where the timing patterns show them and offsets near every alignment
+// pattern found. A value; the image is only read while it is built and sampled.
 class SymbolGrid {
  public:
   // Dimensions to try for the three patterns, likeliest first: what the timing patterns
@@ -30,26 +32,45 @@ class SymbolGrid {
                                           const FinderShape& topRight,
                                           const FinderShape& bottomLeft, int dimension);
 
+  // How modules are placed: by the plain map; with offsets near the alignment patterns
+  // found; with the columns and rows moved as the timing patterns show, then offsets near
+  // the alignment patterns.
+  enum class Placement { Plain, Aligned, Timed };
+
   int dimension() const { return dimension_; }
+  // True when the placement differs from the plain map (always for Plain).
+  bool offers(Placement placement) const;
   // The module grid, one sample at each module's centre; null when a sample falls outside
-  // the image. local: with the corrections near the alignment patterns, else the plain map.
-  std::unique_ptr<TBitMatrix> sample(const TBitMatrix& image, bool local) const;
+  // the image.
+  std::unique_ptr<TBitMatrix> sample(const TBitMatrix& image, Placement placement) const;
   // Image position of module-space point p.
-  PointF toImage(PointF p, bool local) const;
-  // True when the alignment patterns corrected the plain map somewhere.
-  bool hasCorrections() const { return controls_.size() > fixedControls_; }
+  PointF toImage(PointF p, Placement placement) const;
 
  private:
   SymbolGrid(int dimension, Homography map) : dimension_(dimension), map_(map) {}
   // Finds the alignment patterns of the version, nearest the finder patterns first, each
   // searched around where the map and the corrections found so far put it.
   void findAlignmentPatterns(const TBitMatrix& image);
+  // The module-space point the plain map must be given for p: columns and rows moved as the
+  // timing patterns show.
+  PointF warped(PointF p) const;
 
   int dimension_;
   Homography map_;
-  // Module-space points with their offsets from the plain map (image minus map).
+  // The mean offset from the map of the controls nearest p.
+  PointF offsetAt(PointF p, const std::vector<PointF>& offsets) const;
+  void addControl(PointMatch control);
+
+  // Points of known position: the finder patterns' corners and centres, then the alignment
+  // patterns found; with their offsets from the plain map and from the timed one.
   std::vector<PointMatch> controls_;
+  std::vector<PointF> plainOffsets_;
+  std::vector<PointF> timedOffsets_;
   size_t fixedControls_ = 0;
+  // Where module columns (rows) lie for the plain map, as (module coordinate, coordinate to
+  // map) pairs in increasing order; empty when the timing pattern did not count right.
+  std::vector<std::pair<double, double>> columns_;
+  std::vector<std::pair<double, double>> rows_;
 };
 
 // The version the symbol's version information gives, read from both copies in a sampled
