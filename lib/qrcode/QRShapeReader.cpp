@@ -1,5 +1,7 @@
 #include "qrcode/QRShapeReader.h"
 
+#include <algorithm>
+
 #include "core/Exceptions.h"
 #include "qrcode/QRCodeReader.h"
 #include "qrcode/decoder/QRDecoder.h"
@@ -14,6 +16,9 @@ namespace {
 // shapes that come from the symbols' data or the scene.
 constexpr size_t kGridsPerShape = 3;
 constexpr size_t kGridsPerImage = 12;
+// Shapes grouped at most, in raster order: bounds the pairing work on images tiled with
+// finder-like shapes, far above the few hundred of a sheet of symbols.
+constexpr size_t kMaxShapes = 1500;
 
 // The decoded grid, or null; malformed data in it counts as no symbol.
 std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<TBitMatrix> bits,
@@ -33,8 +38,9 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
                                                              bool all) {
   std::vector<std::unique_ptr<TReadResult>> results;
   const RunComponents components(image);
-  const std::vector<FinderShape> shapes = FindFinderShapes(components);
+  std::vector<FinderShape> shapes = FindFinderShapes(components);
   if (shapes.size() < 3) return results;
+  if (shapes.size() > kMaxShapes) shapes.resize(kMaxShapes);
   const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);
 
   std::vector<bool> used(shapes.size(), false);

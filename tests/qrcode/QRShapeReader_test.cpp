@@ -76,13 +76,15 @@ TEST(QRShapeReaderTest, ReadsWhatTheRowSearchMisses) {
   {
     const TBitMatrix grid = test::EncodeQr(text, 3, 'M');
     int canvas = 0;
-    const TPlacement p = test::RotatedPlacement(grid.width(), 3.0, 45, &canvas);
+    TPlacement p = test::RotatedPlacement(grid.width(), 2.5, 45, &canvas);
+    // Squeezed to two thirds across: modules of uneven width along every row.
+    for (TPointF& corner : p.corners) corner.x = canvas / 2.0 + (corner.x - canvas / 2.0) * 2 / 3;
     cases.push_back({"45 degrees", 3, RenderPlaced(grid, p, canvas)});
   }
   {
     const TBitMatrix grid = test::EncodeQr(text, 4, 'M');
     int canvas = 0;
-    const TPlacement p = Keystone(grid.width(), 4.0, 0.6, &canvas);
+    const TPlacement p = Keystone(grid.width(), 3.0, 0.5, &canvas);
     cases.push_back({"perspective", 4, RenderPlaced(grid, p, canvas)});
   }
   {

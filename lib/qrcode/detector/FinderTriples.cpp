@@ -14,6 +14,9 @@ constexpr double kMinLegModules = 11;
 constexpr double kMaxLegModules = 190;
 constexpr double kMaxLegRatio = 1.5;
 constexpr double kMaxSizeRatio = 2.5;
+// Legs kept each way along each side of a corner pattern, the shortest: a pattern in a row of
+// symbols sees the patterns of its neighbours further along the same line.
+constexpr size_t kLegsPerDirection = 3;
 // Triples kept per shape on average: enough for every symbol, few enough to try them all.
 constexpr size_t kTriplesPerShape = 4;
 
@@ -50,6 +53,7 @@ LegEnd legEnd(const Axes& axes, PointF direction) {
 struct Leg {
   int to;
   int side;        // side of the corner pattern it runs along
+  int direction;   // 0 or 1: which way along it (the sign against the side vector)
   double modules;  // length in modules
   double misfit;
 };
@@ -75,9 +79,16 @@ std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes
       if (from.sine > kMaxLegSine || to.sine > kMaxLegSine) continue;
       const double modules = length(d) / (0.5 * (from.moduleSize + to.moduleSize));
       if (modules < kMinLegModules || modules > kMaxLegModules) continue;
-      legs.push_back({j, from.side, modules,
+      const int direction = dot(d, axes[k].side[from.side]) < 0 ? 1 : 0;
+      legs.push_back({j, from.side, direction, modules,
                       from.sine + to.sine + std::abs(std::log(sizeRatio))});
     }
+    std::sort(legs.begin(), legs.end(),
+              [](const Leg& a, const Leg& b) { return a.modules < b.modules; });
+    size_t kept[4] = {};
+    std::erase_if(legs, [&](const Leg& leg) {
+      return ++kept[2 * leg.side + leg.direction] > kLegsPerDirection;
+    });
     for (size_t a = 0; a < legs.size(); ++a) {
       for (size_t b = a + 1; b < legs.size(); ++b) {
         const Leg& p = legs[a];

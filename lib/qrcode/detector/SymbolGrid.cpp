@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "qrcode/decoder/FormatInformation.h"
 #include "qrcode/decoder/Version.h"
 
 namespace quillon {
@@ -174,6 +175,28 @@ std::vector<std::pair<double, double>> timingPositions(const TBitMatrix& image,
   return positions;
 }
 
+// True when either copy of the format information reads through the map, as it stands or
+// transposed (a mirrored symbol): a cheap test that three shapes are one symbol's.
+bool formatReadable(const TBitMatrix& image, const Homography& map, int dimension) {
+  for (const bool transposed : {false, true}) {
+    bool inside = true;
+    const auto shift = [&](int bits, int x, int y) {
+      if (transposed) std::swap(x, y);
+      return (bits << 1) | (quillon::dark(image, map.map({x + 0.5, y + 0.5}), inside) ? 1 : 0);
+    };
+    int first = 0, second = 0;
+    for (int i = 0; i < 6; ++i) first = shift(first, i, 8);
+    first = shift(first, 7, 8);
+    first = shift(first, 8, 8);
+    first = shift(first, 8, 7);
+    for (int j = 5; j >= 0; --j) first = shift(first, 8, j);
+    for (int j = dimension - 1; j >= dimension - 7; --j) second = shift(second, 8, j);
+    for (int i = dimension - 8; i < dimension; ++i) second = shift(second, i, 8);
+    if (TFormatInformation::decodeFormatInformation(first, second)) return true;
+  }
+  return false;
+}
+
 // The piecewise linear map through the pairs; identity without pairs.
 double warpAxis(const std::vector<std::pair<double, double>>& pairs, double v) {
   if (pairs.empty()) return v;
@@ -236,7 +259,7 @@ std::optional<SymbolGrid> SymbolGrid::Locate(const TBitMatrix& image, const Find
     matches.push_back({offsets[k] + PointF{3.5, 3.5}, shapes[k]->centre});
   }
   const auto map = Homography::Fit(matches);
-  if (!map) return std::nullopt;
+  if (!map || !formatReadable(image, *map, dimension)) return std::nullopt;
   SymbolGrid grid(dimension, *map);
   grid.columns_ = timingPositions(image, *map, dimension, true);
   grid.rows_ = timingPositions(image, *map, dimension, false);

@@ -26,7 +26,8 @@ class SymbolGrid {
                                               const FinderShape& topRight,
                                               const FinderShape& bottomLeft);
 
-  // The grid of a symbol of the given dimension; nothing when no map fits the patterns.
+  // The grid of a symbol of the given dimension; nothing when no map fits the patterns or
+  // neither copy of the format information reads through it.
   // REQUIRES: dimension 1 mod 4, 21 .. 177.
   static std::optional<SymbolGrid> Locate(const TBitMatrix& image, const FinderShape& topLeft,
                                           const FinderShape& topRight,
