@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/ReadResult.h"
@@ -58,6 +62,38 @@ inline void ExpectSoundResult(const TReadResult& result, int width, int height) 
         point->y() > height + 1.0f)
       std::abort();
   }
+}
+
+// The image of a scan target's input: two bytes of options, then the pixels, either one grey
+// byte each or eight black-and-white pixels a byte (most significant bit first, set black),
+// the latter so that mutations move whole modules and bars. The width comes from the
+// options, the height from the pixels there are; both stay at most 512.
+struct ScanInput {
+  uint8_t options = 0;  // bit 2: packed pixels; bit 7: the width's ninth bit; the rest free
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgra;
+};
+
+inline std::optional<ScanInput> ReadScanInput(const uint8_t* data, size_t size) {
+  constexpr int kMaxSide = 512;
+  if (size < 3) return std::nullopt;
+  ScanInput input;
+  input.options = data[0];
+  const bool bitPixels = input.options & 4;
+  input.width = (data[1] | (input.options & 0x80) << 1) + 1;
+  const uint8_t* pixels = data + 2;
+  const size_t pixelCount = bitPixels ? (size - 2) * 8 : size - 2;
+  input.height = static_cast<int>(std::min<size_t>(pixelCount / input.width, kMaxSide));
+  if (input.height == 0) return std::nullopt;
+  const size_t n = static_cast<size_t>(input.width) * input.height;
+  input.bgra.resize(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t grey = bitPixels ? ((pixels[i / 8] >> (7 - i % 8)) & 1 ? 0 : 255) : pixels[i];
+    input.bgra[i * 4] = input.bgra[i * 4 + 1] = input.bgra[i * 4 + 2] = grey;
+    input.bgra[i * 4 + 3] = 255;
+  }
+  return input;
 }
 
 }  // namespace quillon::fuzz

@@ -76,6 +76,7 @@ def main(top):
         with open(os.path.join(top, target, name), 'wb') as f:
             f.write(bytes(data))
 
+    images = []
     for n, (text, level, version) in enumerate(QR_SYMBOLS):
         modules = qr_modules(text, level, version)
         size = len(modules)
@@ -90,6 +91,17 @@ def main(top):
         write('scan', 'qr%d_bits' % n, [4 | 8 | wide] + width_bits + pack_bits(image))
         if side <= 150:
             write('scan', 'qr%d_grey' % n, [8 | wide] + width_bits + [0 if p else 255 for p in image])
+        # Every symbol, QR Code only (option 2), no pass skipped.
+        write('scan_all', 'qr%d_bits' % n, [4 | 2 | wide] + width_bits + pack_bits(image))
+        images.append((side, image))
+    # Two symbols side by side, for the search of every symbol.
+    (side_a, a), (side_b, b) = images[0], images[1]
+    side = max(side_a, side_b)
+    pair = [(a[y * side_a + x] if y < side_a and x < side_a else False) if x < side
+            else (b[y * side_b + x - side] if y < side_b and x - side < side_b else False)
+            for y in range(side) for x in range(2 * side)]
+    write('scan_all', 'qr_pair_bits', [4 | 2 | (0x80 if 2 * side - 1 >= 256 else 0),
+                                       (2 * side - 1) & 0xFF] + pack_bits(pair))
     for n, (symbology, data) in enumerate(LINEAR_SYMBOLS):
         modules = zint_modules(symbology, data)
         row = ([False] * 20 + [m for m in modules for _ in range(2)] + [False] * 20)[:512]

@@ -23,40 +23,44 @@ using test::TPlacement;
 using test::TPointF;
 using test::TTestImage;
 
-// The symbol on a cylinder seen side on: modules shrink toward the left and right edges as
-// the surface turns away, by cos(arc / 2) at the edges.
-TTestImage RenderCurved(const TBitMatrix& grid, double moduleSize, double arc) {
+// The symbol on a cylinder seen side on, its axis upright: modules shrink toward the left
+// and right edges as the surface turns away, to cos(arc / 2) at the edges. centres gets the
+// finder centres, bottom-left, top-left, top-right.
+TTestImage RenderCurved(const TBitMatrix& grid, double moduleSize, double arc,
+                        std::array<TPointF, 3>* centres) {
   const int n = grid.width();
-  const double quiet = 4;
+  const double quiet = 4, margin = 10;
   const double span = (n + 2 * quiet) * moduleSize;  // the symbol's width laid flat
   const double radius = span / arc;
-  const double projected = 2 * radius * std::sin(arc / 2);
-  const int width = static_cast<int>(projected) + 20, height = static_cast<int>(span) + 20;
-  TTestImage image = TTestImage::Grey(width, height, 235);
+  const int width = static_cast<int>(2 * radius * std::sin(arc / 2) + 2 * margin);
+  const int height = static_cast<int>(span + 2 * margin);
   const double cx = width / 2.0;
+  const auto toImage = [&](double u, double v) {
+    return TPointF{cx + radius * std::sin(((u + quiet) * moduleSize - span / 2) / radius),
+                   margin + (v + quiet) * moduleSize};
+  };
+  *centres = {toImage(3.5, n - 3.5), toImage(3.5, 3.5), toImage(n - 3.5, 3.5)};
+  TTestImage image = TTestImage::Grey(width, height, 235);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const double s = (x + 0.5 - cx) / radius;
       if (std::abs(s) >= std::sin(arc / 2)) continue;
       const double u = (radius * std::asin(s) + span / 2) / moduleSize - quiet;
-      const double v = (y + 0.5 - 10) / moduleSize - quiet;
+      const double v = (y + 0.5 - margin) / moduleSize - quiet;
       const int mu = static_cast<int>(std::floor(u)), mv = static_cast<int>(std::floor(v));
       if (mu >= 0 && mv >= 0 && mu < n && mv < n && grid.GetBit(mu, mv)) image.setGrey(x, y, 20);
     }
   return image;
 }
 
-TTestImage RenderPlaced(const TBitMatrix& grid, const TPlacement& placement, int canvas) {
-  return test::RenderSymbol(grid, placement, canvas, canvas);
-}
-
-// A keystone: the top side shortened to `top` of the bottom one.
+// A keystone: the top side `top` times as long as the bottom one, the height shortened too.
 TPlacement Keystone(int size, double moduleSize, double top, int* canvas) {
   const double extent = size * moduleSize, margin = 8 * moduleSize;
   *canvas = static_cast<int>(extent + 2 * margin);
   const double inset = extent * (1 - top) / 2;
   return TPlacement{{TPointF{margin + inset, margin}, TPointF{margin + extent - inset, margin},
-                     TPointF{margin + extent, margin + extent * 0.8}, TPointF{margin, margin + extent * 0.8}}};
+                     TPointF{margin + extent, margin + extent * 0.8},
+                     TPointF{margin, margin + extent * 0.8}}};
 }
 
 std::unique_ptr<TReadResult> ReadersPath(const TTestImage& image) {
@@ -65,41 +69,126 @@ std::unique_ptr<TReadResult> ReadersPath(const TTestImage& image) {
   return TQRCodeReader().Decode(bitmap);
 }
 
-TEST(QRShapeReaderTest, ReadsWhatTheRowSearchMisses) {
-  struct Case {
-    const char* name;
-    int version;
-    TTestImage image;
+struct Distorted {
+  const char* name;
+  TTestImage image;
+  std::array<TPointF, 3> centres;  // bottom-left, top-left, top-right
+  double moduleSize;
+};
+
+// One symbol each the row search misses: turned 45 degrees and squeezed across (modules of
+// uneven width along every row), a strong keystone, and a curved surface.
+std::vector<Distorted> DistortedSymbols(const std::string& text) {
+  std::vector<Distorted> cases;
+  const auto placed = [&](const char* name, const TBitMatrix& grid, const TPlacement& p,
+                          int canvas, double moduleSize) {
+    const auto l = p.Landmarks(grid.width());
+    cases.push_back({name, test::RenderSymbol(grid, p, canvas, canvas), {l[0], l[1], l[2]},
+                     moduleSize});
   };
-  const std::string text = "https://example.com/shapes?id=12345";
-  std::vector<Case> cases;
   {
     const TBitMatrix grid = test::EncodeQr(text, 3, 'M');
     int canvas = 0;
     TPlacement p = test::RotatedPlacement(grid.width(), 2.5, 45, &canvas);
-    // Squeezed to two thirds across: modules of uneven width along every row.
-    for (TPointF& corner : p.corners) corner.x = canvas / 2.0 + (corner.x - canvas / 2.0) * 2 / 3;
-    cases.push_back({"45 degrees", 3, RenderPlaced(grid, p, canvas)});
+    for (TPointF& corner : p.corners)
+      corner.x = canvas / 2.0 + (corner.x - canvas / 2.0) * 2 / 3;
+    placed("45 degrees squeezed", grid, p, canvas, 2.5);
   }
   {
     const TBitMatrix grid = test::EncodeQr(text, 4, 'M');
     int canvas = 0;
     const TPlacement p = Keystone(grid.width(), 3.0, 0.5, &canvas);
-    cases.push_back({"perspective", 4, RenderPlaced(grid, p, canvas)});
+    placed("keystone", grid, p, canvas, 3.0);
   }
   {
     const TBitMatrix grid = test::EncodeQr(text, 8, 'L');
-    cases.push_back({"curved", 8, RenderCurved(grid, 4.0, 2.2)});
+    Distorted curved{"curved", {}, {}, 4.0};
+    curved.image = RenderCurved(grid, 4.0, 2.2, &curved.centres);
+    cases.push_back(std::move(curved));
   }
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(QRShapeReaderTest, ReadsWhatTheRowSearchMisses) {
+  const std::string text = "https://example.com/shapes?id=12345";
+  for (const Distorted& c : DistortedSymbols(text)) {
     SCOPED_TRACE(c.name);
-    test::WriteImageFile(c.image, std::string("/tmp/qs/") + c.name + ".png");
-    const auto readers = ReadersPath(c.image);
-    std::printf("%s: readers %s\n", c.name, readers ? readers->Text().c_str() : "-");
+    EXPECT_EQ(ReadersPath(c.image), nullptr);
     const auto results = ReadQRCodesByShape(test::Threshold(c.image), nullptr, true);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0]->Text(), text);
+    const TResultPoints& points = results[0]->ResultPoints();
+    ASSERT_EQ(points.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(points[k]->x(), c.centres[k].x, c.moduleSize) << k;
+      EXPECT_NEAR(points[k]->y(), c.centres[k].y, c.moduleSize) << k;
+    }
   }
+}
+
+// The three patterns of a symbol and nothing else, with their outer corners where they are
+// drawn, upright, turned and slanted.
+TEST(QRShapeReaderTest, FinderShapesAndTheirCorners) {
+  const TBitMatrix grid = test::EncodeQr("finder shapes", 2, 'Q');
+  const int n = grid.width();
+  struct Case {
+    const char* name;
+    TPlacement placement;
+    int canvas;
+  };
+  std::vector<Case> cases;
+  int canvas = 0;
+  TPlacement upright = test::UprightPlacement(n, 5.0, 4, &canvas);
+  cases.push_back({"upright", upright, canvas});
+  TPlacement turned = test::RotatedPlacement(n, 5.0, 30, &canvas);
+  cases.push_back({"30 degrees", turned, canvas});
+  TPlacement slanted = Keystone(n, 5.0, 0.7, &canvas);
+  cases.push_back({"keystone", slanted, canvas});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TBitMatrix matrix =
+        test::Threshold(test::RenderSymbol(grid, c.placement, c.canvas, c.canvas));
+    const std::vector<FinderShape> shapes = FindFinderShapes(RunComponents(matrix));
+    ASSERT_EQ(shapes.size(), 3u);
+    const double origins[3][2] = {{0, 0}, {n - 7.0, 0}, {0, n - 7.0}};
+    for (const auto& origin : origins) {
+      // The pattern whose centre lies nearest this one's, and each corner near one of its own.
+      const TPointF centre = c.placement.ToImage(n, origin[0] + 3.5, origin[1] + 3.5);
+      const FinderShape* shape = nullptr;
+      for (const FinderShape& s : shapes)
+        if (std::hypot(s.centre.x - centre.x, s.centre.y - centre.y) < 2.0) shape = &s;
+      ASSERT_NE(shape, nullptr) << origin[0] << "," << origin[1];
+      for (const auto& [du, dv] : {std::pair{0, 0}, {7, 0}, {7, 7}, {0, 7}}) {
+        const TPointF corner = c.placement.ToImage(n, origin[0] + du, origin[1] + dv);
+        double nearest = 1e9;
+        for (const PointF& s : shape->corners)
+          nearest = std::min(nearest, std::hypot(s.x - corner.x, s.y - corner.y));
+        EXPECT_LT(nearest, 2.0) << du << "," << dv;
+      }
+    }
+  }
+}
+
+// Both copies of the version information, as they stand and transposed, name the version;
+// symbols below version 7 have none.
+TEST(QRShapeReaderTest, DimensionFromVersionInformation) {
+  const struct {
+    int version;
+    int dimension;
+  } cases[] = {{6, 0}, {7, 45}, {21, 101}, {40, 177}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    const TBitMatrix grid = test::EncodeQr("version information", c.version, 'L');
+    EXPECT_EQ(DimensionFromVersionInformation(grid), c.dimension);
+    EXPECT_EQ(DimensionFromVersionInformation(test::Transposed(grid)), c.dimension);
+  }
+  // A grid one size too large still has the top-right copy in place: it names the symbol's
+  // own dimension.
+  const TBitMatrix grid = test::EncodeQr("version information", 10, 'L');
+  TBitMatrix larger(61);
+  for (int y = 0; y < 57; ++y)
+    for (int x = 0; x < 57; ++x) larger.SetBit(x + 4, y, grid.GetBit(x, y));
+  EXPECT_EQ(DimensionFromVersionInformation(larger), 57);
 }
 
 }  // namespace

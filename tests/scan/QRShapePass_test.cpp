@@ -1,0 +1,127 @@
+// The further pass that finds QR finder patterns as nested shapes, through the scan manager:
+// every symbol of an image once, where it lies, and the readers' own results left as they are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "scan/ScanManager.h"
+#include "support/QrRendering.h"
+
+namespace quillon {
+namespace {
+
+using test::TPlacement;
+using test::TPointF;
+using test::TTestImage;
+
+THintDictionary Skipping(const std::string& passes) {
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, passes);
+  return hints;
+}
+
+TPointF CentreOf(const TReadResult& result) {
+  TPointF c;
+  for (const auto& p : result.ResultPoints()) c = {c.x + p->x(), c.y + p->y()};
+  const double n = static_cast<double>(result.ResultPoints().size());
+  return {c.x / n, c.y / n};
+}
+
+// A symbol turned by degrees about (cx, cy).
+TPlacement TurnedAt(int size, double moduleSize, double degrees, double cx, double cy) {
+  int canvas = 0;
+  TPlacement p = test::RotatedPlacement(size, moduleSize, degrees, &canvas);
+  for (TPointF& corner : p.corners) corner = {corner.x - canvas / 2.0 + cx, corner.y - canvas / 2.0 + cy};
+  return p;
+}
+
+TEST(QRShapePassTest, EverySymbolOnceWhereItLies) {
+  const int width = 720, height = 480;
+  const double angles[] = {0, 15, 45, 120, 200, 315};
+  TTestImage image = TTestImage::Grey(width, height, 235);
+  std::vector<std::pair<std::string, TPointF>> drawn;
+  for (int k = 0; k < 6; ++k) {
+    const std::string text = "symbol " + std::to_string(k) + " of six";
+    const TBitMatrix grid = test::EncodeQr(text, 2, 'M');
+    const TPointF centre{120.0 + 240 * (k % 3), 120.0 + 240 * (k / 3)};
+    const TPlacement p = TurnedAt(grid.width(), 3.0, angles[k], centre.x, centre.y);
+    image = test::RenderSymbol(grid, p, width, height, &image);
+    drawn.push_back({text, centre});
+  }
+
+  TScanManager manager;
+  const auto results = manager.ScanAll(image.view());
+  std::set<std::string> texts;
+  for (const auto& result : results) {
+    SCOPED_TRACE(result->Text());
+    EXPECT_TRUE(texts.insert(result->Text()).second) << "read twice";
+    const auto it = std::find_if(drawn.begin(), drawn.end(),
+                                 [&](const auto& d) { return d.first == result->Text(); });
+    ASSERT_NE(it, drawn.end());
+    const TPointF c = CentreOf(*result);
+    // The finder centres' mean lies a few modules toward the top-left corner from the middle.
+    EXPECT_LT(std::hypot(c.x - it->second.x, c.y - it->second.y), 20.0);
+  }
+  EXPECT_EQ(texts.size(), drawn.size());
+
+  const auto first = manager.Scan(image.view());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                          [&](const auto& d) { return d.first == first->Text(); }),
+            1);
+}
+
+TEST(QRShapePassTest, ReadersResultStandsUnchanged) {
+  const TBitMatrix grid = test::EncodeQr("the readers' own path", 3, 'Q');
+  TTestImage image = TTestImage::Grey(520, 320, 235);
+  int canvas = 0;
+  TPlacement upright = test::UprightPlacement(grid.width(), 4.0, 4, &canvas);
+  image = test::RenderSymbol(grid, upright, 520, 320, &image);
+  // A second symbol that only the shapes reach, turned and squeezed across.
+  const TBitMatrix other = test::EncodeQr("only the shapes", 3, 'M');
+  TPlacement turned = TurnedAt(other.width(), 2.5, 45, 390, 160);
+  for (TPointF& corner : turned.corners) corner.x = 390 + (corner.x - 390) * 2 / 3;
+  image = test::RenderSymbol(other, turned, 520, 320, &image);
+
+  const THintDictionary noPasses = Skipping("all");
+  const auto readers = TScanManager(TBarcodeFormat::AUTO, &noPasses).Scan(image.view());
+  ASSERT_NE(readers, nullptr);
+  ASSERT_EQ(readers->Text(), "the readers' own path");
+
+  TScanManager manager;
+  const auto scanned = manager.Scan(image.view());
+  const auto all = manager.ScanAll(image.view());
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1]->Text(), "only the shapes");
+  for (const TReadResult* result : {scanned.get(), all[0].get()}) {
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Text(), readers->Text());
+    EXPECT_EQ(result->RawBytes(), readers->RawBytes());
+    ASSERT_EQ(result->ResultPoints().size(), readers->ResultPoints().size());
+    for (size_t k = 0; k < readers->ResultPoints().size(); ++k) {
+      EXPECT_EQ(result->ResultPoints()[k]->x(), readers->ResultPoints()[k]->x());
+      EXPECT_EQ(result->ResultPoints()[k]->y(), readers->ResultPoints()[k]->y());
+    }
+    ASSERT_TRUE(result->ResultMetaData() && readers->ResultMetaData());
+    EXPECT_EQ(*result->ResultMetaData(), *readers->ResultMetaData());
+  }
+}
+
+TEST(QRShapePassTest, SkippedByName) {
+  const TBitMatrix grid = test::EncodeQr("only the shapes", 3, 'M');
+  int canvas = 0;
+  TPlacement p = test::RotatedPlacement(grid.width(), 2.5, 45, &canvas);
+  for (TPointF& corner : p.corners) corner.x = canvas / 2.0 + (corner.x - canvas / 2.0) * 2 / 3;
+  const TTestImage image = test::RenderSymbol(grid, p, canvas, canvas);
+
+  const auto read = TScanManager().Scan(image.view());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Text(), "only the shapes");
+  const THintDictionary skip = Skipping("qr-shapes");
+  EXPECT_EQ(TScanManager(TBarcodeFormat::AUTO, &skip).Scan(image.view()), nullptr);
+  EXPECT_TRUE(TScanManager(TBarcodeFormat::AUTO, &skip).ScanAll(image.view()).empty());
+}
+
+}  // namespace
+}  // namespace quillon
