@@ -38,7 +38,7 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
                                                              bool all) {
   std::vector<std::unique_ptr<TReadResult>> results;
   const RunComponents components(image);
-  std::vector<FinderShape> shapes = FindFinderShapes(components);
+  std::vector<FinderShape> shapes = FindFinderShapes(image, components);
   if (shapes.size() < 3) return results;
   if (shapes.size() > kMaxShapes) shapes.resize(kMaxShapes);
   const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);

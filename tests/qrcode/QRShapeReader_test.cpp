@@ -148,7 +148,7 @@ TEST(QRShapeReaderTest, FinderShapesAndTheirCorners) {
     SCOPED_TRACE(c.name);
     const TBitMatrix matrix =
         test::Threshold(test::RenderSymbol(grid, c.placement, c.canvas, c.canvas));
-    const std::vector<FinderShape> shapes = FindFinderShapes(RunComponents(matrix));
+    const std::vector<FinderShape> shapes = FindFinderShapes(matrix, RunComponents(matrix));
     ASSERT_EQ(shapes.size(), 3u);
     const double origins[3][2] = {{0, 0}, {n - 7.0, 0}, {0, n - 7.0}};
     for (const auto& origin : origins) {

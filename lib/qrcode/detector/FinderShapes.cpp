@@ -21,6 +21,21 @@ constexpr double kMinOuterShare = 1.3;
 constexpr double kMinQuadCover = 0.8;
 constexpr double kMaxQuadCover = 1.25;
 
+// A core whose white ring is broken: at least this many pixels, filling this much of its
+// bounding box (a square turned 45 degrees fills half), the box no longer than this across.
+constexpr int32_t kMinRayCoreArea = 9;
+constexpr double kMinRayCoreFill = 0.4;
+constexpr int kMaxRayCoreAspect = 3;
+// Rays cast and how many must cross the pattern in proportion: the core ends at 1.5 / 3.5 of
+// the way to the black ring's outer edge, the white ring at 2.5 / 3.5, give or take a
+// quarter module's bleed either way.
+constexpr int kRays = 16;
+constexpr int kMinRays = 12;
+constexpr double kMinRayCore = 0.28, kMaxRayCore = 0.58;
+constexpr double kMinRayWhite = 0.56, kMaxRayWhite = 0.88;
+// The quadrilateral through the rays' ends against the core's area times 49 / 9.
+constexpr double kMinRayCover = 0.55, kMaxRayCover = 1.8;
+
 // The outline of a filled region: the left and right ends of each row, the top and bottom
 // ends of each column, in continuous pixel coordinates.
 std::vector<PointF> outlineOf(const RunComponents& components, int label) {
@@ -125,50 +140,128 @@ double quadArea(const std::array<PointF, 4>& q) {
   return 0.5 * (cross(q[0], q[1]) + cross(q[1], q[2]) + cross(q[2], q[3]) + cross(q[3], q[0]));
 }
 
+// The shape of a pattern whose outer corners are quad (in turn, either way round).
+std::optional<FinderShape> shapeOf(std::array<PointF, 4> quad, const PointF (&unitCorners)[4]) {
+  if (quadArea(quad) < 0) std::swap(quad[1], quad[3]);
+  const auto toQuad = Homography::FromUnitSquare(quad);
+  if (!toQuad) return std::nullopt;
+  FinderShape shape;
+  shape.centre = toQuad->map({0.5, 0.5});
+  double perimeter = 0;
+  for (int k = 0; k < 4; ++k) shape.corners[k] = toQuad->map(unitCorners[k]);
+  for (int k = 0; k < 4; ++k) perimeter += length(shape.corners[(k + 1) % 4] - shape.corners[k]);
+  shape.moduleSize = perimeter / 28.0;
+  return shape;
+}
+
+// A finder pattern around the black core of the component: the white ring's filled area
+// fits the core, its outline a quadrilateral, a black ring around it.
+std::optional<FinderShape> nestedShape(const RunComponents& components, size_t index) {
+  const auto& all = components.components();
+  const RunComponents::Component& core = all[index];
+  if (!core.black || core.parent < 0) return std::nullopt;
+  const RunComponents::Component& ring = all[core.parent];
+  if (ring.parent < 0 || ring.filledArea < kMinRingArea) return std::nullopt;
+  const double share = static_cast<double>(core.filledArea) / ring.filledArea;
+  if (share < kMinCoreShare || share > kMaxCoreShare) return std::nullopt;
+  // The core fills the white ring's hole nearly alone.
+  if (core.filledArea < 0.85 * (ring.filledArea - ring.area)) return std::nullopt;
+  const RunComponents::Component& outer = all[ring.parent];
+  if (outer.filledArea < kMinOuterShare * ring.filledArea) return std::nullopt;
+  const PointF ringCentre{ring.filledSumX / ring.filledArea, ring.filledSumY / ring.filledArea};
+  const PointF coreCentre{core.filledSumX / core.filledArea, core.filledSumY / core.filledArea};
+  const double side = std::sqrt(static_cast<double>(ring.filledArea));
+  if (length(coreCentre - ringCentre) > 0.15 * side) return std::nullopt;
+
+  const auto quad = quadrilateralOf(outlineOf(components, core.parent), ringCentre);
+  if (!quad) return std::nullopt;
+  const double cover = std::abs(quadArea(*quad)) / static_cast<double>(ring.filledArea);
+  if (cover < kMinQuadCover || cover > kMaxQuadCover) return std::nullopt;
+  // The white ring spans modules 1 to 6 of the pattern's 7.
+  constexpr PointF kRingToOuter[4] = {{-0.2, -0.2}, {1.2, -0.2}, {1.2, 1.2}, {-0.2, 1.2}};
+  return shapeOf(*quad, kRingToOuter);
+}
+
+// Along a ray from a core's centre: where the core, the white ring and the black ring end,
+// in pixels; nothing when the ray leaves the image or reach first.
+std::optional<std::array<double, 3>> castRay(const TBitMatrix& image, PointF from,
+                                             PointF direction, double reach, double step) {
+  std::array<double, 3> ends{};
+  int found = 0;
+  for (double t = 0; t <= reach; t += step) {
+    const double x = std::floor(from.x + t * direction.x), y = std::floor(from.y + t * direction.y);
+    if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height())) return std::nullopt;
+    const bool dark = image.GetBit(static_cast<int>(x), static_cast<int>(y));
+    // Dark while looking for the core's end and the ring's, light for the white ring's.
+    if (dark == (found == 1)) {
+      ends[found++] = t;
+      if (found == 3) return ends;
+    }
+  }
+  return std::nullopt;
+}
+
+// A finder pattern around a compact black component whose white ring is broken (blur, small
+// modules) so that it encloses nothing: rays from the centre that cross core, white ring and
+// black ring in the proportions 1.5 : 1 : 1, the black ring's outer ends fitted as a
+// quadrilateral.
+std::optional<FinderShape> rayShape(const TBitMatrix& image, const RunComponents::Component& core) {
+  if (!core.black || core.filledArea < kMinRayCoreArea) return std::nullopt;
+  const int boxWidth = core.maxX - core.minX + 1, boxHeight = core.maxY - core.minY + 1;
+  if (core.area < kMinRayCoreFill * boxWidth * boxHeight) return std::nullopt;
+  if (boxWidth > kMaxRayCoreAspect * boxHeight || boxHeight > kMaxRayCoreAspect * boxWidth)
+    return std::nullopt;
+  const PointF centre{core.filledSumX / core.filledArea, core.filledSumY / core.filledArea};
+  // The core is 3 modules across: the black ring ends 3.5 modules out on the axes, 5 on the
+  // diagonals; steps of a quarter module.
+  const double side = std::sqrt(static_cast<double>(core.filledArea));
+  const double reach = 2.2 * side;
+  const double step = std::max(0.5, side / 12.0);
+
+  std::vector<PointF> outline;
+  int failed = 0;
+  for (int k = 0; k < kRays; ++k) {
+    // The four axis rays first: most components fail there, and two failing among them is
+    // enough to pass on.
+    const int ray = (k * 4 + k / 4) % kRays;
+    const double angle = 2.0 * M_PI * ray / kRays;
+    const PointF direction{std::cos(angle), std::sin(angle)};
+    const auto ends = castRay(image, centre, direction, reach, step);
+    const bool fits = ends && (*ends)[0] >= kMinRayCore * (*ends)[2] &&
+                      (*ends)[0] <= kMaxRayCore * (*ends)[2] &&
+                      (*ends)[1] >= kMinRayWhite * (*ends)[2] &&
+                      (*ends)[1] <= kMaxRayWhite * (*ends)[2];
+    if (!fits) {
+      ++failed;
+      if (failed > kRays - kMinRays || (k < 4 && failed > 1)) return std::nullopt;
+      continue;
+    }
+    outline.push_back(centre + (*ends)[2] * direction);
+  }
+  const auto quad = quadrilateralOf(outline, centre);
+  if (!quad) return std::nullopt;
+  const double cover = std::abs(quadArea(*quad)) / (core.filledArea * 49.0 / 9.0);
+  if (cover < kMinRayCover || cover > kMaxRayCover) return std::nullopt;
+  constexpr PointF kUnit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  return shapeOf(*quad, kUnit);
+}
+
 }  // namespace
 
-std::vector<FinderShape> FindFinderShapes(const RunComponents& components) {
+std::vector<FinderShape> FindFinderShapes(const TBitMatrix& image,
+                                          const RunComponents& components) {
   const auto& all = components.components();
   std::vector<FinderShape> shapes;
+  std::vector<bool> nested(all.size(), false);
   for (size_t i = 0; i < all.size(); ++i) {
-    const RunComponents::Component& core = all[i];
-    if (!core.black || core.parent < 0) continue;
-    const RunComponents::Component& ring = all[core.parent];
-    if (ring.parent < 0 || ring.filledArea < kMinRingArea) continue;
-    const double share = static_cast<double>(core.filledArea) / ring.filledArea;
-    if (share < kMinCoreShare || share > kMaxCoreShare) continue;
-    // The core fills the white ring's hole nearly alone.
-    if (core.filledArea < 0.85 * (ring.filledArea - ring.area)) continue;
-    const RunComponents::Component& outer = all[ring.parent];
-    if (outer.filledArea < kMinOuterShare * ring.filledArea) continue;
-    const PointF ringCentre{ring.filledSumX / ring.filledArea, ring.filledSumY / ring.filledArea};
-    const PointF coreCentre{core.filledSumX / core.filledArea, core.filledSumY / core.filledArea};
-    const double side = std::sqrt(static_cast<double>(ring.filledArea));
-    if (length(coreCentre - ringCentre) > 0.15 * side) continue;
-
-    const std::vector<PointF> outline = outlineOf(components, core.parent);
-    auto quad = quadrilateralOf(outline, ringCentre);
-    if (!quad) continue;
-    double area = quadArea(*quad);
-    if (area < 0) {
-      std::swap((*quad)[1], (*quad)[3]);
-      area = -area;
+    if (auto shape = nestedShape(components, i)) {
+      shapes.push_back(*shape);
+      nested[i] = true;
     }
-    const double cover = area / static_cast<double>(ring.filledArea);
-    if (cover < kMinQuadCover || cover > kMaxQuadCover) continue;
-    const auto toRing = Homography::FromUnitSquare(*quad);
-    if (!toRing) continue;
-
-    // The white ring spans modules 1 to 6 of the pattern's 7.
-    FinderShape shape;
-    shape.centre = toRing->map({0.5, 0.5});
-    const PointF outerCorners[4] = {{-0.2, -0.2}, {1.2, -0.2}, {1.2, 1.2}, {-0.2, 1.2}};
-    double perimeter = 0;
-    for (int k = 0; k < 4; ++k) shape.corners[k] = toRing->map(outerCorners[k]);
-    for (int k = 0; k < 4; ++k) perimeter += length(shape.corners[(k + 1) % 4] - shape.corners[k]);
-    shape.moduleSize = perimeter / 28.0;
-    shapes.push_back(shape);
   }
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!nested[i])
+      if (auto shape = rayShape(image, all[i])) shapes.push_back(*shape);
   return shapes;
 }
 

@@ -17,9 +17,12 @@ struct FinderShape {
   double moduleSize = 0;  // mean side of the ring / 7
 };
 
-// Every finder pattern among the components: a black core filling about 9/25 of the white
-// ring around it, that ring's outline a quadrilateral, and a black ring around both. Few
-// candidates come from anything but finder patterns.
-std::vector<FinderShape> FindFinderShapes(const RunComponents& components);
+// Every finder pattern among the components of image: a black core filling about 9/25 of the
+// white ring around it, that ring's outline a quadrilateral, and a black ring around both;
+// and, where the white ring is broken, a compact core that rays from its centre leave
+// through white and black rings in proportion. Few candidates come from anything but finder
+// patterns. REQUIRES: components are image's.
+std::vector<FinderShape> FindFinderShapes(const TBitMatrix& image,
+                                          const RunComponents& components);
 
 }  // namespace quillon

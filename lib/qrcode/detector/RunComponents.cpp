@@ -26,24 +26,45 @@ void unite(std::vector<int>& parent, int a, int b) {
 // of several modules can be told apart.
 constexpr size_t kMinMeanRun = 3;
 
-// The changes of row y: a set bit of word k where pixel 32 k + bit differs from the one to
-// its left. Bits past the width are 0 in the matrix and stay 0 here.
-uint32_t changesOf(const uint32_t* words, int k, int width) {
-  const uint32_t v = words[k];
-  const uint32_t previous = k == 0 ? v & 1u : words[k - 1] >> 31;
-  uint32_t changes = v ^ ((v << 1) | previous);
-  if (k * 32 + 32 > width) changes &= (1u << (width - k * 32)) - 1u;
-  return changes;
-}
-
-// Calls change(x) for each x of row y where the pixel differs from the one to its left.
+// Calls change(x) for each x of row y where the pixel differs from the one to its left. Bits
+// past the width are 0 in the matrix, so only a last pixel that is black makes a change
+// there, which the mask drops.
 template <typename Change>
 void forEachChange(const TBitMatrix& image, int y, const Change& change) {
   const uint32_t* words = image.rowWords(y);
-  for (int k = 0; k < image.rowSize(); ++k)
-    for (uint32_t changes = changesOf(words, k, image.width()); changes != 0;
-         changes &= changes - 1)
-      change(k * 32 + std::countr_zero(changes));
+  const int last = image.rowSize() - 1;
+  const int tail = image.width() - 32 * last;  // pixels in the last word, 1 .. 32
+  const uint32_t lastMask = tail == 32 ? ~0u : (1u << tail) - 1u;
+  uint32_t previous = words[0] & 1u;
+  for (int k = 0; k <= last; ++k) {
+    const uint32_t v = words[k];
+    uint32_t changes = v ^ ((v << 1) | previous);
+    previous = v >> 31;
+    if (k == last) changes &= lastMask;
+    for (; changes != 0; changes &= changes - 1) change(32 * k + std::countr_zero(changes));
+  }
+}
+
+// Set bits of v, without relying on a population-count instruction in the target.
+int bitCount(uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+// The changes of every kSampledRowStep-th row, counted.
+constexpr int kSampledRowStep = 7;
+size_t sampledChanges(const TBitMatrix& image) {
+  size_t count = 0;
+  for (int y = 0; y < image.height(); y += kSampledRowStep) {
+    const uint32_t* words = image.rowWords(y);
+    uint32_t previous = words[0] & 1u;
+    for (int k = 0; k < image.rowSize(); ++k) {
+      count += static_cast<size_t>(bitCount(words[k] ^ ((words[k] << 1) | previous)));
+      previous = words[k] >> 31;
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -51,19 +72,16 @@ void forEachChange(const TBitMatrix& image, int y, const Change& change) {
 RunComponents::RunComponents(const TBitMatrix& image)
     : width_(image.width()), height_(image.height()) {
   rowStart_.reserve(static_cast<size_t>(height_) + 1);
-  // The runs counted first, so that the arrays are allocated once.
-  size_t runCount = 0;
-  for (int y = 0; y < height_; ++y) {
-    const uint32_t* words = image.rowWords(y);
-    for (int k = 0; k < image.rowSize(); ++k)
-      runCount += static_cast<size_t>(std::popcount(changesOf(words, k, width_)));
-    ++runCount;
-  }
-  if (runCount * kMinMeanRun > static_cast<size_t>(width_) * height_) {
+  // Past a third of the pixels in runs the image is pixel-sized texture: no components. Every
+  // seventh row (an odd step, not to fall in step with a tiling) tells most such images at
+  // a seventh of the cost.
+  const size_t pixels = static_cast<size_t>(width_) * height_;
+  const size_t maxRuns = pixels / kMinMeanRun;
+  const size_t sampledRows = static_cast<size_t>((height_ + kSampledRowStep - 1) / kSampledRowStep);
+  if (sampledChanges(image) * kMinMeanRun > sampledRows * width_) {
     rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
     return;
   }
-  runs_.reserve(runCount);
   std::vector<uint8_t> firstBlack(height_);
   for (int y = 0; y < height_; ++y) {
     rowStart_.push_back(static_cast<int>(runs_.size()));
@@ -74,6 +92,11 @@ RunComponents::RunComponents(const TBitMatrix& image)
       start = x;
     });
     runs_.push_back({start, width_, 0});
+    if (runs_.size() > maxRuns) {
+      runs_ = {};
+      rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
+      return;
+    }
   }
   rowStart_.push_back(static_cast<int>(runs_.size()));
 
@@ -98,7 +121,7 @@ RunComponents::RunComponents(const TBitMatrix& image)
   }
 
   // Most components are a run or two: a quarter of the runs is a first guess of their number.
-  components_.reserve(runCount / 4);
+  components_.reserve(runs_.size() / 4);
   // Labels in raster order of first runs, so a parent's label is below its children's.
   for (int y = 0; y < height_; ++y) {
     for (int i = rowStart_[y]; i < rowStart_[y + 1]; ++i) {
