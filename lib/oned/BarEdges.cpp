@@ -15,17 +15,25 @@ constexpr float kSwingWeight = 0.35f;
 // Turns smaller than this many times the pixel noise left in the profile are noise.
 constexpr float kNoiseTurns = 4.0f;
 
-// The noise of profile, from the tenth of its steps two samples long that are smallest (the
-// flat paper around a symbol): for Gaussian noise of deviation s such a step has deviation
-// s * sqrt(2), and its first decile is 0.126 s * sqrt(2). Neighbouring samples share pixels
-// through the interpolation, so one-sample steps would understate it.
-float NoiseOf(std::span<const float> profile, std::vector<float>& steps) {
+// The first decile of the steps lag samples long in profile.
+float StepDecile(std::span<const float> profile, size_t lag, std::vector<float>& steps) {
   steps.clear();
-  for (size_t i = 2; i < profile.size(); ++i) steps.push_back(std::abs(profile[i] - profile[i - 2]));
+  for (size_t i = lag; i < profile.size(); ++i)
+    steps.push_back(std::abs(profile[i] - profile[i - lag]));
   if (steps.empty()) return 0;
   const auto decile = steps.begin() + static_cast<ptrdiff_t>(steps.size() / 10);
   std::nth_element(steps.begin(), decile, steps.end());
-  return *decile / 0.178f;
+  return *decile;
+}
+
+// The noise of profile from its smallest steps (the flat paper around a symbol): for
+// Gaussian noise of deviation s a step between independent samples has deviation
+// s * sqrt(2), whose first decile is 0.126 s * sqrt(2). Samples two apart share no pixels
+// through the interpolation, but on bars two pixels wide every such step crosses an edge;
+// neighbouring samples then still have steps within a bar, and understate the noise a
+// little. The smaller of the two.
+float NoiseOf(std::span<const float> profile, std::vector<float>& steps) {
+  return std::min(StepDecile(profile, 2, steps), StepDecile(profile, 1, steps)) / 0.178f;
 }
 
 struct TExtreme {

@@ -99,6 +99,19 @@ TEST(BarEdges, LightFallingOffAtTheEndsMakesNoEdge) {
   EXPECT_NEAR(edges.back().position, 77.5f, 0.1f);
 }
 
+// A line that holds nothing but bars and spaces two samples wide, without paper to measure
+// the noise on, keeps every edge.
+TEST(BarEdges, FineBarsFillingTheLineKeepTheirEdges) {
+  std::vector<float> profile;
+  for (int k = 0; k < 30; ++k)
+    for (float v : {40.f, 40.f, 210.f, 210.f}) profile.push_back(v);
+  std::vector<TBarEdge> edges;
+  FindBarEdges(profile, 10, edges);
+  ASSERT_EQ(edges.size(), 59u);
+  for (size_t k = 1; k < edges.size(); ++k)
+    EXPECT_NEAR(edges[k].position - edges[k - 1].position, 2, 0.01f) << k;
+}
+
 TEST(BarEdges, FlatAndShortProfilesHaveNoEdges) {
   std::vector<TBarEdge> edges{{1, true}};
   FindBarEdges(std::vector<float>(50, 128), 10, edges);
