@@ -124,7 +124,8 @@ void BM_LinearReadersPass(benchmark::State& state) {
 }
 
 // A linear-only scan as the scan manager runs it over a greyscale frame: the readers' row
-// path and, when it finds nothing, the further linear passes (left out with range(1) == 0).
+// path and, when it finds nothing, the further linear passes (left out with range(1) == 0),
+// with TRY_HARDER when range(2) == 1 (the grid of lines among the passes).
 void BM_LinearScan(benchmark::State& state) {
   const TFrame& frame = Frame(static_cast<int>(state.range(0)));
   if (!frame.valid) {
@@ -136,6 +137,7 @@ void BM_LinearScan(benchmark::State& state) {
   THintDictionary hints;
   hints.Add(TDecodeHintType::POSSIBLE_FORMATS, TBarcodeFormatList{TBarcodeFormat::ALL_1D});
   if (state.range(1) == 0) hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
+  if (state.range(2) == 1) hints.Add(TDecodeHintType::TRY_HARDER);
   TScanManager manager(TBarcodeFormat::AUTO, &hints);
   bool found = false;
   for (auto _ : state) {
@@ -159,8 +161,13 @@ void BM_FindBarRegions(benchmark::State& state) {
 // range(0): 0 the frame without a symbol, 1 the frame with an EAN-13.
 BENCHMARK(BM_ConvertToGrey)->Arg(0)->Arg(1);
 BENCHMARK(BM_LinearReadersPass)->Arg(0)->Arg(1);
-// range(1): 1 with the further linear passes, 0 without.
-BENCHMARK(BM_LinearScan)->Args({0, 0})->Args({0, 1})->Args({1, 1});
+// range(1): 1 with the further linear passes, 0 without; range(2): 1 with TRY_HARDER.
+BENCHMARK(BM_LinearScan)
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 0});
 BENCHMARK(BM_FindBarRegions);
 
 }  // namespace
