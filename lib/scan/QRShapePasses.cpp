@@ -1,14 +1,32 @@
 #include "scan/QRShapePasses.h"
 
 #include "qrcode/QRShapeReader.h"
+#include "scan/DerivedImages.h"
 
 namespace quillon {
+namespace {
 
-void RunQRShapePass(TScanState& state) {
-  const TBitMatrix* matrix = state.HybridBitmap().BlackMatrix();
-  if (matrix == nullptr) return;
-  for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll()))
+// Reads matrix, whose pixels are scale x scale pixels of the scan's image, and adds what it
+// finds with the points in the image's own coordinates.
+void ReadShapes(TScanState& state, const TBitMatrix* matrix, int scale = 1) {
+  if (matrix == nullptr || state.Satisfied()) return;
+  for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll())) {
+    if (scale != 1) {
+      TResultPoints points;
+      for (const TResultPointPtr& p : result->ResultPoints())
+        points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
+      result->setResultPoints(std::move(points));
+    }
     state.Add(std::move(result));
+  }
+}
+
+}  // namespace
+
+void RunQRShapePass(TScanState& state) { ReadShapes(state, HybridMatrix(state)); }
+
+void RunQRShapeHalfPass(TScanState& state) {
+  ReadShapes(state, DownscaledHybridMatrix(state, 2), 2);
 }
 
 }  // namespace quillon

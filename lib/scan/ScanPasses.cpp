@@ -16,6 +16,7 @@ std::span<const TScanPass> ScanPasses() {
       {"linear-grid", "linear", ScanLineGrid},
       {"qr-triples", "qr", ScanQRTriples},
       {"qr-half", "qr", ScanQRHalf},
+      {"qr-shapes-half", "qr", RunQRShapeHalfPass},
       {"qr-quarter", "qr", ScanQRQuarter},
       {"qr-global", "qr", ScanQRGlobalThreshold},
       {"qr-inverted", "qr", ScanQRInverted},

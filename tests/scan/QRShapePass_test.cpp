@@ -118,9 +118,33 @@ TEST(QRShapePassTest, SkippedByName) {
   const auto read = TScanManager().Scan(image.view());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->Text(), "only the shapes");
-  const THintDictionary skip = Skipping("qr-shapes");
+  const THintDictionary skip = Skipping("qr-shapes,qr-shapes-half");
   EXPECT_EQ(TScanManager(TBarcodeFormat::AUTO, &skip).Scan(image.view()), nullptr);
   EXPECT_TRUE(TScanManager(TBarcodeFormat::AUTO, &skip).ScanAll(image.view()).empty());
+}
+
+// Modules far wider than the hybrid binarizer's window break up into noise at full size;
+// halved, the noise averages out, the window spans them and the turned, squeezed symbol
+// reads by its shapes.
+TEST(QRShapePassTest, HalvedImageForLargeModules) {
+  const TBitMatrix grid = test::EncodeQr("large modules", 1, 'M');
+  int canvas = 0;
+  TPlacement p = test::RotatedPlacement(grid.width(), 36.0, 45, &canvas);
+  for (TPointF& corner : p.corners) corner.x = canvas / 2.0 + (corner.x - canvas / 2.0) * 2 / 3;
+  TTestImage image = test::RenderSymbol(grid, p, canvas, canvas);
+  // Sensor noise: inside a module it is all the local thresholds see.
+  test::AddNoise(image, 30, 7);
+
+  const THintDictionary withoutHalf = Skipping("qr-shapes-half");
+  EXPECT_TRUE(TScanManager(TBarcodeFormat::AUTO, &withoutHalf).ScanAll(image.view()).empty());
+  const auto read = TScanManager().ScanAll(image.view());
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->Text(), "large modules");
+  // The points are the full image's: the finder centres lie well inside it.
+  for (const auto& point : read[0]->ResultPoints()) {
+    EXPECT_GT(point->x(), canvas * 0.15);
+    EXPECT_LT(point->x(), canvas * 0.85);
+  }
 }
 
 }  // namespace

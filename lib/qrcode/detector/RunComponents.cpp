@@ -78,10 +78,14 @@ RunComponents::RunComponents(const TBitMatrix& image)
   const size_t pixels = static_cast<size_t>(width_) * height_;
   const size_t maxRuns = pixels / kMinMeanRun;
   const size_t sampledRows = static_cast<size_t>((height_ + kSampledRowStep - 1) / kSampledRowStep);
-  if (sampledChanges(image) * kMinMeanRun > sampledRows * width_) {
+  const size_t sampled = sampledChanges(image);
+  if (sampled * kMinMeanRun > sampledRows * width_) {
     rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
     return;
   }
+  // The sample's changes scaled to every row, with room to spare, so that the runs are
+  // rarely moved.
+  runs_.reserve(sampled * kSampledRowStep * 5 / 4 + static_cast<size_t>(height_) * 2);
   std::vector<uint8_t> firstBlack(height_);
   for (int y = 0; y < height_; ++y) {
     rowStart_.push_back(static_cast<int>(runs_.size()));
