@@ -40,7 +40,6 @@ std::unique_ptr<TBitMatrix> HybridOf(std::shared_ptr<TLuminanceSource> luminance
 
 }  // namespace
 
-const TBitMatrix* HybridMatrix(TScanState& state) { return state.HybridBitmap().BlackMatrix(); }
 
 std::shared_ptr<TLuminanceSource> DownscaledLuminance(TScanState& state, int factor) {
   return state
@@ -65,15 +64,16 @@ const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor) {
 
 const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
   return MemoMatrix(state, kInverted, [&]() -> std::unique_ptr<TBitMatrix> {
-    const TBitMatrix* hybrid = HybridMatrix(state);
+    const TBitMatrix* hybrid = state.HybridBitmap().BlackMatrix();
     if (hybrid == nullptr) return nullptr;
     return std::make_unique<TBitMatrix>(Inverted(*hybrid));
   });
 }
 
 const TBitMatrix* GlobalThresholdMatrix(TScanState& state) {
-  return MemoMatrix(state, kGlobal, [&] {
-    return TGlobalThresholdBinarizer(state.Luminance()).BlackMatrix();
+  return MemoMatrix(state, kGlobal, [&]() -> std::unique_ptr<TBitMatrix> {
+    const std::shared_ptr<TLuminanceSource> half = DownscaledLuminance(state, 2);
+    return half ? TGlobalThresholdBinarizer(half).BlackMatrix() : nullptr;
   });
 }
 

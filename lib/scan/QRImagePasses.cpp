@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "qrcode/QRShapeReader.h"
 #include "qrcode/QRTripleSearch.h"
 #include "scan/DerivedImages.h"
 
@@ -24,15 +26,24 @@ int RowStep(const TBitMatrix& matrix) {
   return static_cast<int>(std::max<int64_t>(std::clamp(matrix.height() / 800, 1, 3), thinned));
 }
 
+// How a derived matrix is searched: by finder triples on its rows, and on the small images
+// of the shrunk greyscale (a quarter of the pixels or fewer) also by finder shapes.
+enum class TSearch { Triples, TriplesAndShapes };
+
 // Searches matrix, whose pixels are scale x scale pixels of the scan's image, and adds what
 // it finds with the points in the image's own coordinates.
-void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale = 1) {
+void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch how) {
   if (matrix == nullptr || state.Satisfied()) return;
   TQRTripleSearch search;
   search.rowStep = RowStep(*matrix);
   search.all = state.WantAll();
   search.maxAttempts = state.WantAll() ? kEverySymbolAttempts : kFirstSymbolAttempts;
-  for (auto& result : ReadQRByTriples(*matrix, state.Hints(), search)) {
+  std::vector<std::unique_ptr<TReadResult>> found =
+      ReadQRByTriples(*matrix, state.Hints(), search);
+  if (how == TSearch::TriplesAndShapes && (found.empty() || state.WantAll()))
+    for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll()))
+      found.push_back(std::move(result));
+  for (auto& result : found) {
     if (scale != 1) {
       TResultPoints points;
       for (const TResultPointPtr& p : result->ResultPoints())
@@ -46,14 +57,20 @@ void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale = 1) {
 
 }  // namespace
 
-void ScanQRTriples(TScanState& state) { ScanMatrix(state, HybridMatrix(state)); }
+void ScanQRInverted(TScanState& state) {
+  ScanMatrix(state, InvertedHybridMatrix(state), 1, TSearch::Triples);
+}
 
-void ScanQRInverted(TScanState& state) { ScanMatrix(state, InvertedHybridMatrix(state)); }
+void ScanQRHalf(TScanState& state) {
+  ScanMatrix(state, DownscaledHybridMatrix(state, 2), 2, TSearch::TriplesAndShapes);
+}
 
-void ScanQRHalf(TScanState& state) { ScanMatrix(state, DownscaledHybridMatrix(state, 2), 2); }
+void ScanQRQuarter(TScanState& state) {
+  ScanMatrix(state, DownscaledHybridMatrix(state, 4), 4, TSearch::TriplesAndShapes);
+}
 
-void ScanQRQuarter(TScanState& state) { ScanMatrix(state, DownscaledHybridMatrix(state, 4), 4); }
-
-void ScanQRGlobalThreshold(TScanState& state) { ScanMatrix(state, GlobalThresholdMatrix(state)); }
+void ScanQRGlobalThreshold(TScanState& state) {
+  ScanMatrix(state, GlobalThresholdMatrix(state), 2, TSearch::TriplesAndShapes);
+}
 
 }  // namespace quillon

@@ -5,17 +5,16 @@
 namespace quillon {
 
 // Further QR passes over other images of the scan's greyscale (see DerivedImages.h), each
-// searching its black matrix by every plausible finder triple (see ReadQRByTriples).
+// searching its black matrix by every plausible finder triple (see ReadQRByTriples), the
+// shrunk images also by finder shapes (see ReadQRCodesByShape).
 
-// The readers' own hybrid matrix, every row: small symbols and symbols whose data holds
-// finder-like structures that outnumber a corner pattern.
-void ScanQRTriples(TScanState& state);
 // The hybrid matrix inverted: light-on-dark symbols.
 void ScanQRInverted(TScanState& state);
 // The greyscale shrunk by 2, then by 4: very large modules, heavy pixel noise and moire.
 void ScanQRHalf(TScanState& state);
 void ScanQRQuarter(TScanState& state);
-// One threshold for the whole image: glare and soft contrast that local thresholds break up.
+// One threshold for the whole image (shrunk by 2): glare and soft contrast that local
+// thresholds break up.
 void ScanQRGlobalThreshold(TScanState& state);
 
 }  // namespace quillon

@@ -35,6 +35,15 @@ std::string FillingText(int version) {
   return text;
 }
 
+// One filling text per version and level, version by version, levels in ordinal order.
+std::vector<test::TSymbolJob> EveryVersionAndLevelJobs() {
+  std::vector<test::TSymbolJob> jobs;
+  for (int version = 1; version <= 40; ++version)
+    for (char level : kLevels)
+      jobs.push_back({"-v " + std::to_string(version) + " -l " + level, FillingText(version)});
+  return jobs;
+}
+
 std::unique_ptr<TReadResult> Scan(const TTestImage& image,
                                   TBarcodeFormat format = TBarcodeFormat::AUTO) {
   TScanManager manager(format);
@@ -69,10 +78,7 @@ void ExpectPoints(const TReadResult& result, const TPlacement& placement, int si
 // their data regions hold finder-like structures that the finder search must not take for a
 // corner pattern.
 TEST(QRCodeReaderTest, EveryVersionAndLevel) {
-  std::vector<test::TSymbolJob> jobs;
-  for (int version = 1; version <= 40; ++version)
-    for (char level : kLevels)
-      jobs.push_back({"-v " + std::to_string(version) + " -l " + level, FillingText(version)});
+  const std::vector<test::TSymbolJob> jobs = EveryVersionAndLevelJobs();
   const auto grids = test::QrencodeSymbols(jobs);
   for (size_t k = 0; k < jobs.size(); ++k) {
     const int version = static_cast<int>(k) / 4 + 1;
@@ -153,9 +159,6 @@ TEST(QRCodeReaderTest, EveryVersionTurned) {
     const TBitMatrix& grid = *grids[version - 1];
     for (int a = 0; a < 3; ++a) {
       const double moduleSize = 4 + (version + a) % 3;
-      // Not read yet: at exactly 45 degrees the data of these symbols holds more finder-like
-      // candidates than the search keeps, and the bottom-left and top-right patterns are lost.
-      if (kDegrees[a] == 45 && moduleSize == 6 && (version == 33 || version == 39)) continue;
       SCOPED_TRACE(::testing::Message() << "version " << version << ", " << kDegrees[a]
                                         << " degrees, " << moduleSize << " px");
       int canvas = 0;
@@ -168,6 +171,46 @@ TEST(QRCodeReaderTest, EveryVersionTurned) {
         continue;
       }
       EXPECT_EQ(result->Text(), jobs[version - 1].data);
+    }
+  }
+}
+
+// Every version and level once more, mirrored upright and turned (mirrored every other time),
+// module sizes 2 to 8 and the angles in turn, through the default scan with its passes.
+TEST(QRCodeReaderTest, EveryVersionAndLevelMirroredAndTurned) {
+  const std::vector<test::TSymbolJob> jobs = EveryVersionAndLevelJobs();
+  const auto grids = test::QrencodeSymbols(jobs);
+  constexpr double kDegrees[] = {10, 30, 45, 60, 135, 200, 290};
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    const int version = static_cast<int>(k) / 4 + 1;
+    const int l = static_cast<int>(k) % 4;
+    ASSERT_TRUE(grids[k]);
+    const TBitMatrix mirrored = test::Transposed(*grids[k]);
+    const int width = grids[k]->width();
+    // Another module size than the upright sweep's, smaller where the image would pass
+    // 1100 pixels.
+    const int upright = std::min(2 + (version * 4 + l + 3) % 7, std::max(2, 1000 / width));
+    const double degrees = kDegrees[k % std::size(kDegrees)];
+    // Turned images are drawn with antialiasing, the costly part: at most about 550 pixels.
+    const double turned = std::min(2 + (version * 4 + l + 5) % 7, std::max(2, 340 / width));
+    SCOPED_TRACE(::testing::Message() << "version " << version << " level " << kLevels[l]);
+    {
+      SCOPED_TRACE(::testing::Message() << "mirrored upright, " << upright << " px");
+      const auto result = Scan(test::RenderUpright(mirrored, upright), TBarcodeFormat::QR_CODE);
+      if (!result) ADD_FAILURE() << "not read";
+      else EXPECT_EQ(result->Text(), jobs[k].data);
+    }
+    {
+      const bool mirror = (version + l) % 2 == 1;
+      SCOPED_TRACE(::testing::Message() << (mirror ? "mirrored, " : "") << degrees
+                                        << " degrees, " << turned << " px");
+      int canvas = 0;
+      const TPlacement placement = test::RotatedPlacement(width, turned, degrees, &canvas);
+      const auto result = Scan(test::RenderSymbol(mirror ? mirrored : *grids[k], placement,
+                                                  canvas, canvas),
+                               TBarcodeFormat::QR_CODE);
+      if (!result) ADD_FAILURE() << "not read";
+      else EXPECT_EQ(result->Text(), jobs[k].data);
     }
   }
 }

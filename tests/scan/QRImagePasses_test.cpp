@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "qrcode/decoder/Version.h"
 #include "scan/ScanManager.h"
 #include "scan/ScanPasses.h"
 #include "support/QRSymbols.h"
@@ -44,19 +43,6 @@ TTestImage Squeezed(TTestImage image, int low, int high) {
   return image;
 }
 
-// Byte-mode text that fills a symbol of the version at level H (so it fits every level).
-std::string FillingText(int version) {
-  static const std::string kWords = "the quick brown fox jumps over the lazy dog ";
-  const TVersion& v = *TVersion::getVersionForNumber(version);
-  int data = 0;
-  for (const auto& group : v.getECBlocksForLevel(TErrorCorrectionLevel::H()).getECBlocks())
-    data += group.count() * group.dataCodewords();
-  std::string text;
-  for (int k = 0; static_cast<int>(text.size()) < std::max(1, data - 3); ++k)
-    text += kWords[(k + version) % kWords.size()];
-  return text;
-}
-
 // Each pass with the image it exists for: the readers' path alone reads nothing, the pass
 // reads the symbol.
 TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
@@ -68,10 +54,6 @@ TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
     std::string text;
   };
   std::vector<Case> cases;
-  // The data holds a finder-like structure that outnumbers a corner pattern in sightings.
-  cases.push_back({"qr-triples",
-                   test::RenderUpright(test::EncodeQr(FillingText(21), 21, 'L'), 6),
-                   FillingText(21)});
   cases.push_back({"qr-inverted", Inverted(test::RenderUpright(small, 5)), text});
   {
     // Pixel noise that a 2 x 2 mean takes down to what the local thresholds cope with.
@@ -92,6 +74,36 @@ TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
     const auto result = ScanWithOnly(c.image, c.pass);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), c.text);
+  }
+}
+
+// Where the readers' own path reads a symbol, its result stands: the same text, points and
+// metadata with every pass on as with none, first in ScanAll too.
+TEST(QRImagePassesTest, ReadersPathResultStands) {
+  const TBitMatrix grid = test::EncodeQr("the readers' own result", 4, 'Q');
+  int canvas = 0;
+  const test::TPlacement turned = test::RotatedPlacement(grid.width(), 4, 30, &canvas);
+  const TTestImage images[] = {test::RenderUpright(grid, 3),
+                               test::RenderSymbol(grid, turned, canvas, canvas)};
+  THintDictionary none;
+  none.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("all"));
+  for (const TTestImage& image : images) {
+    const auto readers = TScanManager(TBarcodeFormat::AUTO, &none).Scan(image.view());
+    ASSERT_TRUE(readers);
+    TScanManager everything;
+    const auto first = everything.Scan(image.view());
+    const auto all = everything.ScanAll(image.view());
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(all.empty());
+    for (const TReadResult* result : {first.get(), all.front().get()}) {
+      EXPECT_EQ(result->Text(), readers->Text());
+      EXPECT_EQ(result->RawBytes(), readers->RawBytes());
+      ASSERT_EQ(result->ResultPoints().size(), readers->ResultPoints().size());
+      for (size_t k = 0; k < readers->ResultPoints().size(); ++k)
+        EXPECT_TRUE(result->ResultPoints()[k]->Equals(readers->ResultPoints()[k].get()));
+      ASSERT_TRUE(result->ResultMetaData() && readers->ResultMetaData());
+      EXPECT_EQ(*result->ResultMetaData(), *readers->ResultMetaData());
+    }
   }
 }
 

@@ -106,4 +106,27 @@ TBitMatrix Transposed(const TBitMatrix& grid) {
   return transposed;
 }
 
+void DamageFormatInformation(TBitMatrix& grid, std::initializer_list<int> bits) {
+  const int d = grid.height();
+  // Reading order of the copy around the top-left pattern, then of the split copy.
+  std::vector<std::pair<int, int>> first, second;
+  for (int i = 0; i < 6; ++i) first.emplace_back(i, 8);
+  first.insert(first.end(), {{7, 8}, {8, 8}, {8, 7}});
+  for (int j = 5; j >= 0; --j) first.emplace_back(8, j);
+  for (int j = d - 1; j >= d - 7; --j) second.emplace_back(8, j);
+  for (int i = d - 8; i < d; ++i) second.emplace_back(i, 8);
+  for (int bit : bits) {
+    grid.flip(first[bit].first, first[bit].second);
+    grid.flip(second[(bit + 5) % 15].first, second[(bit + 5) % 15].second);
+  }
+}
+
+void DamageVersionInformation(TBitMatrix& grid) {
+  const int d = grid.height();
+  for (int k = 0; k < 5; ++k) {
+    grid.flip(d - 11 + k % 3, k);
+    grid.flip(k, d - 11 + (k + 1) % 3);
+  }
+}
+
 }  // namespace quillon::test

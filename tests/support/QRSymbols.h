@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,5 +31,11 @@ std::vector<std::optional<TBitMatrix>> ZintSymbols(const std::vector<TSymbolJob>
 
 // The grid transposed about its main diagonal: the symbol seen mirrored.
 TBitMatrix Transposed(const TBitMatrix& grid);
+
+// Flips the modules of both format-information copies at the given bit positions (0 to 14 in
+// reading order; the split copy at the positions 5 further on).
+void DamageFormatInformation(TBitMatrix& grid, std::initializer_list<int> bits);
+// Flips five modules of each version-information block.
+void DamageVersionInformation(TBitMatrix& grid);
 
 }  // namespace quillon::test

@@ -44,19 +44,18 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeGuessingFormat(const TBitMatri
     if (!parser) return nullptr;
     if (mirrored) parser->mirror();
     const TVersion* read = parser->readVersion();
-    const std::optional<TFormatInformation> format = parser->readFormatInformation();
-    // With both read, decode() has tried this reading already.
-    if (read != nullptr && format) continue;
     const TVersion* version =
         read != nullptr ? read : TVersion::getProvisionalVersionForDimension(grid.height());
     if (version == nullptr) return nullptr;
-    std::vector<TFormatInformation> guesses;
-    if (format) {
-      guesses.push_back(*format);
-    } else {
-      const auto [bits1, bits2] = parser->readFormatBits();
-      guesses = TFormatInformation::likeliest(bits1, bits2, kFormatGuesses);
-    }
+    // Damage can also bring a reading within reach of the wrong code word: the read format
+    // information is one guess among the likeliest, and decode() has tried it already when
+    // the version was read too.
+    const std::optional<TFormatInformation> format = parser->readFormatInformation();
+    const auto [bits1, bits2] = parser->readFormatBits();
+    std::vector<TFormatInformation> guesses =
+        TFormatInformation::likeliest(bits1, bits2, kFormatGuesses);
+    if (read != nullptr && format)
+      guesses.erase(std::remove(guesses.begin(), guesses.end(), *format), guesses.end());
     for (const TFormatInformation& guess : guesses) {
       TBitMatrix attempt = grid;
       std::unique_ptr<TBitMatrixParser> guessed = TBitMatrixParser::createBitMatrixParser(attempt);

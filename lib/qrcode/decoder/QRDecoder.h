@@ -21,10 +21,11 @@ class TQRDecoder {
   // null. Null when the grid does not decode; a result read mirrored carries Other() with
   // IsMirrored(). "Format exception" (TGeneralError) from the bit stream passes through.
   std::unique_ptr<TDecoderResult> decode(TBitMatrix& bits, const THintDictionary* hints = nullptr);
-  // For a grid that decode() does not read because its format or version information is
-  // unreadable: the grid read with the likeliest format informations in turn, and with the
-  // version its size gives, as it stands and mirrored. bits is left as it is. Null when no
-  // guess decodes; malformed data under a guess is a failed guess, never an error.
+  // For a grid that decode() does not read, its format or version information being damaged:
+  // the grid read with the likeliest format informations in turn (the one decode() tried
+  // left out), with the version its size gives where the version information is unreadable,
+  // as it stands and mirrored. bits is left as it is. Null when no guess decodes; malformed
+  // data under a guess is a failed guess, never an error.
   std::unique_ptr<TDecoderResult> decodeGuessingFormat(const TBitMatrix& bits,
                                                        const THintDictionary* hints = nullptr);
 

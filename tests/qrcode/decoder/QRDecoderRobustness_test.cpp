@@ -35,6 +35,7 @@ TEST(QRDecoderRobustnessTest, RandomGridsOfEverySize) {
         grid.SetBit(x, y, std::uniform_int_distribution<int>(0, 99)(random) < density);
     ExpectOnlyNullOrFormatException([&] { TQRDecoder().decode(grid); },
                                     "grid " + std::to_string(trial));
+    EXPECT_NO_THROW(TQRDecoder().decodeGuessingFormat(grid)) << "grid " << trial;
   }
 }
 
@@ -54,8 +55,10 @@ TEST(QRDecoderRobustnessTest, DamagedSymbols) {
       for (int f = 0; f < flips; ++f)
         grid.flip(std::uniform_int_distribution<int>(0, d - 1)(random),
                   std::uniform_int_distribution<int>(0, d - 1)(random));
+      const TBitMatrix sampled = grid;
       ExpectOnlyNullOrFormatException([&] { TQRDecoder().decode(grid); },
                                       std::to_string(d) + "/" + std::to_string(flips));
+      EXPECT_NO_THROW(TQRDecoder().decodeGuessingFormat(sampled)) << d << "/" << flips;
     }
   }
 }
