@@ -57,6 +57,10 @@ void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch 
 
 }  // namespace
 
+void ScanQRTriples(TScanState& state) {
+  ScanMatrix(state, state.HybridBitmap().BlackMatrix(), 1, TSearch::Triples);
+}
+
 void ScanQRInverted(TScanState& state) {
   ScanMatrix(state, InvertedHybridMatrix(state), 1, TSearch::Triples);
 }

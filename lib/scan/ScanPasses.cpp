@@ -14,6 +14,7 @@ std::span<const TScanPass> ScanPasses() {
       {"linear-regions", "linear", ScanBarRegions},
       {"qr-shapes", "qr", RunQRShapePass},
       {"linear-grid", "linear", ScanLineGrid},
+      {"qr-triples", "qr", ScanQRTriples},
       {"qr-half", "qr", ScanQRHalf},
       {"qr-shapes-half", "qr", RunQRShapeHalfPass},
       {"qr-quarter", "qr", ScanQRQuarter},

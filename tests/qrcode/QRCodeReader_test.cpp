@@ -22,25 +22,13 @@ using test::TTestImage;
 
 constexpr char kLevels[] = {'L', 'M', 'Q', 'H'};
 
-// Byte-mode text that fills a symbol of the version at level H (so it fits every level).
-std::string FillingText(int version) {
-  static const std::string kWords = "the quick brown fox jumps over the lazy dog ";
-  const TVersion& v = *TVersion::getVersionForNumber(version);
-  int data = 0;
-  for (const auto& group : v.getECBlocksForLevel(TErrorCorrectionLevel::H()).getECBlocks())
-    data += group.count() * group.dataCodewords();
-  std::string text;
-  for (int k = 0; static_cast<int>(text.size()) < std::max(1, data - 3); ++k)
-    text += kWords[(k + version) % kWords.size()];
-  return text;
-}
-
 // One filling text per version and level, version by version, levels in ordinal order.
 std::vector<test::TSymbolJob> EveryVersionAndLevelJobs() {
   std::vector<test::TSymbolJob> jobs;
   for (int version = 1; version <= 40; ++version)
     for (char level : kLevels)
-      jobs.push_back({"-v " + std::to_string(version) + " -l " + level, FillingText(version)});
+      jobs.push_back(
+          {"-v " + std::to_string(version) + " -l " + level, test::FillingText(version)});
   return jobs;
 }
 
@@ -151,7 +139,7 @@ TEST(QRCodeReaderTest, TurnedFullCircle) {
 TEST(QRCodeReaderTest, EveryVersionTurned) {
   std::vector<test::TSymbolJob> jobs;
   for (int version = 1; version <= 40; ++version)
-    jobs.push_back({"-v " + std::to_string(version) + " -l M", FillingText(version)});
+    jobs.push_back({"-v " + std::to_string(version) + " -l M", test::FillingText(version)});
   const auto grids = test::QrencodeSymbols(jobs);
   constexpr double kDegrees[] = {10, 30, 45};
   for (int version = 1; version <= 40; ++version) {

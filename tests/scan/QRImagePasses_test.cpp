@@ -54,6 +54,10 @@ TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
     std::string text;
   };
   std::vector<Case> cases;
+  // The data holds a finder-like structure that outnumbers a corner pattern in sightings.
+  cases.push_back({"qr-triples",
+                   test::RenderUpright(test::EncodeQr(test::FillingText(21), 21, 'L'), 6),
+                   test::FillingText(21)});
   cases.push_back({"qr-inverted", Inverted(test::RenderUpright(small, 5)), text});
   {
     // Pixel noise that a 2 x 2 mean takes down to what the local thresholds cope with.

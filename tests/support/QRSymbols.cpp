@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "qrcode/decoder/Version.h"
 #include "support/TestImages.h"
 
 namespace quillon::test {
@@ -97,6 +98,18 @@ std::vector<std::optional<TBitMatrix>> ZintSymbols(const std::vector<TSymbolJob>
     grids.push_back(GridFromDump(dump.str()));
   }
   return grids;
+}
+
+std::string FillingText(int version) {
+  static const std::string kWords = "the quick brown fox jumps over the lazy dog ";
+  const TVersion& v = *TVersion::getVersionForNumber(version);
+  int data = 0;
+  for (const auto& group : v.getECBlocksForLevel(TErrorCorrectionLevel::H()).getECBlocks())
+    data += group.count() * group.dataCodewords();
+  std::string text;
+  for (int k = 0; static_cast<int>(text.size()) < std::max(1, data - 3); ++k)
+    text += kWords[(k + version) % kWords.size()];
+  return text;
 }
 
 TBitMatrix Transposed(const TBitMatrix& grid) {

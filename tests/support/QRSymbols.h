@@ -22,6 +22,9 @@ struct TSymbolJob {
   std::string data;
 };
 
+// Byte-mode text that fills a symbol of the version at level H, so it fits every level.
+std::string FillingText(int version);
+
 // Module grids (one bit per module, set = dark, no quiet zone) of the symbols qrencode makes
 // for the jobs, all made by one shell; an empty entry where qrencode refused the job.
 std::vector<std::optional<TBitMatrix>> QrencodeSymbols(const std::vector<TSymbolJob>& jobs);
