@@ -57,6 +57,8 @@ std::shared_ptr<TLuminanceSource> DownscaledLuminance(TScanState& state, int fac
       .luminance;
 }
 
+const TBitMatrix* HybridMatrix(TScanState& state) { return state.HybridBitmap().BlackMatrix(); }
+
 const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor) {
   return MemoMatrix(state, DownscaledHybridKey(factor),
                     [&] { return HybridOf(DownscaledLuminance(state, factor)); });
@@ -64,7 +66,7 @@ const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor) {
 
 const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
   return MemoMatrix(state, kInverted, [&]() -> std::unique_ptr<TBitMatrix> {
-    const TBitMatrix* hybrid = state.HybridBitmap().BlackMatrix();
+    const TBitMatrix* hybrid = HybridMatrix(state);
     if (hybrid == nullptr) return nullptr;
     return std::make_unique<TBitMatrix>(Inverted(*hybrid));
   });

@@ -11,13 +11,15 @@ namespace quillon {
 // Images derived from a scan's greyscale that several passes use, each made on first use and
 // memoised in the scan state under its own key. Null where the image is too small for one.
 
+// The hybrid black matrix the readers' own path scanned (TScanState::HybridBitmap).
+const TBitMatrix* HybridMatrix(TScanState& state);
+
 // The greyscale shrunk by factor 2 or 4 (see DownscaleLuminance); 4 is made from 2.
 std::shared_ptr<TLuminanceSource> DownscaledLuminance(TScanState& state, int factor);
 // The hybrid black matrix of that shrunk greyscale.
 const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor);
 
-// The readers' hybrid matrix (TScanState::HybridBitmap) with every bit flipped: light-on-dark
-// symbols become dark on light.
+// The hybrid matrix with every bit flipped: light-on-dark symbols become dark on light.
 const TBitMatrix* InvertedHybridMatrix(TScanState& state);
 
 // One threshold for the whole greyscale shrunk by 2 (see TGlobalThresholdBinarizer): the

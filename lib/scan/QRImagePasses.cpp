@@ -26,8 +26,8 @@ int RowStep(const TBitMatrix& matrix) {
   return static_cast<int>(std::max<int64_t>(std::clamp(matrix.height() / 800, 1, 3), thinned));
 }
 
-// How a derived matrix is searched: by finder triples on its rows, and on the small images
-// of the shrunk greyscale (a quarter of the pixels or fewer) also by finder shapes.
+// How a derived matrix is searched: by finder triples on its rows, and on small images (a
+// quarter of the scan's pixels or fewer) also by finder shapes.
 enum class TSearch { Triples, TriplesAndShapes };
 
 // Searches matrix, whose pixels are scale x scale pixels of the scan's image, and adds what
@@ -58,7 +58,7 @@ void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch 
 }  // namespace
 
 void ScanQRTriples(TScanState& state) {
-  ScanMatrix(state, state.HybridBitmap().BlackMatrix(), 1, TSearch::Triples);
+  ScanMatrix(state, HybridMatrix(state), 1, TSearch::Triples);
 }
 
 void ScanQRInverted(TScanState& state) {
@@ -66,7 +66,8 @@ void ScanQRInverted(TScanState& state) {
 }
 
 void ScanQRHalf(TScanState& state) {
-  ScanMatrix(state, DownscaledHybridMatrix(state, 2), 2, TSearch::TriplesAndShapes);
+  // The shape search of this matrix is a pass of its own (qr-shapes-half).
+  ScanMatrix(state, DownscaledHybridMatrix(state, 2), 2, TSearch::Triples);
 }
 
 void ScanQRQuarter(TScanState& state) {

@@ -6,7 +6,8 @@ namespace quillon {
 
 // Further QR passes over other images of the scan's greyscale (see DerivedImages.h), each
 // searching its black matrix by every plausible finder triple (see ReadQRByTriples), the
-// shrunk images also by finder shapes (see ReadQRCodesByShape).
+// quartered and the globally thresholded images also by finder shapes (see
+// ReadQRCodesByShape).
 
 // The readers' own hybrid matrix, every row of small images: small symbols, turned ones
 // whose finder patterns cross few rows in proportion, and symbols whose data holds
