@@ -35,8 +35,12 @@ std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<
 
 std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& image,
                                                              const THintDictionary* hints,
-                                                             bool all) {
+                                                             bool all,
+                                                             const TLuminanceSource* grey) {
   std::vector<std::unique_ptr<TReadResult>> results;
+  std::shared_ptr<const TLuminances> greyPixels;
+  if (grey != nullptr && grey->Width() == image.width() && grey->Height() == image.height())
+    greyPixels = grey->Matrix();
   const RunComponents components(image);
   std::vector<FinderShape> shapes = FindFinderShapes(image, components);
   if (shapes.size() < 3) return results;
@@ -76,6 +80,11 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
         decoded = decodeGrid(decoder, grid->sample(image, Placement::Aligned), hints);
       if (!decoded && (grid->offers(Placement::Timed) || grid->offers(Placement::Aligned)))
         decoded = decodeGrid(decoder, grid->sample(image, Placement::Plain), hints);
+      if (!decoded && greyPixels)
+        decoded = decodeGrid(decoder,
+                             grid->sampleGrey(greyPixels->data(), image.width(), image.height(),
+                                              Placement::Timed),
+                             hints);
     }
     if (!decoded) continue;
 

@@ -5,6 +5,7 @@
 
 #include "core/BitMatrix.h"
 #include "core/DecodeHintType.h"
+#include "core/LuminanceSource.h"
 #include "core/ReadResult.h"
 
 namespace quillon {
@@ -14,9 +15,12 @@ namespace quillon {
 // and uneven module sizes; any binarization of the image may be given. Each result is a
 // QR_CODE result like the QR reader's, with the finder centres bottom-left, top-left,
 // top-right (first and third exchanged when read mirrored). all: every symbol, else at most
-// the first. Raises nothing for malformed symbol data; hints may be null.
+// the first. grey, when given, is the greyscale the matrix was made from (same size): a grid
+// that does not read from the matrix is sampled from it once more. Raises nothing for
+// malformed symbol data; hints may be null.
 std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& image,
                                                              const THintDictionary* hints,
-                                                             bool all);
+                                                             bool all,
+                                                             const TLuminanceSource* grey = nullptr);
 
 }  // namespace quillon

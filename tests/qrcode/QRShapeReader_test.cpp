@@ -169,6 +169,28 @@ TEST(QRShapeReaderTest, FinderShapesAndTheirCorners) {
   }
 }
 
+// A shadow across the middle of the symbol, its light modules darker than the paper's dark
+// threshold: the black matrix loses the band, the greyscale against each module's
+// neighbourhood keeps it.
+TEST(QRShapeReaderTest, GreyscaleReadsWhereTheMatrixLosesModules) {
+  const std::string text = "a shadow across the middle of the symbol";
+  const TBitMatrix grid = test::EncodeQr(text, 5, 'M');
+  TPlacement placement;
+  TTestImage image = test::RenderUpright(grid, 4, 4, &placement);
+  const double left = placement.ToImage(grid.width(), 10, 0).x;
+  const double right = placement.ToImage(grid.width(), grid.width() - 10, 0).x;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x)
+      image.setGrey(x, y, static_cast<uint8_t>(image.grey(x, y) * 100 / 235));
+  const TBitMatrix matrix = test::Threshold(image);
+  EXPECT_TRUE(ReadQRCodesByShape(matrix, nullptr, true).empty());
+
+  const auto grey = std::make_shared<TRGBLuminanceSource>(image.view(), image.width, image.height);
+  const auto results = ReadQRCodesByShape(matrix, nullptr, true, grey.get());
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]->Text(), text);
+}
+
 // Both copies of the version information, as they stand and transposed, name the version;
 // symbols below version 7 have none.
 TEST(QRShapeReaderTest, DimensionFromVersionInformation) {

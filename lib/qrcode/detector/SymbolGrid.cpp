@@ -403,6 +403,45 @@ std::unique_ptr<TBitMatrix> SymbolGrid::sample(const TBitMatrix& image,
   return bits;
 }
 
+std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int width, int height,
+                                                   Placement placement) const {
+  const int n = dimension_;
+  std::vector<double> values(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const PointF at = toImage({x + 0.5, y + 0.5}, placement) - PointF{0.5, 0.5};
+      if (!(at.x >= -1 && at.y >= -1 && at.x <= width && at.y <= height)) return nullptr;
+      const double fx = std::clamp(at.x, 0.0, width - 1.0), fy = std::clamp(at.y, 0.0, height - 1.0);
+      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+      const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+      const double ax = fx - x0, ay = fy - y0;
+      const auto g = [&](int px, int py) { return grey[static_cast<size_t>(py) * width + px]; };
+      values[static_cast<size_t>(y) * n + x] =
+          (1 - ay) * ((1 - ax) * g(x0, y0) + ax * g(x1, y0)) + ay * ((1 - ax) * g(x0, y1) + ax * g(x1, y1));
+    }
+  // Sums over the grid for the window means.
+  std::vector<double> sums(static_cast<size_t>(n + 1) * (n + 1), 0.0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      sums[static_cast<size_t>(y + 1) * (n + 1) + x + 1] =
+          values[static_cast<size_t>(y) * n + x] + sums[static_cast<size_t>(y) * (n + 1) + x + 1] +
+          sums[static_cast<size_t>(y + 1) * (n + 1) + x] - sums[static_cast<size_t>(y) * (n + 1) + x];
+  constexpr int kReach = 3;
+  auto bits = std::make_unique<TBitMatrix>(n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int left = std::max(0, x - kReach), right = std::min(n, x + kReach + 1);
+      const int top = std::max(0, y - kReach), bottom = std::min(n, y + kReach + 1);
+      const double sum = sums[static_cast<size_t>(bottom) * (n + 1) + right] -
+                         sums[static_cast<size_t>(top) * (n + 1) + right] -
+                         sums[static_cast<size_t>(bottom) * (n + 1) + left] +
+                         sums[static_cast<size_t>(top) * (n + 1) + left];
+      const double mean = sum / ((right - left) * (bottom - top));
+      if (values[static_cast<size_t>(y) * n + x] < mean) bits->SetBit(x, y, true);
+    }
+  return bits;
+}
+
 int DimensionFromVersionInformation(const TBitMatrix& grid) {
   const int dimension = grid.width();
   if (dimension < kVersionInformationDimension || grid.height() != dimension) return 0;

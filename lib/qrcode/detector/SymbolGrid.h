@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,6 +45,12 @@ class SymbolGrid {
   // The module grid, one sample at each module's centre; null when a sample falls outside
   // the image.
   std::unique_ptr<TBitMatrix> sample(const TBitMatrix& image, Placement placement) const;
+  // The module grid from a greyscale of the same image (width x height bytes, row-major):
+  // each module's grey at its centre, interpolated, against the mean of the modules within
+  // three of it, so blur and uneven light that spoil a black matrix of small modules
+  // matter less. Null when a sample falls outside.
+  std::unique_ptr<TBitMatrix> sampleGrey(const uint8_t* grey, int width, int height,
+                                         Placement placement) const;
   // Image position of module-space point p.
   PointF toImage(PointF p, Placement placement) const;
 
