@@ -2,6 +2,7 @@
 // next to the greyscale conversion of the same frame: the conversion is the baseline.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/RGBLuminanceSource.h"
 #include "scan/ScanManager.h"
+#include "scan/ScanPasses.h"
 
 namespace quillon {
 namespace {
@@ -118,6 +120,54 @@ BENCHMARK(BM_Greyscale_QR_640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_QR_640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Greyscale_QR_1920x1080)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_QR_1920x1080)->Unit(benchmark::kMicrosecond);
+
+// The frame without a symbol scanned with further passes left out (SKIP_SCAN_PASSES), each
+// iteration timing its greyscale conversion beside the scan: the counter grey_ratio is the
+// scan's time over the conversion's, so "all" (the readers' path alone), "none" (every pass)
+// and each pass alone (args "only:NAME") read against one baseline under the same load.
+void NoSymbolWithPasses(benchmark::State& state, const std::string& skip) {
+  const TFrame& frame = NoSymbol640();
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, skip);
+  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  std::vector<uint8_t> grey(static_cast<size_t>(frame.width) * frame.height);
+  using TClock = std::chrono::steady_clock;
+  TClock::duration scan{}, conversion{};
+  for (auto _ : state) {
+    const auto start = TClock::now();
+    ConvertToGrey(frame.pixels.data(), TPixelLayout::BGRA, frame.width * frame.height,
+                  grey.data());
+    benchmark::DoNotOptimize(grey.data());
+    const auto converted = TClock::now();
+    auto result = manager.Scan(frame.view());
+    benchmark::DoNotOptimize(result.get());
+    scan += TClock::now() - converted;
+    conversion += converted - start;
+  }
+  state.counters["grey_ratio"] = std::chrono::duration<double>(scan).count() /
+                                 std::chrono::duration<double>(conversion).count();
+}
+
+// "only:NAME" skips every pass but NAME.
+std::string SkipList(const std::string& spec) {
+  if (spec.rfind("only:", 0) != 0) return spec;
+  std::string skip = "none";
+  for (const TScanPass& pass : ScanPasses())
+    if (pass.name != spec.substr(5)) skip.append(",").append(pass.name);
+  return skip;
+}
+
+const bool kNoSymbolPassBenchmarks = [] {
+  std::vector<std::string> specs = {"all", "none", "qr", "linear"};
+  for (const TScanPass& pass : ScanPasses()) specs.push_back("only:" + std::string(pass.name));
+  for (const std::string& spec : specs)
+    benchmark::RegisterBenchmark(("BM_Scan_NoSymbol_640x480_Skipping/" + spec).c_str(),
+                                 [skip = SkipList(spec)](benchmark::State& state) {
+                                   NoSymbolWithPasses(state, skip);
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 }  // namespace
 }  // namespace quillon

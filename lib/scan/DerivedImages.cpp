@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/DownscaledLuminance.h"
-#include "core/GlobalThresholdBinarizer.h"
 #include "core/HybridBinarizer.h"
 
 namespace quillon {
@@ -18,7 +17,6 @@ struct TLuminanceEntry {
 };
 
 constexpr char kInverted[] = "inverted hybrid matrix";
-constexpr char kGlobal[] = "global threshold matrix";
 
 std::string DownscaledKey(int factor) { return "luminance/" + std::to_string(factor); }
 std::string DownscaledHybridKey(int factor) {
@@ -69,13 +67,6 @@ const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
     const TBitMatrix* hybrid = HybridMatrix(state);
     if (hybrid == nullptr) return nullptr;
     return std::make_unique<TBitMatrix>(Inverted(*hybrid));
-  });
-}
-
-const TBitMatrix* GlobalThresholdMatrix(TScanState& state) {
-  return MemoMatrix(state, kGlobal, [&]() -> std::unique_ptr<TBitMatrix> {
-    const std::shared_ptr<TLuminanceSource> half = DownscaledLuminance(state, 2);
-    return half ? TGlobalThresholdBinarizer(half).BlackMatrix() : nullptr;
   });
 }
 

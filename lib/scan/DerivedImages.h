@@ -22,8 +22,4 @@ const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor);
 // The hybrid matrix with every bit flipped: light-on-dark symbols become dark on light.
 const TBitMatrix* InvertedHybridMatrix(TScanState& state);
 
-// One threshold for the whole greyscale shrunk by 2 (see TGlobalThresholdBinarizer): the
-// shrunk image holds the symbols this earns, at a quarter of the cost.
-const TBitMatrix* GlobalThresholdMatrix(TScanState& state);
-
 }  // namespace quillon

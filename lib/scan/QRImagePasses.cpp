@@ -74,8 +74,4 @@ void ScanQRQuarter(TScanState& state) {
   ScanMatrix(state, DownscaledHybridMatrix(state, 4), 4, TSearch::TriplesAndShapes);
 }
 
-void ScanQRGlobalThreshold(TScanState& state) {
-  ScanMatrix(state, GlobalThresholdMatrix(state), 2, TSearch::TriplesAndShapes);
-}
-
 }  // namespace quillon

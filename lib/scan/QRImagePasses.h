@@ -6,8 +6,7 @@ namespace quillon {
 
 // Further QR passes over other images of the scan's greyscale (see DerivedImages.h), each
 // searching its black matrix by every plausible finder triple (see ReadQRByTriples), the
-// quartered and the globally thresholded images also by finder shapes (see
-// ReadQRCodesByShape).
+// quartered image also by finder shapes (see ReadQRCodesByShape).
 
 // The readers' own hybrid matrix, every row of small images: small symbols, turned ones
 // whose finder patterns cross few rows in proportion, and symbols whose data holds
@@ -18,8 +17,5 @@ void ScanQRInverted(TScanState& state);
 // The greyscale shrunk by 2, then by 4: very large modules, heavy pixel noise and moire.
 void ScanQRHalf(TScanState& state);
 void ScanQRQuarter(TScanState& state);
-// One threshold for the whole image (shrunk by 2): glare and soft contrast that local
-// thresholds break up.
-void ScanQRGlobalThreshold(TScanState& state);
 
 }  // namespace quillon

@@ -18,7 +18,6 @@ std::span<const TScanPass> ScanPasses() {
       {"qr-half", "qr", ScanQRHalf},
       {"qr-shapes-half", "qr", RunQRShapeHalfPass},
       {"qr-quarter", "qr", ScanQRQuarter},
-      {"qr-global", "qr", ScanQRGlobalThreshold},
       {"qr-inverted", "qr", ScanQRInverted},
   };
   return kPasses;

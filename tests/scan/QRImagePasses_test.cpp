@@ -35,14 +35,6 @@ TTestImage Inverted(TTestImage image) {
   return image;
 }
 
-// Grey levels squeezed into [low, high].
-TTestImage Squeezed(TTestImage image, int low, int high) {
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      image.setGrey(x, y, low + image.grey(x, y) * (high - low) / 255);
-  return image;
-}
-
 // Each pass with the image it exists for: the readers' path alone reads nothing, the pass
 // reads the symbol.
 TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
@@ -71,7 +63,6 @@ TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
     test::AddNoise(large, 100, 5);
     cases.push_back({"qr-quarter", large, text});
   }
-  cases.push_back({"qr-global", Squeezed(test::RenderUpright(small, 30), 90, 150), text});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pass);
     EXPECT_FALSE(ScanWithOnly(c.image, ""));

@@ -135,8 +135,8 @@ TEST(QRShapePassTest, HalvedImageForLargeModules) {
   // Sensor noise: inside a module it is all the local thresholds see.
   test::AddNoise(image, 30, 7);
 
-  // The quartered and the globally thresholded images' passes read it by its shapes too.
-  const THintDictionary withoutHalf = Skipping("qr-shapes-half,qr-quarter,qr-global");
+  // The quartered image's pass reads it by its shapes too.
+  const THintDictionary withoutHalf = Skipping("qr-shapes-half,qr-quarter");
   EXPECT_TRUE(TScanManager(TBarcodeFormat::AUTO, &withoutHalf).ScanAll(image.view()).empty());
   const auto read = TScanManager().ScanAll(image.view());
   ASSERT_EQ(read.size(), 1u);
