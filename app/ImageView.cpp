@@ -1,6 +1,7 @@
 #include "ImageView.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <QPainter>
@@ -11,6 +12,16 @@ namespace {
 // A bright line on a dark rim stands out on light paper and on dark scenes alike.
 const QColor kOutlineColour(40, 220, 70);
 const QColor kRimColour(0, 60, 20, 160);
+
+// Four pixels, thinner round a symbol small in the view so that its modules stay visible.
+double LineWidth(const QPolygonF& shape, bool closed) {
+  constexpr double kWidth = 4;
+  if (!closed) return kWidth;
+  double shortest = std::numeric_limits<double>::max();
+  for (qsizetype i = 0; i < shape.size(); ++i)
+    shortest = std::min(shortest, QLineF(shape[i], shape[(i + 1) % shape.size()]).length());
+  return std::clamp(shortest / 10, 1.0, kWidth);
+}
 
 }  // namespace
 
@@ -67,10 +78,11 @@ void TImageView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(placement.target);
   painter.setOpacity(opacity);
-  for (const auto& [colour, width] : {std::pair{kRimColour, 7}, std::pair{kOutlineColour, 4}}) {
-    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const TSymbolOutline& outline : outlines_) {
-      const QPolygonF shape = InView(outline, placement);
+  for (const TSymbolOutline& outline : outlines_) {
+    const QPolygonF shape = InView(outline, placement);
+    const double width = LineWidth(shape, outline.closed);
+    for (const auto& [colour, extra] : {std::pair{kRimColour, 3.0}, std::pair{kOutlineColour, 0.0}}) {
+      painter.setPen(QPen(colour, width + extra, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       if (shape.size() == 1)
         painter.drawPoint(shape.front());
       else if (outline.closed)

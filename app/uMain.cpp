@@ -419,10 +419,13 @@ void TMainForm::ShowResult(const std::vector<TScannedSymbol>& symbols, const TSc
     imgCamera->SetOutlines(std::move(outlines));
   }
   // The first symbol is the one a single-symbol scan gives: a camera text already listed
-  // selects its entry. The frame's new texts go to the top in the order they were read.
-  int row = 0;
+  // selects its entry. The frame's new texts go to the top in the order they were read, all
+  // of them before the first message holds the rest up.
+  QStringList inserted;
   for (size_t i = 0; i < symbols.size(); ++i)
-    if (ListSymbol(symbols[i], job.kind, i == 0, row)) ++row;
+    if (ListSymbol(symbols[i], job.kind, i == 0, static_cast<int>(inserted.size())))
+      inserted << symbols[i].text;
+  for (const QString& text : inserted) FDialogs->ShowMessage(this, QStringLiteral("SCANNED: ") + text);
 }
 
 bool TMainForm::ListSymbol(const TScannedSymbol& symbol, TScanKind kind, bool select, int row) {
@@ -436,7 +439,6 @@ bool TMainForm::ListSymbol(const TScannedSymbol& symbol, TScanKind kind, bool se
   lbBarcodes->insertItem(
       row, NewEntryItem({symbol.text, symbol.symbology, symbol.details,
                          QDateTime::currentDateTime()}));
-  FDialogs->ShowMessage(this, QStringLiteral("SCANNED: ") + symbol.text);
   return true;
 }
 

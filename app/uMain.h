@@ -124,8 +124,8 @@ class TMainForm : public QWidget {
   void ScanTask(const TScanJob& job);  // pool thread
   TScanResults DefaultScan(const TBitmapView& view, TScanKind kind);  // pool thread
   void ShowResult(const std::vector<TScannedSymbol>& symbols, const TScanJob& job);  // main thread
-  // Inserts a text at row with its message; a camera text already listed is not inserted
-  // again, and its entry is selected when select is set. True when inserted.
+  // Inserts a text at row; a camera text already listed is not inserted again, and its
+  // entry is selected when select is set. True when inserted.
   bool ListSymbol(const TScannedSymbol& symbol, TScanKind kind, bool select, int row);
 
   std::unique_ptr<TScanManager> FScanManager;

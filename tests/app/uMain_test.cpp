@@ -280,8 +280,8 @@ class MainFormTest : public QObject {
     QVERIFY(scans.calls.load() >= 3);
   }
 
-  // Every symbol of a camera frame is outlined and every new text listed, in the order read;
-  // the first, seen again, selects its entry as a single symbol does.
+  // Every symbol of a camera frame is outlined and every new text listed, in the order read,
+  // before the first message; the first, seen again, selects its entry as a single symbol does.
   void everySymbolOfAFrame() {
     TWindow w({Blank()}, 100);
     std::atomic<int> calls{0};
@@ -298,10 +298,16 @@ class MainFormTest : public QObject {
       ++calls;
       return results;
     });
+    QStringList listedAtFirstMessage;
+    w.dialogs.holdMs = 1;
+    w.dialogs.onOpen = [&] {
+      if (listedAtFirstMessage.isEmpty()) listedAtFirstMessage = w.Listed();
+    };
     w.form->Barcodes()->addItem("older");
     w.ClickCamera();  // empties the list
-    QTRY_COMPARE(w.Listed(), (QStringList{"first", "second"}));
-    QCOMPARE(w.dialogs.messages, (QStringList{"SCANNED: first", "SCANNED: second"}));
+    QTRY_COMPARE(w.dialogs.messages, (QStringList{"SCANNED: first", "SCANNED: second"}));
+    QCOMPARE(listedAtFirstMessage, (QStringList{"first", "second"}));
+    QCOMPARE(w.Listed(), (QStringList{"first", "second"}));
     QCOMPARE(w.form->PreviewView()->OutlinesInView().size(), size_t{2});
     w.form->Barcodes()->setCurrentRow(1);
     const int seen = calls;
