@@ -1,62 +1,82 @@
 #include "ImageFile.h"
 
-#include <stb/stb_image.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
+
+#include "image/Decoders.h"
 
 namespace quillon::cli {
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
+// No format spends more than this on a pixel, so a larger file cannot hold an image within
+// the pixel limit; refusing it spares reading it.
+constexpr int64_t kMaxFileBytesPerPixel = 16;
+constexpr int64_t kMaxHeaderBytes = 16 << 20;
+
+std::vector<uint8_t> ReadAll(const std::string& path, int64_t maxPixels) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(std::strerror(errno));
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const int64_t limit =
+      kMaxHeaderBytes + std::min(maxPixels, (INT64_MAX - kMaxHeaderBytes) / kMaxFileBytesPerPixel) *
+                            kMaxFileBytesPerPixel;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && std::filesystem::is_regular_file(path, ec) && static_cast<int64_t>(size) > limit)
+    throw std::runtime_error("file of " + std::to_string(size) +
+                             " bytes is too large for an image within the pixel limit");
+  std::vector<uint8_t> data;
+  if (!ec) data.reserve(size);
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    data.insert(data.end(), buffer, buffer + in.gcount());
+    if (static_cast<int64_t>(data.size()) > limit)
+      throw std::runtime_error("file is too large for an image within the pixel limit");
+  }
   if (in.bad()) throw std::runtime_error(std::strerror(errno));
   return data;
 }
 
-bool IsJpeg(const std::vector<uint8_t>& data) {
-  return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+bool StartsWith(std::span<const uint8_t> file, std::string_view magic, size_t at = 0) {
+  return file.size() >= at + magic.size() &&
+         std::memcmp(file.data() + at, magic.data(), magic.size()) == 0;
 }
 
-// The JPEG decoder fills a cut-off scan with grey instead of failing, so a missing
-// end-of-image marker is the one sign of a truncated file.
-bool HasJpegEnd(const std::vector<uint8_t>& data) {
-  for (size_t i = data.size(); i >= 2 && i + 64 >= data.size(); --i)
-    if (data[i - 2] == 0xFF && data[i - 1] == 0xD9) return true;
-  return false;
+using TDecoder = TRgbaImage (*)(std::span<const uint8_t>, int64_t);
+
+// The format from the file's first bytes; the name is never trusted.
+TDecoder DecoderFor(std::span<const uint8_t> file) {
+  if (StartsWith(file, "\x89PNG\r\n\x1A\n")) return DecodePng;
+  if (StartsWith(file, "\xFF\xD8\xFF")) return DecodeJpeg;
+  if (StartsWith(file, "GIF87a") || StartsWith(file, "GIF89a")) return DecodeGif;
+  if (StartsWith(file, std::string_view("II*\0", 4)) ||
+      StartsWith(file, std::string_view("MM\0*", 4)))
+    return DecodeTiff;
+  if (StartsWith(file, "RIFF") && StartsWith(file, "WEBP", 8)) return DecodeWebp;
+  if (StartsWith(file, "BM")) return DecodeBmp;
+  if (file.size() >= 3 && file[0] == 'P' && file[1] >= '1' && file[1] <= '6' &&
+      std::isspace(file[2]))
+    return DecodePnm;
+  return nullptr;
 }
 
 }  // namespace
 
 TImageFile TImageFile::Load(const std::string& path, int64_t maxPixels) {
-  const std::vector<uint8_t> data = ReadAll(path);
-  if (data.empty()) throw std::runtime_error("empty file");
-  if (data.size() > static_cast<size_t>(INT32_MAX)) throw std::runtime_error("file too large");
-  const int size = static_cast<int>(data.size());
+  return Decode(ReadAll(path, maxPixels), maxPixels);
+}
 
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data.data(), size, &width, &height, &channels))
-    throw std::runtime_error("not a readable image (" + std::string(stbi_failure_reason()) + ")");
-  if (width <= 0 || height <= 0) throw std::runtime_error("image has no pixels");
-  if (static_cast<int64_t>(width) * height > maxPixels)
-    throw std::runtime_error("image of " + std::to_string(width) + "x" + std::to_string(height) +
-                             " pixels exceeds the limit of " + std::to_string(maxPixels) +
-                             " pixels");
-  if (IsJpeg(data) && !HasJpegEnd(data)) throw std::runtime_error("truncated JPEG file");
-
-  uint8_t* pixels = stbi_load_from_memory(data.data(), size, &width, &height, &channels, 4);
-  if (pixels == nullptr)
-    throw std::runtime_error("corrupt image (" + std::string(stbi_failure_reason()) + ")");
-  return TImageFile(std::shared_ptr<uint8_t>(pixels, stbi_image_free), width, height);
+TImageFile TImageFile::Decode(std::span<const uint8_t> file, int64_t maxPixels) {
+  if (file.empty()) throw std::runtime_error("empty file");
+  const TDecoder decode = DecoderFor(file);
+  if (!decode) throw std::runtime_error("not a readable image (unknown format)");
+  TRgbaImage image = decode(file, maxPixels);
+  const int width = image.width(), height = image.height();
+  return TImageFile(image.release(), width, height);
 }
 
 TBitmapView TImageFile::view() const {

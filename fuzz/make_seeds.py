@@ -3,8 +3,10 @@
 laid out as each target reads its input (see the comment at the top of each *_fuzz.cpp)."""
 import os
 import random
+import struct
 import subprocess
 import sys
+import tempfile
 
 
 def run(args):
@@ -70,6 +72,68 @@ BIT_STREAMS = [
 ]
 
 
+def pnm(kind, modules, scale, plain):
+    """A PBM (kind 1), PGM (2) or PPM (3) of the module grid, plain or raw."""
+    side = len(modules) * scale
+    dark = [[modules[y // scale][x // scale] for x in range(side)] for y in range(side)]
+    header = b'P%d\n# seed\n%d %d\n' % (kind if plain else kind + 3, side, side) + (b'' if kind == 1 else b'255\n')
+    if plain:
+        values = {1: lambda d: [int(d)], 2: lambda d: [0 if d else 255], 3: lambda d: [0 if d else 255, 40, 200]}[kind]
+        return header + '\n'.join(' '.join(str(v) for d in row for v in values(d)) for row in dark).encode() + b'\n'
+    if kind == 1:
+        return header + b''.join(bytes(pack_bits(row)) for row in dark)
+    return header + bytes(v for row in dark for d in row for v in ([0 if d else 255] * (3 if kind == 3 else 1)))
+
+
+def bmp8(modules, scale):
+    """An 8-bit BMP with a two-colour palette, bottom-up rows padded to four bytes."""
+    side = len(modules) * scale
+    rows = [bytes(1 if modules[y // scale][x // scale] else 0 for x in range(side)) for y in reversed(range(side))]
+    stride = (side + 3) // 4 * 4
+    pixels = b''.join(row + b'\0' * (stride - side) for row in rows)
+    palette = b'\xff\xff\xff\0' + b'\0\0\0\0'
+    offset = 14 + 40 + len(palette)
+    return (b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) +
+            struct.pack('<IiiHHIIiiII', 40, side, side, 1, 8, 0, len(pixels), 2835, 2835, 2, 0) + palette + pixels)
+
+
+def exif_turned(jpeg, orientation):
+    """The JPEG with an EXIF segment saying how to turn it, right after its start marker."""
+    tiff = b'II*\0' + struct.pack('<IHHHIHH', 8, 1, 0x0112, 3, 1, orientation, 0) + b'\0\0\0\0'
+    payload = b'Exif\0\0' + tiff
+    return jpeg[:2] + b'\xff\xe1' + struct.pack('>H', len(payload) + 2) + payload + jpeg[2:]
+
+
+def image_files():
+    """Small files of every format the image loader reads, each holding a QR symbol."""
+    files = {}
+    symbol = qr_modules('IMAGE FILE 42', 'M')
+    quiet = [False] * (len(symbol) + 8)
+    modules = [quiet] * 4 + [[False] * 4 + row + [False] * 4 for row in symbol] + [quiet] * 4
+    with tempfile.TemporaryDirectory() as work:
+        def path(name):
+            return os.path.join(work, name)
+
+        for kind in ('PNG', 'GIF', 'TIF', 'BMP'):
+            name = 'qr.' + kind.lower()
+            run(['zint', '-b', '58', '--scale=2', '--filetype=' + kind, '-o', path(name), '-d', 'IMAGE FILE 42'])
+            files[name] = open(path(name), 'rb').read()
+        with open(path('qr.ppm'), 'wb') as f:
+            f.write(pnm(3, modules, 3, False))
+        for name, args in (('qr.jpg', []), ('qr_progressive.jpg', ['-progressive']), ('qr_grey.jpg', ['-grayscale'])):
+            run(['cjpeg', '-quality', '85'] + args + ['-outfile', path(name), path('qr.ppm')])
+            files[name] = open(path(name), 'rb').read()
+        files['qr_turned.jpg'] = exif_turned(files['qr.jpg'], 6)
+        for name, args in (('qr.webp', ['-q', '80']), ('qr_lossless.webp', ['-lossless'])):
+            run(['cwebp', '-quiet'] + args + [path('qr.png'), '-o', path(name)])
+            files[name] = open(path(name), 'rb').read()
+    for kind, extension in ((1, 'pbm'), (2, 'pgm'), (3, 'ppm')):
+        files['qr.' + extension] = pnm(kind, modules, 2, False)
+        files['qr_plain.' + extension] = pnm(kind, modules, 1, True)
+    files['qr8.bmp'] = bmp8(modules, 2)
+    return files
+
+
 def main(top):
     def write(target, name, data):
         os.makedirs(os.path.join(top, target), exist_ok=True)
@@ -114,6 +178,8 @@ def main(top):
         padding = [0xEC, 0x11] * 3
         write('bitstream', 'stream%d' % n, [0, n % 4] + bit_stream(fields) + padding)
         write('bitstream', 'stream%d_v20' % n, [19, n % 4 | 8] + bit_stream(fields) + padding)
+    for name, data in image_files().items():
+        write('image_file', name, data)
     random.seed(1)
     write('reed_solomon', 'zero', [0, 10] + [0] * 26)
     for field in range(8):

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "ImageFile.h"
+#include "support/ImageWriters.h"
 
 namespace quillon::test {
 
@@ -64,6 +65,8 @@ void WriteImageFile(const TTestImage& image, const std::filesystem::path& path) 
     ok = stbi_write_jpg(name.c_str(), image.width, image.height, 4, rgba.data(), 90);
   else if (extension == ".bmp")
     ok = stbi_write_bmp(name.c_str(), image.width, image.height, 4, rgba.data());
+  else
+    ok = WriteWithCodecLibrary(image, path);
   if (!ok) ADD_FAILURE() << "cannot write " << path;
 }
 

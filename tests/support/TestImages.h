@@ -26,7 +26,8 @@ struct TTestImage {
 // Loads an image file through the command-line scanner's loader; fails the test on error.
 TTestImage LoadImageFile(const std::filesystem::path& path);
 
-// Writes image as PNG, JPEG (quality 90) or BMP, chosen by the extension of path.
+// Writes image as PNG, JPEG (quality 90), BMP, GIF, TIFF, WebP, PGM or PPM, chosen by the
+// extension of path (see ImageWriters.h for the last five).
 void WriteImageFile(const TTestImage& image, const std::filesystem::path& path);
 
 // A fresh directory for one test's files, removed when the object goes.
