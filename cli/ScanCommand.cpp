@@ -166,9 +166,9 @@ TFileOutput ScanFile(const TInput& input, const TOptions& options, TScanManager&
 }
 
 constexpr const char* kDescription =
-    "Decode the barcodes in image files (PNG, JPEG, BMP, GIF, PGM/PPM, TGA) and print their "
-    "text; with several files each line starts with the file name. A folder stands for the "
-    "image files in it, in name order; - reads an image from standard input.";
+    "Decode the barcodes in image files (PNG, JPEG, GIF, TIFF, WebP, BMP, PBM/PGM/PPM) and "
+    "print their text; with several files each line starts with the file name. A folder "
+    "stands for the image files in it, in name order; - reads an image from standard input.";
 
 constexpr const char* kFooter =
     "Formats: QR_CODE, CODE_128, CODE_93, CODE_39, CODABAR, ITF, EAN_13, EAN_8, UPC_A, UPC_E, "
