@@ -2,7 +2,9 @@
 # Soak test of the reader window: replays folders of photos as the camera at 30 frames a second
 # under Xvfb for a long time (an hour by default), samples the window's resident memory every
 # minute, then prints the samples, the growth after warm-up and the window's own frame counts
-# and worst main-thread stall.
+# and worst main-thread stall. The window opens a modal box for every new text and every
+# error; an attendant presses Return on each (xdotool), as a user at the screen would, since
+# unanswered boxes hold the scan pool's threads.
 #
 #   scripts/soak.sh [--seconds N] [--interval N] [--binary PATH] [--log FILE] DIR...
 set -euo pipefail
@@ -31,20 +33,33 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 log="${log:-$work/samples.txt}"
 
+command -v xdotool >/dev/null || { echo "soak.sh: needs xdotool" >&2; exit 2; }
+display=90
+while [[ -e "/tmp/.X$display-lock" ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 1 50); do [[ -e "/tmp/.X11-unix/X$display" ]] && break; sleep 0.1; done
+
 replays=()
 for dir in "$@"; do replays+=(--replay "$dir"); done
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$binary" "${replays[@]}" --fps 30 --measure "$seconds" >"$work/out.txt" 2>"$work/err.txt" &
-runner=$!
+"$binary" "${replays[@]}" --fps 30 --measure "$seconds" >"$work/out.txt" 2>"$work/err.txt" &
+window=$!
 
-# xvfb-run starts the window as its child; its pid appears once Xvfb is up.
-window=""
-for _ in $(seq 1 100); do
-  window="$(pgrep -n -P "$runner" -f "$(basename "$binary")" || true)"
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
-[[ -n "$window" ]] || { echo "soak.sh: the window did not start" >&2; cat "$work/err.txt" >&2; exit 1; }
+# Answers the message boxes: with more than the main window shown, the top box has the focus.
+answered=0
+attend() {
+  while kill -0 "$window" 2>/dev/null; do
+    if [[ "$(xdotool search --onlyvisible --pid "$window" 2>/dev/null | wc -l)" -gt 1 ]]; then
+      xdotool key Return 2>/dev/null || true
+      answered=$((answered + 1))
+      echo "$answered" >"$work/answered"
+    fi
+    sleep 0.2
+  done
+}
+attend &
 
 : >"$log"
 start=$(date +%s)
@@ -56,7 +71,7 @@ while kill -0 "$window" 2>/dev/null; do
     sleep 1
   done
 done
-wait "$runner" || { echo "soak.sh: the window failed" >&2; cat "$work/err.txt" >&2; exit 1; }
+wait "$window" || { echo "soak.sh: the window failed" >&2; cat "$work/err.txt" >&2; exit 1; }
 
 echo "seconds rss_kib"
 cat "$log"
@@ -71,3 +86,4 @@ awk 'NR > 0 { t[NR] = $1; r[NR] = $2 }
               t[skip + 1], first / 1024, t[NR], r[NR] / 1024, peak / 1024, (r[NR] - first) / 1024
      }' "$log"
 cat "$work/out.txt"
+echo "message boxes answered: $(cat "$work/answered" 2>/dev/null || echo 0)"
