@@ -69,9 +69,21 @@ tsan() {
   local source
   for source in "$top"/tests/app/*_test.cpp; do programs+=("quillon_app_$(basename "$source" .cpp)"); done
   cmake --build "$top/build-tsan" -j "$jobs" --target "${programs[@]}"
-  TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 second_deadlock_stack=1 suppressions=$top/scripts/tsan.supp" \
+  # Reports go to files, so that a race fails the step even in a run that a retry passes:
+  # the window's tests measure progress in real time, which a slow sanitizer build on a busy
+  # machine may miss once.
+  mkdir -p "$work/tsan"
+  local status=0
+  TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 second_deadlock_stack=1 log_path=$work/tsan/report suppressions=$top/scripts/tsan.supp" \
     QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" -R '^(ConcurrentScan|app\.)'
+    ctest --test-dir "$top/build-tsan" --output-on-failure --repeat until-pass:3 \
+      -R '^(ConcurrentScan|app\.)' || status=1
+  if compgen -G "$work/tsan/report*" >/dev/null; then
+    cat "$work"/tsan/report*
+    echo "ThreadSanitizer: reports above"
+    return 1
+  fi
+  return $status
 }
 
 status=0
