@@ -201,8 +201,11 @@ void ScanBarRegions(TScanState& state) {
     // supplement's bars are shorter, and a line past their end misses it.
     std::vector<std::unique_ptr<TReadResult>> plain;
     bool reported = false;
-    for (const TImageLine& line : RegionLines(region, state.Width(), state.Height(), across)) {
+    const std::vector<TImageLine> lines = RegionLines(region, state.Width(), state.Height(), across);
+    for (const TImageLine& line : lines) {
       auto result = scanner.Decode(line, across);
+      // A centre line with too few edges for any symbol: bars of a few strokes, no symbol.
+      if (!result && &line == &lines.front() && scanner.LastEdges() < kMinEdges) break;
       if (!result) continue;
       if (IsRetail(result->BarcodeFormat()) && !HasSupplement(*result)) {
         plain.push_back(std::move(result));

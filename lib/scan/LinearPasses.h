@@ -31,6 +31,8 @@ class TLineScanner {
   std::unique_ptr<TReadResult> Decode(const TImageLine& line, TAcross across);
   // The edges of the grey signal along line.
   int CountEdges(const TImageLine& line, TAcross across);
+  // The edges of the line that Decode or CountEdges sampled last.
+  int LastEdges() const { return static_cast<int>(edges_.size()); }
 
  private:
   // The readers' result for the samples [from, from + count) of the last sampled line, read
