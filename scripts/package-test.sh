@@ -7,8 +7,8 @@
 # with -DBUILD_SHARED_LIBS=ON, also checks the shared library's SONAME and exported symbols.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$top/build}"
-shared="${2:-}"
+build="$(cd "${1:-$top/build}" && pwd)"
+shared="${2:+$(cd "$2" && pwd)}"
 python="${PYTHON:-/usr/bin/python3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
