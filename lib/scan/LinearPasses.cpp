@@ -73,6 +73,27 @@ bool Report(TScanState& state, TLineAgreement& agreement, std::unique_ptr<TReadR
   return true;
 }
 
+// Reports a line's reading, but holds back a retail reading without a supplement while
+// other lines may still cross one: the supplement's bars are shorter, and a line past their
+// end misses it. True when the state took the reading.
+bool ReportOrHold(TScanState& state, TLineAgreement& agreement,
+                  std::unique_ptr<TReadResult> result,
+                  std::vector<std::unique_ptr<TReadResult>>& held) {
+  if (result && IsRetail(result->BarcodeFormat()) && !HasSupplement(*result)) {
+    held.push_back(std::move(result));
+    return false;
+  }
+  return Report(state, agreement, std::move(result));
+}
+
+// Reports the readings held back; one the state already holds with its supplement is dropped
+// there as a repeat.
+void ReportHeld(TScanState& state, TLineAgreement& agreement,
+                std::vector<std::unique_ptr<TReadResult>>& held) {
+  for (auto& result : held) Report(state, agreement, std::move(result));
+  held.clear();
+}
+
 }  // namespace
 
 TLineScanner::TLineScanner(const TScanState& state)
@@ -197,26 +218,16 @@ void ScanBarRegions(TScanState& state) {
     const TAcross across = RegionAcross(region);
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
     if (!span || scanner.CountEdges(*span, across) < kMinRegionEdges) continue;
-    // Retail readings without a supplement wait for the region's other lines: the
-    // supplement's bars are shorter, and a line past their end misses it.
-    std::vector<std::unique_ptr<TReadResult>> plain;
+    std::vector<std::unique_ptr<TReadResult>> held;
     bool reported = false;
     const std::vector<TImageLine> lines = RegionLines(region, state.Width(), state.Height(), across);
     for (const TImageLine& line : lines) {
       auto result = scanner.Decode(line, across);
       // A centre line with too few edges for any symbol: bars of a few strokes, no symbol.
       if (!result && &line == &lines.front() && scanner.LastEdges() < kMinEdges) break;
-      if (!result) continue;
-      if (IsRetail(result->BarcodeFormat()) && !HasSupplement(*result)) {
-        plain.push_back(std::move(result));
-        continue;
-      }
-      if ((reported = Report(state, agreement, std::move(result)))) break;
+      if ((reported = ReportOrHold(state, agreement, std::move(result), held))) break;
     }
-    for (auto& result : plain) {
-      if (reported) break;
-      reported = Report(state, agreement, std::move(result));
-    }
+    if (!reported) ReportHeld(state, agreement, held);
     if (state.Satisfied()) return;
   }
 }
@@ -232,6 +243,7 @@ void ScanLineGrid(TScanState& state) {
   const float reach = std::hypot(cx, cy);
   TLineScanner scanner(state);
   TLineAgreement agreement;
+  std::vector<std::unique_ptr<TReadResult>> held;
   for (int degrees = 0; degrees < 180; degrees += 15) {
     const float angle = degrees * static_cast<float>(std::numbers::pi) / 180;
     const float dx = std::cos(angle);
@@ -244,11 +256,12 @@ void ScanLineGrid(TScanState& state) {
         const auto line = LineThrough(width, height, cx - dy * offset, cy + dx * offset, dx, dy,
                                       kAcross);
         if (!line) continue;
-        Report(state, agreement, scanner.Decode(*line, kAcross));
+        ReportOrHold(state, agreement, scanner.Decode(*line, kAcross), held);
         if (state.Satisfied()) return;
       }
     }
   }
+  ReportHeld(state, agreement, held);
 }
 
 }  // namespace quillon
