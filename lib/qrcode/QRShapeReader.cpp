@@ -16,6 +16,9 @@ namespace {
 // shapes that come from the symbols' data or the scene.
 constexpr size_t kGridsPerShape = 3;
 constexpr size_t kGridsPerImage = 12;
+// And at most this many in all: a sheet of a hundred symbols needs a few hundred, while an
+// image tiled with finder-like shapes would otherwise pay three for each of kMaxShapes.
+constexpr size_t kMaxGrids = 600;
 // Shapes grouped at most, in raster order: bounds the pairing work on images tiled with
 // finder-like shapes, far above the few hundred of a sheet of symbols.
 constexpr size_t kMaxShapes = 1500;
@@ -48,7 +51,7 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
   const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);
 
   std::vector<bool> used(shapes.size(), false);
-  size_t budget = kGridsPerImage + kGridsPerShape * shapes.size();
+  size_t budget = std::min(kMaxGrids, kGridsPerImage + kGridsPerShape * shapes.size());
   TQRDecoder decoder;
   for (const FinderTriple& triple : triples) {
     if (budget == 0) break;
