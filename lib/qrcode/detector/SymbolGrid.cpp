@@ -327,6 +327,41 @@ PointF SymbolGrid::toImage(PointF p, Placement placement) const {
   return map_.map(p);
 }
 
+std::vector<PointF> SymbolGrid::modulePositions(Placement placement) const {
+  const int n = dimension_;
+  std::vector<PointF> positions(static_cast<size_t>(n) * n);
+  const bool aligned = controls_.size() > fixedControls_ && placement != Placement::Plain;
+  // The offsets near the alignment patterns change slowly: taken on a lattice every few
+  // modules and interpolated in between, not searched for at every module.
+  constexpr int kStep = 4;
+  const int nodes = n / kStep + 2;
+  std::vector<PointF> lattice;
+  if (aligned) {
+    const std::vector<PointF>& offsets =
+        placement == Placement::Timed ? timedOffsets_ : plainOffsets_;
+    lattice.resize(static_cast<size_t>(nodes) * nodes);
+    for (int j = 0; j < nodes; ++j)
+      for (int i = 0; i < nodes; ++i)
+        lattice[static_cast<size_t>(j) * nodes + i] =
+            offsetAt({static_cast<double>(i * kStep), static_cast<double>(j * kStep)}, offsets);
+  }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const PointF p{x + 0.5, y + 0.5};
+      PointF at = map_.map(placement == Placement::Timed ? warped(p) : p);
+      if (aligned) {
+        const double u = p.x / kStep, v = p.y / kStep;
+        const int i = static_cast<int>(u), j = static_cast<int>(v);
+        const double fu = u - i, fv = v - j;
+        const auto node = [&](int a, int b) { return lattice[static_cast<size_t>(b) * nodes + a]; };
+        at = at + (1 - fv) * ((1 - fu) * node(i, j) + fu * node(i + 1, j)) +
+             fv * ((1 - fu) * node(i, j + 1) + fu * node(i + 1, j + 1));
+      }
+      positions[static_cast<size_t>(y) * n + x] = at;
+    }
+  return positions;
+}
+
 void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
   const TVersion* version = TVersion::getProvisionalVersionForDimension(dimension_);
   if (version == nullptr) return;
@@ -388,9 +423,10 @@ void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
 std::unique_ptr<TBitMatrix> SymbolGrid::sample(const TBitMatrix& image,
                                                Placement placement) const {
   auto bits = std::make_unique<TBitMatrix>(dimension_);
+  const std::vector<PointF> positions = modulePositions(placement);
   for (int y = 0; y < dimension_; ++y)
     for (int x = 0; x < dimension_; ++x) {
-      PointF at = toImage({x + 0.5, y + 0.5}, placement);
+      PointF at = positions[static_cast<size_t>(y) * dimension_ + x];
       // A sample up to a pixel outside is taken from the border.
       if (!(at.x >= -1 && at.y >= -1 && at.x <= image.width() + 1.0 &&
             at.y <= image.height() + 1.0))
@@ -407,9 +443,10 @@ std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int widt
                                                    Placement placement) const {
   const int n = dimension_;
   std::vector<double> values(static_cast<size_t>(n) * n);
+  const std::vector<PointF> positions = modulePositions(placement);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const PointF at = toImage({x + 0.5, y + 0.5}, placement) - PointF{0.5, 0.5};
+      const PointF at = positions[static_cast<size_t>(y) * n + x] - PointF{0.5, 0.5};
       if (!(at.x >= -1 && at.y >= -1 && at.x <= width && at.y <= height)) return nullptr;
       const double fx = std::clamp(at.x, 0.0, width - 1.0), fy = std::clamp(at.y, 0.0, height - 1.0);
       const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);

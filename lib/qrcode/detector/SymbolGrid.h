@@ -65,6 +65,8 @@ class SymbolGrid {
 
   int dimension_;
   Homography map_;
+  // Image positions of every module's centre, row by row.
+  std::vector<PointF> modulePositions(Placement placement) const;
   // The mean offset from the map of the controls nearest p.
   PointF offsetAt(PointF p, const std::vector<PointF>& offsets) const;
   void addControl(PointMatch control);
