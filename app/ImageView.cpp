@@ -26,8 +26,8 @@ double LineWidth(const QPolygonF& shape, bool closed) {
 }  // namespace
 
 TImageView::TImageView(QWidget* parent) : QWidget(parent) {
-  fade_.setInterval(40);
-  connect(&fade_, &QTimer::timeout, this, [this] {
+  fadeTimer_.setInterval(40);
+  connect(&fadeTimer_, &QTimer::timeout, this, [this] {
     if (OutlineOpacity() <= 0) ClearOutlines();
     update();
   });
@@ -39,22 +39,27 @@ void TImageView::SetBitmap(QImage bitmap, const TPreviewCrop& crop) {
   update();
 }
 
-void TImageView::SetOutlines(std::vector<TSymbolOutline> outlines) {
+void TImageView::SetOutlines(std::vector<TSymbolOutline> outlines, bool fade) {
   outlines_ = std::move(outlines);
+  fade_ = fade;
   readAt_.start();
-  fade_.start();
+  if (fade)
+    fadeTimer_.start();
+  else
+    fadeTimer_.stop();
   update();
 }
 
 void TImageView::ClearOutlines() {
   outlines_.clear();
   readAt_.invalidate();
-  fade_.stop();
+  fadeTimer_.stop();
   update();
 }
 
 double TImageView::OutlineOpacity() const {
   if (outlines_.empty() || !readAt_.isValid()) return 0;
+  if (!fade_) return 1;
   const qint64 age = readAt_.elapsed();
   if (age <= kHoldMs) return 1;
   return std::max(0.0, 1.0 - static_cast<double>(age - kHoldMs) / kFadeMs);

@@ -13,8 +13,8 @@
 namespace quillon::app {
 
 // Shows the bitmap it holds scaled to fit, centred, keeping its shape, and over it the
-// outlines of the symbols last read from the frame, which fade once no reading has renewed
-// them for a while.
+// outlines of the symbols last read from it; over live frames they fade once no reading has
+// renewed them for a while.
 class TImageView : public QWidget {
  public:
   // Outlines stay fully drawn this long after their reading, then fade out over kFadeMs.
@@ -30,8 +30,9 @@ class TImageView : public QWidget {
     SetBitmap(std::move(bitmap), WholeImage(size));
   }
 
-  // Replaces the outlines (frame coordinates) by those of a new reading.
-  void SetOutlines(std::vector<TSymbolOutline> outlines);
+  // Replaces the outlines (frame coordinates) by those of a new reading. Outlines over a live
+  // frame fade; those over a still image stay until it is replaced or they are cleared.
+  void SetOutlines(std::vector<TSymbolOutline> outlines, bool fade);
   void ClearOutlines();
   // How the frame lies in the view now, the outlines in view coordinates and their opacity
   // (1 while held, falling to 0 as they fade; 0 without outlines).
@@ -46,8 +47,9 @@ class TImageView : public QWidget {
   QImage bitmap_;
   TPreviewCrop crop_;
   std::vector<TSymbolOutline> outlines_;
+  bool fade_ = false;
   QElapsedTimer readAt_;
-  QTimer fade_;  // repaints while the outlines fade
+  QTimer fadeTimer_;  // repaints while the outlines fade
 };
 
 }  // namespace quillon::app

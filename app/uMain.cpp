@@ -416,7 +416,7 @@ void TMainForm::ShowResult(const std::vector<TScannedSymbol>& symbols, const TSc
   if (job.image == shownImage_) {
     std::vector<TSymbolOutline> outlines;
     for (const TScannedSymbol& symbol : symbols) outlines.push_back(symbol.outline);
-    imgCamera->SetOutlines(std::move(outlines));
+    imgCamera->SetOutlines(std::move(outlines), job.kind == TScanKind::Camera);
   }
   // The first symbol is the one a single-symbol scan gives: a camera text already listed
   // selects its entry. The frame's new texts go to the top in the order they were read, all

@@ -85,6 +85,12 @@ class DecodedSymbolTest : public QObject {
     QCOMPARE(outlines.size(), size_t{1});
     const QRect target = w.form->PreviewView()->Placement().target;
     for (QPointF p : outlines[0]) QVERIFY(QRectF(target).adjusted(-1, -1, 1, 1).contains(p));
+    // No later frame renews or contradicts it: it stays while the image is shown.
+    if (symbol == TSymbol::QrCode) {
+      QTest::qWait(TImageView::kHoldMs + TImageView::kFadeMs + 200);
+      QCOMPARE(w.form->PreviewView()->OutlineOpacity(), 1.0);
+      QCOMPARE(w.form->PreviewView()->OutlinesInView().size(), size_t{1});
+    }
   }
 
   // A turned symbol's outline runs along its edges in the preview, through the preview's crop
