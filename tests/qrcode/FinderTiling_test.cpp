@@ -1,8 +1,9 @@
 // Images tiled edge to edge with finder patterns through the scan manager: every pattern is a
-// candidate, so the finder search must stay near-linear in their number to finish promptly.
+// candidate, and none may be taken for a symbol. What such images cost, and that the cost grows
+// linearly with their size, is measured in bench/scan/BoundedCost_bench.cpp; the suite's
+// timeout catches a search that stops finishing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "scan/ScanManager.h"
@@ -42,9 +43,8 @@ TTestImage TiledFinders(int width, int height) {
   return image;
 }
 
-TEST(QRFinderTilingTest, TiledFindersScanPromptly) {
-  // Sanitizers slow everything several times over; the images shrink so the bound still
-  // separates linear from quadratic work.
+TEST(QRFinderTilingTest, TiledFindersGiveNoSymbol) {
+  // Sanitizers slow everything several times over; the images shrink to keep the suite short.
   const int scale = kSanitized ? 2 : 1;
   const struct {
     int width, height;
@@ -53,11 +53,7 @@ TEST(QRFinderTilingTest, TiledFindersScanPromptly) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const TTestImage image = TiledFinders(c.width, c.height);
     TScanManager manager(TBarcodeFormat::QR_CODE);
-    const auto start = std::chrono::steady_clock::now();
-    const auto result = manager.Scan(image.view());
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(result, nullptr);
-    EXPECT_LT(elapsed.count(), kSanitized ? 10.0 : 2.0);
+    EXPECT_EQ(manager.Scan(image.view()), nullptr);
   }
 }
 
