@@ -176,12 +176,37 @@ def run_zbar(paths):
     return records
 
 
+def stored_frame(path):
+    """A map from the points of an image as quillon-scan reports them (a JPEG turned as its
+    EXIF orientation says) back to its stored pixels, where the manifest's polygons lie;
+    None when the image is not turned or PIL is not at hand."""
+    try:
+        from PIL import Image
+        with Image.open(path) as image:
+            orientation = image.getexif().get(274, 1)
+            w, h = image.size
+    except Exception:
+        return None
+    maps = {2: lambda x, y: (w - x, y), 3: lambda x, y: (w - x, h - y),
+            4: lambda x, y: (x, h - y), 5: lambda x, y: (y, x),
+            6: lambda x, y: (y, h - x), 7: lambda x, y: (w - y, h - x),
+            8: lambda x, y: (w - y, x)}
+    return maps.get(orientation)
+
+
+def in_stored_frame(path, results):
+    to_stored = stored_frame(path)
+    if to_stored is None:
+        return results
+    return [dict(r, points=[list(to_stored(*p)) for p in r["points"]]) for r in results]
+
+
 def run_task(task):
     reader, paths, scanner, scan_args = task
     if reader == "quillon":
         records = run_quillon(scanner, scan_args, paths)
-        return reader, {p: dict(r, results=quillon_results(r)) if "error" not in r else r
-                        for p, r in records.items()}
+        return reader, {p: dict(r, results=in_stored_frame(p, quillon_results(r)))
+                        if "error" not in r else r for p, r in records.items()}
     return reader, run_zbar(paths)
 
 
