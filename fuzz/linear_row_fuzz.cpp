@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "oned/CodaBarReader.h"
 #include "oned/Code128Reader.h"
+#include "oned/Code39Reader.h"
 #include "oned/Code93Reader.h"
 #include "oned/EAN13Reader.h"
 #include "oned/EAN8Reader.h"
 #include "oned/ITFReader.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "oned/MultiFormatUPCEANReader.h"
+#include "oned/UPCEReader.h"
 
 using namespace quillon;
 
@@ -23,13 +26,16 @@ namespace {
 constexpr int MAX_ROW = 16384;
 
 std::unique_ptr<TOneDReader> MakeReader(int which, const THintDictionary* hints) {
-  switch (which % 7) {
+  switch (which % 10) {
     case 0: return std::make_unique<TCode128Reader>();
     case 1: return std::make_unique<TCode93Reader>();
     case 2: return std::make_unique<TITFReader>();
     case 3: return std::make_unique<TEAN13Reader>();
     case 4: return std::make_unique<TEAN8Reader>();
     case 5: return std::make_unique<TMultiFormatUPCEANReader>(hints);
+    case 6: return std::make_unique<TUPCEReader>();
+    case 7: return std::make_unique<TCode39Reader>();
+    case 8: return std::make_unique<TCodaBarReader>();
     default: return std::make_unique<TMultiFormatOneDReader>(hints);
   }
 }
@@ -44,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 1) hints.Add(TDecodeHintType::ASSUME_GS1);
   if (flags & 2) hints.Add(TDecodeHintType::ALLOWED_LENGTHS, std::vector<int>{(flags >> 4) * 2, 0, -3, 100});
   if (flags & 4) hints.Add(TDecodeHintType::ALLOWED_EAN_EXTENSIONS, std::vector<int>{(flags >> 4) % 3 ? 2 : 5, 0});
+  if (flags & 16) hints.Add(TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
+  if (flags & 32) hints.Add(TDecodeHintType::USE_CODE_39_EXTENDED_MODE);
+  if (flags & 64) hints.Add(TDecodeHintType::RETURN_CODABAR_START_END);
   if (flags & 8)
     hints.Add(TDecodeHintType::POSSIBLE_FORMATS,
               TBarcodeFormatList{TBarcodeFormat::UPC_A, TBarcodeFormat::EAN_13, TBarcodeFormat::CODE_128,

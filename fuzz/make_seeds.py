@@ -56,7 +56,8 @@ QR_SYMBOLS = [('HELLO WORLD', 'M', None), ('0123456789012345', 'L', None),
               ('mixed 123 ABC abc', 'L', 7), ('A' * 40, 'M', 12)]
 LINEAR_SYMBOLS = [(20, 'HELLO123'), (25, 'CODE93TEST'), (3, '12345678'), (13, '590123412345'),
                   (13, '5901234'), (34, '01234567890'), (13, '590123412345+12'),
-                  (13, '590123412345+12345')]
+                  (13, '590123412345+12345'), (37, '0123456+12'), (8, 'CODE39'),
+                  (9, 'Ab!'), (18, 'A40156B')]
 # Mode indicator and fields of one segment each: numeric, alphanumeric, byte, ECI UTF-8 and
 # byte, Kanji, Hanzi, structured append, FNC1 first and second position.
 BIT_STREAMS = [
@@ -172,7 +173,7 @@ def main(top):
         write('scan', 'linear%d_bits' % n, [4 | (0x80 if len(row) > 256 else 0), (len(row) - 1) & 0xFF]
               + pack_bits(row * 40))
         widths = run_widths([False] * 30 + [m for m in modules for _ in range(3)] + [False] * 30)
-        for reader in range(7):
+        for reader in range(10):
             write('linear_row', 'linear%d_reader%d' % (n, reader), [reader, 0] + [min(w, 255) for w in widths])
     for n, fields in enumerate(BIT_STREAMS):
         padding = [0xEC, 0x11] * 3

@@ -6,7 +6,8 @@ Scoring, per image of the manifest:
   lies inside it; each polygon counts once, and a result inside no polygon is a wrong reading;
 - a linear symbol (the entry's `text`) is read when a result's text equals it, the add-on
   appended for EAN_13+EXT; a leading character 29 (FNC1 of a GS1 symbol) also matches the
-  "]C1" and the bare forms; a result with any other text is a wrong reading.
+  "]C1" and the bare forms, and a CODABAR text also matches without its start and stop
+  characters (the reader's default); a result with any other text is a wrong reading.
 An image is read when at least one of its symbols is. Decode times are the scan call alone:
 quillon-scan's `decode_ms` (32-bit bitmap in memory, greyscale conversion included) and, for
 ZBar, the zbar_scan_image call on a greyscale image already in memory.
@@ -87,7 +88,8 @@ def score(entry, results):
     read = wrong = 0
     for r in results:
         text = r.get("text", "") + (r.get("addon", "") if with_addon else "")
-        if text_matches(entry["text"], text):
+        if text_matches(entry["text"], text) or (
+                entry["format"] == "CODABAR" and text == entry["text"][1:-1]):
             read = 1
         else:
             wrong += 1

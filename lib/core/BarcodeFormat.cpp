@@ -8,9 +8,11 @@
 namespace quillon {
 namespace {
 
-constexpr std::array<std::pair<TBarcodeFormat, std::string_view>, 20> kNames{{
+// The first name of a value is the one it is given by; later ones are accepted as well.
+constexpr std::array<std::pair<TBarcodeFormat, std::string_view>, 21> kNames{{
     {TBarcodeFormat::AUTO, "AUTO"},
     {TBarcodeFormat::OTHER_2D_1, "OTHER_2D_1"},
+    {TBarcodeFormat::CODABAR, "CODABAR"},
     {TBarcodeFormat::OTHER_1D_2, "OTHER_1D_2"},
     {TBarcodeFormat::CODE_39, "CODE_39"},
     {TBarcodeFormat::CODE_93, "CODE_93"},

@@ -11,7 +11,8 @@ namespace quillon {
 enum class TBarcodeFormat : int32_t {
   AUTO = 0,
   OTHER_2D_1 = 1,
-  OTHER_1D_2 = 2,
+  CODABAR = 2,
+  OTHER_1D_2 = CODABAR,  // the value's name before it had a reader
   CODE_39 = 4,
   CODE_93 = 8,
   CODE_128 = 16,

@@ -25,7 +25,7 @@ enum class TDecodeHintType {
   RELAXED_CODE_39_EXTENDED_MODE = 10,  // unused
   TRY_HARDER_WITHOUT_ROTATION = 11,    // presence only
   ASSUME_GS1 = 12,                     // presence only
-  RETURN_CODABAR_START_END = 13,       // unused
+  RETURN_CODABAR_START_END = 13,       // presence
   ALLOWED_EAN_EXTENSIONS = 14,         // std::vector<int>, allowed supplement lengths
   // Beyond the readers' own keys: the scan's further passes to leave out, a comma list of
   // pass names or groups ("qr", "linear"), std::string.

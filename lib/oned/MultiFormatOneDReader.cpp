@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "oned/CodaBarReader.h"
 #include "oned/Code128Reader.h"
+#include "oned/Code39Reader.h"
 #include "oned/Code93Reader.h"
 #include "oned/ITFReader.h"
 #include "oned/MultiFormatUPCEANReader.h"
@@ -27,6 +29,8 @@ TMultiFormatOneDReader::TMultiFormatOneDReader(const THintDictionary* hints) {
     if (holds({TBarcodeFormat::CODE_93})) FReaders.push_back(std::make_unique<TCode93Reader>());
     if (holds({TBarcodeFormat::CODE_128})) FReaders.push_back(std::make_unique<TCode128Reader>());
     if (holds({TBarcodeFormat::ITF})) FReaders.push_back(std::make_unique<TITFReader>());
+    if (holds({TBarcodeFormat::CODE_39})) FReaders.push_back(std::make_unique<TCode39Reader>());
+    if (holds({TBarcodeFormat::CODABAR})) FReaders.push_back(std::make_unique<TCodaBarReader>());
   }
   // No list, or one that names no linear format with a reader: every reader.
   if (FReaders.empty()) {
@@ -34,6 +38,8 @@ TMultiFormatOneDReader::TMultiFormatOneDReader(const THintDictionary* hints) {
     FReaders.push_back(std::make_unique<TCode93Reader>());
     FReaders.push_back(std::make_unique<TCode128Reader>());
     FReaders.push_back(std::make_unique<TITFReader>());
+    FReaders.push_back(std::make_unique<TCode39Reader>());
+    FReaders.push_back(std::make_unique<TCodaBarReader>());
   }
 }
 

@@ -9,7 +9,8 @@ namespace quillon {
 
 // The one linear reader of the multi-format reader: chooses its symbology readers from
 // POSSIBLE_FORMATS once, at construction, and offers every row to each of them in the order
-// UPC/EAN, Code 93, Code 128, ITF. One scan at a time.
+// UPC/EAN, Code 93, Code 128, ITF, Code 39, Codabar: the two whose check is weakest come last,
+// so they read only rows no other reader does. One scan at a time.
 class TMultiFormatOneDReader : public TOneDReader {
  public:
   // hints may be null and are only read here; a POSSIBLE_FORMATS value that is not a format

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Helpers.h"
 
@@ -16,6 +17,24 @@ TResultPoints Unrotated(const TResultPoints& points, int rotatedHeight) {
     upright.push_back(std::make_shared<TResultPoint>(rotatedHeight - p->y() - 1, p->x()));
   return upright;
 }
+
+// UPC-E, Codabar and Code 39 without its check character have checks that a misread row
+// passes often enough to matter (UPC-E's parity and check digit are one in thirty; Codabar
+// and plain Code 39 have none): their readings count only once a second row agrees.
+bool NeedsSecondRow(const TReadResult& result, const THintDictionary* hints) {
+  switch (result.BarcodeFormat()) {
+    case TBarcodeFormat::UPC_E:
+    case TBarcodeFormat::CODABAR:
+      return true;
+    case TBarcodeFormat::CODE_39:
+      return !HasHint(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
+    default:
+      return false;
+  }
+}
+
+// At most this many readings wait for a second row; later ones are dropped.
+constexpr size_t kMaxUnconfirmed = 8;
 
 }  // namespace
 
@@ -51,13 +70,27 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image,
   const int step = std::max(1, height >> (tryHarder ? 8 : 5));
   const int rowLimit = tryHarder ? height : 15;
 
+  std::vector<std::pair<int, std::unique_ptr<TReadResult>>> unconfirmed;  // row, reading
+  // The reading to return, or null while it waits for a second row.
+  const auto confirmed = [&](int rowNumber, std::unique_ptr<TReadResult> result) {
+    if (!NeedsSecondRow(*result, hints)) return result;
+    for (auto& [earlierRow, earlier] : unconfirmed) {
+      if (earlierRow != rowNumber && earlier->BarcodeFormat() == result->BarcodeFormat() &&
+          earlier->Text() == result->Text())
+        return std::move(earlier);
+    }
+    if (unconfirmed.size() < kMaxUnconfirmed) unconfirmed.emplace_back(rowNumber, std::move(result));
+    return std::unique_ptr<TReadResult>();
+  };
+
   for (int x = 0; x < rowLimit; ++x) {
     const int offset = (x & 1) != 0 ? -((x + 1) >> 1) : (x + 1) >> 1;
     const int rowNumber = middle + step * offset;
     if (rowNumber < 0 || rowNumber >= height) break;
     if (image.getBlackRow(rowNumber, row) == nullptr) continue;
 
-    if (auto result = DecodeRow(rowNumber, row, hints)) return result;
+    if (auto result = DecodeRow(rowNumber, row, hints))
+      if (auto reported = confirmed(rowNumber, std::move(result))) return reported;
 
     row.Reverse();
     if (!callbackRemoved && HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
@@ -71,7 +104,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image,
       for (size_t i = 0; i < points.size() && i < 2; ++i)
         points[i] = std::make_shared<TResultPoint>(width - points[i]->x() - 1, points[i]->y());
       result->setResultPoints(std::move(points));
-      return result;
+      if (auto reported = confirmed(rowNumber, std::move(result))) return reported;
     }
   }
   return nullptr;

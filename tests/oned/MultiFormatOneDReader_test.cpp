@@ -8,7 +8,9 @@
 
 #include "core/Exceptions.h"
 #include "scan/ScanManager.h"
+#include "oned/CodaBarReader.h"
 #include "oned/Code128Reader.h"
+#include "oned/Code39Reader.h"
 #include "oned/Code93Reader.h"
 #include "oned/EAN13Reader.h"
 #include "oned/EAN8Reader.h"
@@ -31,6 +33,8 @@ std::vector<std::string> Kinds(const std::vector<std::unique_ptr<Reader>>& reade
     else if (typeid(r) == typeid(TCode93Reader)) kinds.push_back("Code 93");
     else if (typeid(r) == typeid(TCode128Reader)) kinds.push_back("Code 128");
     else if (typeid(r) == typeid(TITFReader)) kinds.push_back("ITF");
+    else if (typeid(r) == typeid(TCode39Reader)) kinds.push_back("Code 39");
+    else if (typeid(r) == typeid(TCodaBarReader)) kinds.push_back("Codabar");
     else if (typeid(r) == typeid(TEAN13Reader)) kinds.push_back("EAN-13");
     else if (typeid(r) == typeid(TEAN8Reader)) kinds.push_back("EAN-8");
     else if (typeid(r) == typeid(TUPCEReader)) kinds.push_back("UPC-E");
@@ -41,7 +45,8 @@ std::vector<std::string> Kinds(const std::vector<std::unique_ptr<Reader>>& reade
 
 TEST(MultiFormatOneDReader, ChoosesReadersFromPossibleFormats) {
   using F = TBarcodeFormat;
-  const std::vector<std::string> all = {"UPC/EAN", "Code 93", "Code 128", "ITF"};
+  const std::vector<std::string> all = {"UPC/EAN", "Code 93", "Code 128", "ITF", "Code 39",
+                                        "Codabar"};
   struct Case {
     const char* name;
     std::optional<TBarcodeFormatList> formats;
@@ -51,7 +56,9 @@ TEST(MultiFormatOneDReader, ChoosesReadersFromPossibleFormats) {
   const Case cases[] = {
       {"no hints", std::nullopt, all, {"EAN-13", "EAN-8", "UPC-E"}},
       {"QR code only", TBarcodeFormatList{F::QR_CODE}, all, {"EAN-13", "EAN-8", "UPC-E"}},
-      {"Code 39 only", TBarcodeFormatList{F::CODE_39}, all, {"EAN-13", "EAN-8", "UPC-E"}},
+      {"Code 39 only", TBarcodeFormatList{F::CODE_39}, {"Code 39"}, {}},
+      {"Codabar by its old name", TBarcodeFormatList{F::OTHER_1D_2}, {"Codabar"}, {}},
+      {"MSI only, no reader", TBarcodeFormatList{F::MSI}, all, {"EAN-13", "EAN-8", "UPC-E"}},
       {"all linear", TBarcodeFormatList{F::ALL_1D}, all, {"EAN-13", "EAN-8", "UPC-E"}},
       {"Code 128 and EAN-8", TBarcodeFormatList{F::CODE_128, F::EAN_8}, {"UPC/EAN", "Code 128"},
        {"EAN-8"}},
@@ -59,6 +66,8 @@ TEST(MultiFormatOneDReader, ChoosesReadersFromPossibleFormats) {
       {"UPC-A only", TBarcodeFormatList{F::UPC_A}, {"UPC/EAN"}, {"EAN-13", "EAN-8", "UPC-E"}},
       {"EAN-13 only", TBarcodeFormatList{F::EAN_13}, {"UPC/EAN"}, {"EAN-13"}},
       {"ITF and Code 93", TBarcodeFormatList{F::ITF, F::CODE_93}, {"Code 93", "ITF"}, {}},
+      {"Codabar and EAN-8", TBarcodeFormatList{F::CODABAR, F::EAN_8}, {"UPC/EAN", "Codabar"},
+       {"EAN-8"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,20 +160,25 @@ TEST(LinearReaders, SurviveRandomAndExtremeRows) {
     rows.push_back(test::RowOfRuns(ones));  // one-pixel runs
   }
 
-  THintDictionary gs1;
-  gs1.Add(TDecodeHintType::ASSUME_GS1);
-  gs1.Add(TDecodeHintType::ALLOWED_LENGTHS, std::vector<int>{2});
-  gs1.Add(TDecodeHintType::ALLOWED_EAN_EXTENSIONS, std::vector<int>{2});
+  THintDictionary allHints;
+  allHints.Add(TDecodeHintType::ASSUME_GS1);
+  allHints.Add(TDecodeHintType::ALLOWED_LENGTHS, std::vector<int>{2});
+  allHints.Add(TDecodeHintType::ALLOWED_EAN_EXTENSIONS, std::vector<int>{2});
+  allHints.Add(TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
+  allHints.Add(TDecodeHintType::USE_CODE_39_EXTENDED_MODE);
+  allHints.Add(TDecodeHintType::RETURN_CODABAR_START_END);
   std::vector<std::unique_ptr<TOneDReader>> readers;
   readers.push_back(std::make_unique<TCode128Reader>());
   readers.push_back(std::make_unique<TCode93Reader>());
   readers.push_back(std::make_unique<TITFReader>());
+  readers.push_back(std::make_unique<TCode39Reader>());
+  readers.push_back(std::make_unique<TCodaBarReader>());
   readers.push_back(std::make_unique<TEAN13Reader>());
   readers.push_back(std::make_unique<TEAN8Reader>());
   readers.push_back(std::make_unique<TUPCEReader>());
   readers.push_back(std::make_unique<TMultiFormatUPCEANReader>(nullptr));
   readers.push_back(std::make_unique<TMultiFormatOneDReader>(nullptr));
-  const THintDictionary* hintSets[] = {nullptr, &gs1};
+  const THintDictionary* hintSets[] = {nullptr, &allHints};
   TUPCEANExtensionSupport extension;
   for (size_t i = 0; i < rows.size(); ++i) {
     const TBitArray& row = rows[i];

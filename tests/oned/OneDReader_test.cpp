@@ -53,28 +53,35 @@ struct TAttempt {
 };
 
 // Records every DecodeRow; answers (with points (10, row), (20, row) and (30, row)) on
-// `answerRow` in the given direction, and only on rows `answerWidth` wide when that is set.
+// `answerRow` and `moreRows` in the given direction (or both), and only on rows `answerWidth` wide when
+// that is set. The answer is "found" as a `format` symbol, or "found <row>" with `textPerRow`.
 class TRecordingReader : public TOneDReader {
  public:
   std::vector<TAttempt> attempts;
   int answerRow = -1;
+  std::vector<int> moreRows;
   bool answerReversed = false;
+  bool bothDirections = false;
   int answerWidth = -1;
+  TBarcodeFormat format = TBarcodeFormat::CODE_128;
+  bool textPerRow = false;
 
   std::unique_ptr<TReadResult> DecodeRow(int rowNumber, const TBitArray& row,
                                          const THintDictionary* hints) override {
     const bool reversed = !row.GetBit(0);
     attempts.push_back(
         {rowNumber, reversed, HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)});
-    if (rowNumber != answerRow || reversed != answerReversed) return nullptr;
+    const bool answers = rowNumber == answerRow ||
+                         std::find(moreRows.begin(), moreRows.end(), rowNumber) != moreRows.end();
+    if (!answers || (!bothDirections && reversed != answerReversed)) return nullptr;
     if (answerWidth >= 0 && row.Size() != answerWidth) return nullptr;
     const float y = static_cast<float>(rowNumber);
     return std::make_unique<TReadResult>(
-        "found", TByteArray{},
+        textPerRow ? "found " + std::to_string(rowNumber) : "found", TByteArray{},
         TResultPoints{std::make_shared<TResultPoint>(10.0f, y),
                       std::make_shared<TResultPoint>(20.0f, y),
                       std::make_shared<TResultPoint>(30.0f, y)},
-        TBarcodeFormat::CODE_128);
+        format);
   }
 };
 
@@ -195,6 +202,52 @@ TEST(OneDReaderRowSearch, RotatedRetryOnlyWhenTryingHarderWithRotation) {
     EXPECT_FLOAT_EQ(result->ResultPoints()[0]->x(), 29);
     EXPECT_FLOAT_EQ(result->ResultPoints()[0]->y(), 89);
   }
+}
+
+TEST(OneDReaderRowSearch, WeakReadingsWaitForASecondRow) {
+  using F = TBarcodeFormat;
+  struct Case {
+    const char* name;
+    TBarcodeFormat format;
+    std::vector<int> rows;  // that give the reading, forward
+    bool textPerRow;
+    bool checkDigitHint;
+    int reportedRow;  // -1: nothing
+  };
+  const Case cases[] = {
+      {"Code 128 on one row", F::CODE_128, {47}, false, false, 47},
+      {"UPC-E on one row", F::UPC_E, {47}, false, false, -1},
+      {"UPC-E on two rows: the first reading", F::UPC_E, {47, 56}, false, false, 47},
+      {"Codabar on two rows", F::CODABAR, {53, 44}, false, false, 53},
+      {"Codabar, two rows disagree", F::CODABAR, {53, 44}, true, false, -1},
+      {"Code 39 on one row", F::CODE_39, {47}, false, false, -1},
+      {"Code 39 with its check on one row", F::CODE_39, {47}, false, true, 47},
+      {"EAN-8 on one row", F::EAN_8, {47}, false, false, 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> asked;
+    TBinaryBitmap image(std::make_shared<TRecordingBinarizer>(40, 100, &asked));
+    THintDictionary hints;
+    if (c.checkDigitHint) hints.Add(TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
+    TRecordingReader reader;
+    reader.format = c.format;
+    reader.moreRows = c.rows;
+    reader.textPerRow = c.textPerRow;
+    auto result = reader.Decode(image, &hints);
+    ASSERT_EQ(result != nullptr, c.reportedRow >= 0);
+    if (result) {
+      EXPECT_FLOAT_EQ(result->ResultPoints()[0]->y(), c.reportedRow);
+    }
+  }
+  // The same row forward and reversed is one row.
+  std::vector<int> asked;
+  TBinaryBitmap image(std::make_shared<TRecordingBinarizer>(40, 100, &asked));
+  TRecordingReader reader;
+  reader.format = F::UPC_E;
+  reader.answerRow = 47;
+  reader.bothDirections = true;
+  EXPECT_EQ(reader.Decode(image), nullptr);
 }
 
 TEST(OneDReaderRecordPattern, FillsCountersUpToTheRowsEnd) {

@@ -58,24 +58,14 @@ TEST(UPCEReader, ReadsBothNumberSystemsEveryZeroRuleAndSupplements) {
 }
 
 TEST(UPCEReader, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
-  test::TTempDir dir;
-  for (int module = 2; module <= 5; ++module) {
-    SCOPED_TRACE(testing::Message() << module << " px");
-    const TTestImage image =
-        RenderZint(dir, "-b 37 --scale=" + std::to_string(module / 2.0), "0123456+12");
-    for (const TTestImage& turned : {image, test::Rotated180(image)}) {
-      auto result = Scan(turned);
-      ASSERT_NE(result, nullptr);
-      EXPECT_EQ(result->Text(), "01234565");
-      EXPECT_EQ(Metadata(*result, TResultMetadataType::UPC_EAN_EXTENSION), "12");
-    }
-  }
+  test::ExpectReadsUnderDistortions("-b 37", "1654321", "16543214");
   // White for the start guard's width (3 modules) before it and for the end guard's width
   // (6 modules) after it, ending inside the row; zint's margins are modules on each side.
   struct Margin {
     const char* options;
     bool found;
   };
+  test::TTempDir dir;
   for (const Margin& m : {Margin{"", false}, Margin{"-w 3", false}, Margin{"-w 6", false},
                           Margin{"-w 7", true}}) {
     SCOPED_TRACE(m.options);
@@ -83,23 +73,6 @@ TEST(UPCEReader, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
         dir, std::string("-b 37 --scale=1.5 --noquietzones --notext ") + m.options, "0123456");
     EXPECT_EQ(Scan(image) != nullptr, m.found);
   }
-
-  const TTestImage image = RenderZint(dir, "-b 37 --scale=1.5", "1654321");
-  for (const TTestImage& spoiled : {test::BoxBlurred(image, 1), test::WithNoise(image, 40, 3),
-                                    test::WithNoise(test::BoxBlurred(image, 1), 25, 5)}) {
-    auto result = Scan(spoiled);
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->Text(), "16543214");
-  }
-
-  const TTestImage turned = RenderZint(dir, "-b 37 --scale=1.5 --rotate=90", "1654321");
-  EXPECT_EQ(Scan(turned), nullptr);
-  THintDictionary hints;
-  hints.Add(TDecodeHintType::TRY_HARDER);
-  auto result = Scan(turned, &hints);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(result->Text(), "16543214");
-  EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::UPC_E);
 }
 
 TEST(UPCEReader, PossibleFormats) {

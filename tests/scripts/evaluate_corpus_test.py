@@ -67,6 +67,7 @@ class ScoreTest(unittest.TestCase):
         ext = {"format": "EAN_13+EXT", "text": "978020137962605"}
         gs1 = {"format": "CODE_128", "text": "\x1d0101234567890128"}
         two = {"format": "QR_CODE", "polygons": [SQUARE, OTHER_SQUARE]}
+        codabar = {"format": "CODABAR", "text": "A40156B"}
 
         def results(*found):
             return evaluate_corpus.quillon_results({"results": list(found)})
@@ -85,6 +86,10 @@ class ScoreTest(unittest.TestCase):
             ("GS1 bare", gs1, results(linear("0101234567890128", format="CODE_128")), (1, 0)),
             ("GS1 with character 29", gs1,
              results(linear("\x1d0101234567890128", format="CODE_128")), (1, 0)),
+            ("Codabar with start and stop", codabar,
+             results(linear("A40156B", format="CODABAR")), (1, 0)),
+            ("Codabar without them", codabar, results(linear("40156", format="CODABAR")), (1, 0)),
+            ("Codabar cut short", codabar, results(linear("4015", format="CODABAR")), (0, 1)),
             ("QR centre inside", two, results(qr([110, 110], [190, 110], [150, 190])), (1, 0)),
             ("QR corner inside, centre outside", two,
              results(qr([190, 190], [290, 190], [290, 290], [190, 290])), (0, 1)),

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <random>
+
+#include "scan/ScanManager.h"
 
 namespace quillon::test {
 
@@ -19,6 +22,64 @@ TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::s
     return {};
   }
   return LoadImageFile(file);
+}
+
+std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
+  std::string dump;
+  const std::string command = "zint " + args + " --dump -d " + ShellQuote(data) + " 2>&1";
+  if (RunCommand(command, &dump) != 0) {
+    ADD_FAILURE() << command << ": " << dump;
+    return {};
+  }
+  std::vector<bool> modules;
+  for (char c : dump.substr(0, dump.find('\n'))) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
+    const int nibble = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+    for (int bit = 3; bit >= 0; --bit) modules.push_back(((nibble >> bit) & 1) != 0);
+  }
+  // The last hexadecimal digit pads the row with light modules.
+  while (!modules.empty() && !modules.back()) modules.pop_back();
+  std::vector<int> runs;
+  for (size_t i = 0; i < modules.size(); ++i) {
+    if (i == 0 || modules[i] != modules[i - 1]) runs.push_back(0);
+    ++runs.back();
+  }
+  if (!modules.empty() && !modules.front()) ADD_FAILURE() << command << ": starts light";
+  return runs;
+}
+
+namespace {
+
+std::string ScannedText(const TTestImage& image, const THintDictionary* hints = nullptr) {
+  TScanManager manager(TBarcodeFormat::AUTO, hints);
+  const auto result = manager.Scan(image.view());
+  return result ? result->Text() : "(nothing)";
+}
+
+}  // namespace
+
+void ExpectReadsUnderDistortions(const std::string& symbology, const std::string& data,
+                                 const std::string& text) {
+  const TTempDir dir;
+  for (int module = 2; module <= 5; ++module) {
+    for (const char* whitespace : {"-w 10", "-w 0"}) {
+      SCOPED_TRACE(testing::Message() << module << " px " << whitespace);
+      const TTestImage image = RenderZint(
+          dir, symbology + " --scale=" + std::to_string(module / 2.0) + " " + whitespace, data);
+      EXPECT_EQ(ScannedText(image), text);
+      EXPECT_EQ(ScannedText(Rotated180(image)), text) << "upside down";
+    }
+  }
+  const TTestImage image = RenderZint(dir, symbology + " --scale=1.5 -w 10", data);
+  EXPECT_EQ(ScannedText(BoxBlurred(image, 1)), text) << "blurred";
+  EXPECT_EQ(ScannedText(WithNoise(image, 40, 3)), text) << "noise";
+  EXPECT_EQ(ScannedText(WithNoise(BoxBlurred(image, 1), 25, 5)), text) << "blurred with noise";
+
+  const TTestImage turned = RenderZint(dir, symbology + " --scale=1.5 -w 10 --rotate=90", data);
+  EXPECT_EQ(ScannedText(turned), "(nothing)") << "turned";
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::TRY_HARDER);
+  EXPECT_EQ(ScannedText(turned, &hints), text) << "turned, trying harder";
 }
 
 TTestImage Rotated180(const TTestImage& image) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/TestImages.h"
 
@@ -11,6 +12,18 @@ namespace quillon::test {
 // own options, e.g. "-b 20 --scale=1 -w 10" (the data is quoted here). Fails the test and
 // returns an empty image when zint refuses.
 TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::string& data);
+
+// The runs of the first row of zint's module dump for args and data, in modules, the first
+// one dark (a linear symbol without its quiet zones). Fails the test and returns nothing when
+// zint refuses.
+std::vector<int> ZintRuns(const std::string& args, const std::string& data);
+
+// Expects a linear symbol zint renders from symbology (its options, e.g. "-b 8") and data
+// to scan as text at 2 to 5 pixels a module with and without 10 modules of whitespace,
+// upright and upside down; at 3 pixels a module blurred, with noise and with both; and turned
+// a quarter only with TRY_HARDER.
+void ExpectReadsUnderDistortions(const std::string& symbology, const std::string& data,
+                                 const std::string& text);
 
 // In-process changes to a test image (greyscale images; every channel is set alike).
 TTestImage Rotated180(const TTestImage& image);
