@@ -82,6 +82,34 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image,
     if (unconfirmed.size() < kMaxUnconfirmed) unconfirmed.emplace_back(rowNumber, std::move(result));
     return std::unique_ptr<TReadResult>();
   };
+  // bits is row rowNumber, reversed or not; the reading's points in the row as it was fetched.
+  const auto decode = [&](int rowNumber, const TBitArray& bits, bool reversed) {
+    std::unique_ptr<TReadResult> result = DecodeRow(rowNumber, bits, hints);
+    if (result && reversed) {
+      TResultPoints points = result->ResultPoints();
+      for (size_t i = 0; i < points.size() && i < 2; ++i)
+        points[i] = std::make_shared<TResultPoint>(width - points[i]->x() - 1, points[i]->y());
+      result->setResultPoints(std::move(points));
+    }
+    return result;
+  };
+  // A reading left waiting is offered the rows just beside its own, which the search steps
+  // over: a symbol only a few rows tall is then confirmed before the search leaves it.
+  const int besideStep = step > 1 ? std::max(1, step / 4) : 0;
+  TBitArray beside(besideStep > 0 ? width : 0);
+  const auto attempt = [&](int rowNumber, const TBitArray& bits, bool reversed) {
+    std::unique_ptr<TReadResult> result = decode(rowNumber, bits, reversed);
+    if (!result) return result;
+    if ((result = confirmed(rowNumber, std::move(result)))) return result;
+    for (int near : {rowNumber - besideStep, rowNumber + besideStep}) {
+      if (besideStep == 0 || near < 0 || near >= height) continue;
+      if (image.getBlackRow(near, beside) == nullptr) continue;
+      if (reversed) beside.Reverse();
+      if (auto nearResult = decode(near, beside, reversed))
+        if ((result = confirmed(near, std::move(nearResult)))) return result;
+    }
+    return result;
+  };
 
   for (int x = 0; x < rowLimit; ++x) {
     const int offset = (x & 1) != 0 ? -((x + 1) >> 1) : (x + 1) >> 1;
@@ -89,8 +117,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image,
     if (rowNumber < 0 || rowNumber >= height) break;
     if (image.getBlackRow(rowNumber, row) == nullptr) continue;
 
-    if (auto result = DecodeRow(rowNumber, row, hints))
-      if (auto reported = confirmed(rowNumber, std::move(result))) return reported;
+    if (auto reported = attempt(rowNumber, row, false)) return reported;
 
     row.Reverse();
     if (!callbackRemoved && HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
@@ -99,13 +126,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image,
       hints = &withoutCallback;
       callbackRemoved = true;
     }
-    if (auto result = DecodeRow(rowNumber, row, hints)) {
-      TResultPoints points = result->ResultPoints();
-      for (size_t i = 0; i < points.size() && i < 2; ++i)
-        points[i] = std::make_shared<TResultPoint>(width - points[i]->x() - 1, points[i]->y());
-      result->setResultPoints(std::move(points));
-      if (auto reported = confirmed(rowNumber, std::move(result))) return reported;
-    }
+    if (auto reported = attempt(rowNumber, row, true)) return reported;
   }
   return nullptr;
 }

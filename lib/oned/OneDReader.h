@@ -15,8 +15,8 @@ namespace quillon {
 // Base of every linear reader: searches an image row by row from the middle outwards,
 // offers each row to DecodeRow forward and then reversed, and under TRY_HARDER repeats the
 // search on the image turned a quarter turn. A UPC-E, Codabar or unchecked Code 39 reading
-// is returned only once another row gives the same text. Also the shared bar-width
-// measuring tools. An instance serves one scan at a time.
+// is returned only once another row (a later one, or one just beside it) gives the same
+// text. Also the shared bar-width measuring tools. An instance serves one scan at a time.
 class TOneDReader : public IReader {
  public:
   // Fixed-point scale of every variance: 8 fraction bits, VARIANCE_SCALE is 1.0.

@@ -218,6 +218,9 @@ TEST(OneDReaderRowSearch, WeakReadingsWaitForASecondRow) {
       {"Code 128 on one row", F::CODE_128, {47}, false, false, 47},
       {"UPC-E on one row", F::UPC_E, {47}, false, false, -1},
       {"UPC-E on two rows: the first reading", F::UPC_E, {47, 56}, false, false, 47},
+      // H = 100 steps 3 rows; the rows beside a waiting reading are 1 away.
+      {"UPC-E on a row and one the search steps over", F::UPC_E, {47, 48}, false, false, 47},
+      {"UPC-E on a row and one two away", F::UPC_E, {47, 49}, false, false, -1},
       {"Codabar on two rows", F::CODABAR, {53, 44}, false, false, 53},
       {"Codabar, two rows disagree", F::CODABAR, {53, 44}, true, false, -1},
       {"Code 39 on one row", F::CODE_39, {47}, false, false, -1},

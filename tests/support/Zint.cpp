@@ -60,24 +60,30 @@ std::string ScannedText(const TTestImage& image, const THintDictionary* hints = 
 
 void ExpectReadsUnderDistortions(const std::string& symbology, const std::string& data,
                                  const std::string& text) {
+  THintDictionary rowsOnly;
+  rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
   const TTempDir dir;
   for (int module = 2; module <= 5; ++module) {
     for (const char* whitespace : {"-w 10", "-w 0"}) {
       SCOPED_TRACE(testing::Message() << module << " px " << whitespace);
       const TTestImage image = RenderZint(
           dir, symbology + " --scale=" + std::to_string(module / 2.0) + " " + whitespace, data);
-      EXPECT_EQ(ScannedText(image), text);
-      EXPECT_EQ(ScannedText(Rotated180(image)), text) << "upside down";
+      EXPECT_EQ(ScannedText(image, &rowsOnly), text);
+      EXPECT_EQ(ScannedText(Rotated180(image), &rowsOnly), text) << "upside down";
     }
   }
+  // Blur and noise spoil most rows; the scan's further passes may read what they leave.
   const TTestImage image = RenderZint(dir, symbology + " --scale=1.5 -w 10", data);
   EXPECT_EQ(ScannedText(BoxBlurred(image, 1)), text) << "blurred";
   EXPECT_EQ(ScannedText(WithNoise(image, 40, 3)), text) << "noise";
   EXPECT_EQ(ScannedText(WithNoise(BoxBlurred(image, 1), 25, 5)), text) << "blurred with noise";
 
+  // The rows read a quarter-turned symbol only when trying harder; the further linear passes
+  // read it at any angle.
   const TTestImage turned = RenderZint(dir, symbology + " --scale=1.5 -w 10 --rotate=90", data);
-  EXPECT_EQ(ScannedText(turned), "(nothing)") << "turned";
-  THintDictionary hints;
+  EXPECT_EQ(ScannedText(turned, &rowsOnly), "(nothing)") << "turned";
+  EXPECT_EQ(ScannedText(turned), text) << "turned, further passes";
+  THintDictionary hints = rowsOnly;
   hints.Add(TDecodeHintType::TRY_HARDER);
   EXPECT_EQ(ScannedText(turned, &hints), text) << "turned, trying harder";
 }
