@@ -158,7 +158,7 @@ bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints) {
   if (format == TBarcodeFormat::CODE_39)
     return !HasHint(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
   return Contains(format, {TBarcodeFormat::ITF, TBarcodeFormat::EAN_8, TBarcodeFormat::UPC_E,
-                           TBarcodeFormat::OTHER_1D_2, TBarcodeFormat::EAN_13,
+                           TBarcodeFormat::CODABAR, TBarcodeFormat::EAN_13,
                            TBarcodeFormat::UPC_A});
 }
 

@@ -31,6 +31,8 @@ const TSymbology kSymbologies[] = {
     {"EAN-8", "-b 13", "9638507", "96385074", TBarcodeFormat::EAN_8},
     {"UPC-A", "-b 34", "01234567890", "012345678905", TBarcodeFormat::UPC_A},
     {"UPC-E", "-b 37", "0123456", "01234565", TBarcodeFormat::UPC_E},
+    {"Code 39", "-b 8", "QUILLON-39", "QUILLON-39", TBarcodeFormat::CODE_39},
+    {"Codabar", "-b 18", "A40156B", "40156", TBarcodeFormat::CODABAR},
 };
 
 // The symbol at 2 pixels a module with print-like levels on a light canvas, so that noise
