@@ -11,8 +11,8 @@ namespace quillon {
 
 std::span<const TScanPass> ScanPasses() {
   static constexpr TScanPass kPasses[] = {
-      {"linear-regions", "linear", ScanBarRegions},
       {"qr-shapes", "qr", RunQRShapePass},
+      {"linear-regions", "linear", ScanBarRegions},
       {"linear-grid", "linear", ScanLineGrid},
       {"qr-triples", "qr", ScanQRTriples},
       {"qr-half", "qr", ScanQRHalf},
