@@ -41,13 +41,25 @@ TMultiFormatOneDReader::TMultiFormatOneDReader(const THintDictionary* hints) {
     FReaders.push_back(std::make_unique<TCode39Reader>());
     FReaders.push_back(std::make_unique<TCodaBarReader>());
   }
+  for (const auto& reader : FReaders)
+    FRunReaders.push_back(dynamic_cast<TNarrowWideReader*>(reader.get()));
 }
 
 std::unique_ptr<TReadResult> TMultiFormatOneDReader::DecodeRow(int rowNumber,
                                                                const TBitArray& row,
                                                                const THintDictionary* hints) {
-  for (const auto& reader : FReaders)
-    if (auto result = reader->DecodeRow(rowNumber, row, hints)) return result;
+  bool measured = false;
+  for (size_t i = 0; i < FReaders.size(); ++i) {
+    std::unique_ptr<TReadResult> result;
+    if (TNarrowWideReader* runReader = FRunReaders[i]) {
+      if (!measured) FRuns.Measure(row);
+      measured = true;
+      result = runReader->decodeRuns(rowNumber, FRuns, hints);
+    } else {
+      result = FReaders[i]->DecodeRow(rowNumber, row, hints);
+    }
+    if (result) return result;
+  }
   return nullptr;
 }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "oned/NarrowWideReader.h"
 #include "oned/OneDReader.h"
+#include "oned/RowRuns.h"
 
 namespace quillon {
 
@@ -26,6 +28,9 @@ class TMultiFormatOneDReader : public TOneDReader {
 
  private:
   std::vector<std::unique_ptr<TOneDReader>> FReaders;
+  // For each reader, itself when it reads run widths (they share one measurement a row).
+  std::vector<TNarrowWideReader*> FRunReaders;
+  TRowRuns FRuns;
 };
 
 }  // namespace quillon

@@ -1,7 +1,6 @@
 #include "oned/NarrowWideReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <numeric>
@@ -9,7 +8,7 @@
 namespace quillon {
 namespace {
 
-int64_t Sum(const std::vector<int>& runs, size_t from, int count) {
+int64_t Sum(std::span<const int> runs, size_t from, int count) {
   return std::accumulate(runs.begin() + from, runs.begin() + from + count, int64_t{0});
 }
 
@@ -55,78 +54,55 @@ int TNarrowWideReader::narrowWidePattern(std::span<const int> widths, bool space
   return pattern;
 }
 
-char TNarrowWideReader::characterAt(size_t run) const {
-  const int pattern = narrowWidePattern(
-      std::span<const int>(runs_).subspan(run, symbology_.elements), symbology_.spacesMixed);
+char TNarrowWideReader::characterAt(std::span<const int> runs, size_t run) const {
+  const int pattern =
+      narrowWidePattern(runs.subspan(run, symbology_.elements), symbology_.spacesMixed);
   return pattern < 0 ? 0 : symbology_.byPattern[pattern];
-}
-
-bool TNarrowWideReader::measureRuns(const TBitArray& row) {
-  runCount_ = 0;
-  const int size = row.Size();
-  leading_ = row.getNextSet(0);
-  if (leading_ >= size) return false;
-  if (runs_.size() < static_cast<size_t>(size) + 1) runs_.resize(static_cast<size_t>(size) + 1);
-  // A run ends wherever a bit differs from the one before it; word by word, since rows of
-  // noise hold a run every few pixels.
-  const std::vector<uint32_t>& words = row.Bits();
-  const size_t first = static_cast<size_t>(leading_ >> 5);
-  const size_t last = static_cast<size_t>((size - 1) >> 5);
-  uint32_t carry = first > 0 ? words[first - 1] >> 31 : 0;
-  int* out = runs_.data();
-  int runStart = leading_;
-  for (size_t w = first; w <= last; ++w) {
-    const uint32_t word = words[w];
-    uint32_t edges = word ^ ((word << 1) | carry);
-    carry = word >> 31;
-    if (w == first) edges &= ~0u << (leading_ & 31) << 1;
-    if (w == last && (size & 31) != 0) edges &= ~(~0u << (size & 31));
-    for (; edges != 0; edges &= edges - 1) {
-      const int at = static_cast<int>(w * 32) + std::countr_zero(edges);
-      *out++ = at - runStart;
-      runStart = at;
-    }
-  }
-  *out++ = size - runStart;
-  runCount_ = static_cast<size_t>(out - runs_.data());
-  // Fewer runs than the shortest symbol has.
-  return runCount_ >= static_cast<size_t>((symbology_.minLength + 2) * (symbology_.elements + 1) - 1);
 }
 
 std::unique_ptr<TReadResult> TNarrowWideReader::DecodeRow(int rowNumber, const TBitArray& row,
                                                           const THintDictionary* hints) {
-  if (!measureRuns(row)) return nullptr;
+  runs_.Measure(row);
+  return decodeRuns(rowNumber, runs_, hints);
+}
+
+std::unique_ptr<TReadResult> TNarrowWideReader::decodeRuns(int rowNumber, const TRowRuns& rowRuns,
+                                                           const THintDictionary* hints) {
+  const std::span<const int> runs = rowRuns.widths();
   const size_t elements = static_cast<size_t>(symbology_.elements);
-  int x = leading_;
-  int64_t width = Sum(runs_, 0, symbology_.elements);  // of the character starting at run i
-  for (size_t i = 0;; x += runs_[i] + runs_[i + 1], i += 2) {
+  // Fewer runs than the shortest symbol has.
+  if (runs.size() + 1 < (symbology_.minLength + 2) * (elements + 1)) return nullptr;
+  int x = rowRuns.leading();
+  int64_t width = Sum(runs, 0, symbology_.elements);  // of the character starting at run i
+  for (size_t i = 0;; x += runs[i] + runs[i + 1], i += 2) {
     // The white before comes first: it rejects most runs without reading a character.
-    if (i == 0 || Quiet(runs_[i - 1], width)) {
-      const char c = characterAt(i);
+    if (i == 0 || Quiet(runs[i - 1], width)) {
+      const char c = characterAt(runs, i);
       if (c != 0 && symbology_.startStop.find(c) != std::string_view::npos)
-        if (auto result = readFrom(i, x, rowNumber, hints)) return result;
+        if (auto result = readFrom(runs, i, x, rowNumber, hints)) return result;
     }
-    if (i + 2 + elements > runCount_) return nullptr;
-    width += runs_[i + elements] + runs_[i + elements + 1] - runs_[i] - runs_[i + 1];
+    if (i + 2 + elements > runs.size()) return nullptr;
+    width += runs[i + elements] + runs[i + elements + 1] - runs[i] - runs[i + 1];
   }
 }
 
-std::unique_ptr<TReadResult> TNarrowWideReader::readFrom(size_t start, int x, int rowNumber,
+std::unique_ptr<TReadResult> TNarrowWideReader::readFrom(std::span<const int> runs, size_t start,
+                                                         int x, int rowNumber,
                                                          const THintDictionary* hints) {
   const size_t elements = static_cast<size_t>(symbology_.elements);
-  const size_t n = runCount_;
-  characters_.assign(1, characterAt(start));
-  const int64_t startWidth = Sum(runs_, start, symbology_.elements);
+  const size_t n = runs.size();
+  characters_.assign(1, characterAt(runs, start));
+  const int64_t startWidth = Sum(runs, start, symbology_.elements);
   int64_t width = startWidth;
   int64_t characterX = x;
   for (size_t at = start + elements;; at += elements) {
     // A gap, then a whole character.
     if (at + 1 + elements > n) return nullptr;
-    const int64_t gap = runs_[at];
+    const int64_t gap = runs[at];
     if (3 * gap > width) return nullptr;
-    const int64_t next = Sum(runs_, at + 1, symbology_.elements);
+    const int64_t next = Sum(runs, at + 1, symbology_.elements);
     if (!SimilarWidth(next, width)) return nullptr;
-    const char c = characterAt(at + 1);
+    const char c = characterAt(runs, at + 1);
     if (c == 0) return nullptr;
     characters_ += c;
     characterX += width + gap;
@@ -135,7 +111,7 @@ std::unique_ptr<TReadResult> TNarrowWideReader::readFrom(size_t start, int x, in
     if (symbology_.startStop.find(c) == std::string_view::npos) continue;
 
     const size_t after = at + elements;
-    if (after + 1 < n && !Quiet(runs_[after], width)) return nullptr;
+    if (after + 1 < n && !Quiet(runs[after], width)) return nullptr;
     break;
   }
   if (static_cast<int>(characters_.size()) - 2 < symbology_.minLength) return nullptr;

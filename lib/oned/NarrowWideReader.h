@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "oned/OneDReader.h"
+#include "oned/RowRuns.h"
 
 namespace quillon {
 
@@ -30,6 +30,10 @@ class TNarrowWideReader : public TOneDReader {
 
   std::unique_ptr<TReadResult> DecodeRow(int rowNumber, const TBitArray& row,
                                          const THintDictionary* hints) override;
+  // The same on the runs of the row, measured already (the combined reader measures a row
+  // once for all its readers of run widths).
+  std::unique_ptr<TReadResult> decodeRuns(int rowNumber, const TRowRuns& runs,
+                                          const THintDictionary* hints);
 
   // The wide elements of one character's widths as bits, the first element highest; -1 when
   // they do not split clearly into narrow and wide. Bars and spaces split separately, since
@@ -47,17 +51,13 @@ class TNarrowWideReader : public TOneDReader {
                           std::string& text) const = 0;
 
  private:
-  // Fills leading_ and runs_ from row; false when the row has too few runs for a symbol.
-  bool measureRuns(const TBitArray& row);
-  char characterAt(size_t run) const;
+  char characterAt(std::span<const int> runs, size_t run) const;
   // The symbol whose start character is the run at index start, x pixels into the row.
-  std::unique_ptr<TReadResult> readFrom(size_t start, int x, int rowNumber,
-                                        const THintDictionary* hints);
+  std::unique_ptr<TReadResult> readFrom(std::span<const int> runs, size_t start, int x,
+                                        int rowNumber, const THintDictionary* hints);
 
   const TSymbology& symbology_;
-  int leading_ = 0;          // white before the first bar
-  std::vector<int> runs_;    // widths from the first bar on, colours alternating; only grows
-  size_t runCount_ = 0;      // of runs_ measured in the current row
+  TRowRuns runs_;
   std::string characters_;
 };
 
