@@ -122,8 +122,11 @@ int Degrees(const Point& from, const Point& to) {
 std::string LinearIdentifier(const TReadResult& result, BarcodeFormat format,
                              const ReaderOptions& options) {
   switch (format) {
-    case BarcodeFormat::CODE_128:
-      return result.Text().rfind("]C1", 0) == 0 ? "]C1" : "]C0";
+    case BarcodeFormat::CODE_128: {
+      // The raw values start with the start value; FNC1 (102) right after it marks GS1-128.
+      const TByteArray& values = result.RawBytes();
+      return values.size() > 1 && values[1] == 102 ? "]C1" : "]C0";
+    }
     case BarcodeFormat::CODE_39:
       return "]A" + std::to_string((options.code39CheckDigit() ? 3 : 0) +
                                    (options.code39ExtendedMode() ? 4 : 0));

@@ -139,6 +139,9 @@ TEST_F(ReadBarcodesTest, SymbologyIdentifiersFollowTheSymbolsModes) {
       {"Code 128", "-b 20 --scale=2", "Quillon-128", {}, BarcodeFormat::CODE_128, "]C0"},
       {"GS1-128", "-b 16 --scale=2", "[01]09501101530003",
        ReaderOptions().setGS1(true), BarcodeFormat::CODE_128, "]C1"},
+      // The leading FNC1 marks GS1 whether or not the caller asked for GS1 texts.
+      {"GS1-128 without the option", "-b 16 --scale=2", "[01]09501101530003", {},
+       BarcodeFormat::CODE_128, "]C1"},
       {"EAN-13", "-b 13 --scale=2", "590123412345", {}, BarcodeFormat::EAN_13, "]E0"},
       {"EAN-8", "-b 13 --scale=2", "9638507", {}, BarcodeFormat::EAN_8, "]E4"},
       {"Code 93", "-b 25 --scale=2", "CODE93", {}, BarcodeFormat::CODE_93, "]G0"},
