@@ -22,6 +22,10 @@ constexpr size_t kMaxGrids = 600;
 // Shapes grouped at most, in raster order: bounds the pairing work on images tiled with
 // finder-like shapes, far above the few hundred of a sheet of symbols.
 constexpr size_t kMaxShapes = 1500;
+// Triples failed in a row before the rest are given up: the triples of real symbols come
+// early in the order of misfit (photos of sheets of symbols fail a few dozen in a row at
+// most), while an image tiled with finder-like shapes fails every one.
+constexpr size_t kMaxFailedInRow = 150;
 
 // The decoded grid, or null; malformed data in it counts as no symbol.
 std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<TBitMatrix> bits,
@@ -45,16 +49,16 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
   if (grey != nullptr && grey->Width() == image.width() && grey->Height() == image.height())
     greyPixels = grey->Matrix();
   const RunComponents components(image);
-  std::vector<FinderShape> shapes = FindFinderShapes(image, components);
+  const std::vector<FinderShape> shapes = FindFinderShapes(image, components, kMaxShapes);
   if (shapes.size() < 3) return results;
-  if (shapes.size() > kMaxShapes) shapes.resize(kMaxShapes);
   const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);
 
   std::vector<bool> used(shapes.size(), false);
   size_t budget = std::min(kMaxGrids, kGridsPerImage + kGridsPerShape * shapes.size());
+  size_t failedInRow = 0;
   TQRDecoder decoder;
   for (const FinderTriple& triple : triples) {
-    if (budget == 0) break;
+    if (budget == 0 || failedInRow == kMaxFailedInRow) break;
     if (used[triple.topLeft] || used[triple.topRight] || used[triple.bottomLeft]) continue;
     const FinderShape& topLeft = shapes[triple.topLeft];
     const FinderShape& topRight = shapes[triple.topRight];
@@ -89,7 +93,11 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
                                               Placement::Timed),
                              hints);
     }
-    if (!decoded) continue;
+    if (!decoded) {
+      ++failedInRow;
+      continue;
+    }
+    failedInRow = 0;
 
     used[triple.topLeft] = used[triple.topRight] = used[triple.bottomLeft] = true;
     const auto point = [](const FinderShape& s) {

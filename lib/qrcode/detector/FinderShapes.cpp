@@ -248,18 +248,18 @@ std::optional<FinderShape> rayShape(const TBitMatrix& image, const RunComponents
 
 }  // namespace
 
-std::vector<FinderShape> FindFinderShapes(const TBitMatrix& image,
-                                          const RunComponents& components) {
+std::vector<FinderShape> FindFinderShapes(const TBitMatrix& image, const RunComponents& components,
+                                          size_t limit) {
   const auto& all = components.components();
   std::vector<FinderShape> shapes;
   std::vector<bool> nested(all.size(), false);
-  for (size_t i = 0; i < all.size(); ++i) {
+  for (size_t i = 0; i < all.size() && shapes.size() < limit; ++i) {
     if (auto shape = nestedShape(components, i)) {
       shapes.push_back(*shape);
       nested[i] = true;
     }
   }
-  for (size_t i = 0; i < all.size(); ++i)
+  for (size_t i = 0; i < all.size() && shapes.size() < limit; ++i)
     if (!nested[i])
       if (auto shape = rayShape(image, all[i])) shapes.push_back(*shape);
   return shapes;

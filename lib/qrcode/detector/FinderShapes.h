@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "qrcode/detector/PlaneGeometry.h"
@@ -21,8 +22,9 @@ struct FinderShape {
 // white ring around it, that ring's outline a quadrilateral, and a black ring around both;
 // and, where the white ring is broken, a compact core that rays from its centre leave
 // through white and black rings in proportion. Few candidates come from anything but finder
-// patterns. REQUIRES: components are image's.
-std::vector<FinderShape> FindFinderShapes(const TBitMatrix& image,
-                                          const RunComponents& components);
+// patterns. At most limit of them, the nested shapes first, each kind in the components'
+// order. REQUIRES: components are image's.
+std::vector<FinderShape> FindFinderShapes(const TBitMatrix& image, const RunComponents& components,
+                                          size_t limit = SIZE_MAX);
 
 }  // namespace quillon

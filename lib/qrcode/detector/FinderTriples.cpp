@@ -20,14 +20,16 @@ constexpr size_t kLegsPerDirection = 3;
 // Triples kept per shape on average: enough for every symbol, few enough to try them all.
 constexpr size_t kTriplesPerShape = 4;
 
-// The two side vectors of a pattern, each about 7 modules long.
+// The two side vectors of a pattern, each about 7 modules long, and their lengths.
 struct Axes {
   PointF side[2];
+  double sideLength[2];
 };
 
 Axes axesOf(const FinderShape& s) {
   const auto& c = s.corners;
-  return {{0.5 * ((c[1] - c[0]) + (c[2] - c[3])), 0.5 * ((c[3] - c[0]) + (c[2] - c[1]))}};
+  const PointF a = 0.5 * ((c[1] - c[0]) + (c[2] - c[3])), b = 0.5 * ((c[3] - c[0]) + (c[2] - c[1]));
+  return {{a, b}, {length(a), length(b)}};
 }
 
 // A leg from a pattern: which side it runs along, how far it leaves it (sine), and the
@@ -42,7 +44,7 @@ LegEnd legEnd(const Axes& axes, PointF direction) {
   LegEnd best;
   const double dl = length(direction);
   for (int k = 0; k < 2; ++k) {
-    const double sl = length(axes.side[k]);
+    const double sl = axes.sideLength[k];
     if (sl <= 0 || dl <= 0) continue;
     const double sine = std::abs(cross(direction, axes.side[k])) / (dl * sl);
     if (sine < best.sine) best = {k, sine, sl / 7.0};
@@ -63,7 +65,13 @@ struct Leg {
 std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes) {
   const int n = static_cast<int>(shapes.size());
   std::vector<Axes> axes(n);
-  for (int i = 0; i < n; ++i) axes[i] = axesOf(shapes[i]);
+  // The longest leg a pattern can take part in, in pixels: kMaxLegModules of its larger
+  // module size; a pair further apart than both reaches together is no leg.
+  std::vector<double> reach(n);
+  for (int i = 0; i < n; ++i) {
+    axes[i] = axesOf(shapes[i]);
+    reach[i] = kMaxLegModules * std::max(axes[i].sideLength[0], axes[i].sideLength[1]) / 7.0;
+  }
 
   std::vector<FinderTriple> triples;
   std::vector<Leg> legs;
@@ -74,6 +82,8 @@ std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes
       const double sizeRatio = shapes[j].moduleSize / shapes[k].moduleSize;
       if (sizeRatio > kMaxSizeRatio || sizeRatio < 1.0 / kMaxSizeRatio) continue;
       const PointF d = shapes[j].centre - shapes[k].centre;
+      const double longest = 0.5 * (reach[k] + reach[j]);
+      if (dot(d, d) > longest * longest * (1 + 1e-9)) continue;
       const LegEnd from = legEnd(axes[k], d);
       const LegEnd to = legEnd(axes[j], d);
       if (from.sine > kMaxLegSine || to.sine > kMaxLegSine) continue;
