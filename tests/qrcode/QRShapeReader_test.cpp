@@ -150,6 +150,13 @@ TEST(QRShapeReaderTest, FinderShapesAndTheirCorners) {
         test::Threshold(test::RenderSymbol(grid, c.placement, c.canvas, c.canvas));
     const std::vector<FinderShape> shapes = FindFinderShapes(matrix, RunComponents(matrix));
     ASSERT_EQ(shapes.size(), 3u);
+    // A limit keeps the first shapes of the same order.
+    const std::vector<FinderShape> firstTwo = FindFinderShapes(matrix, RunComponents(matrix), 2);
+    ASSERT_EQ(firstTwo.size(), 2u);
+    for (size_t k = 0; k < firstTwo.size(); ++k) {
+      EXPECT_EQ(firstTwo[k].centre.x, shapes[k].centre.x);
+      EXPECT_EQ(firstTwo[k].centre.y, shapes[k].centre.y);
+    }
     const double origins[3][2] = {{0, 0}, {n - 7.0, 0}, {0, n - 7.0}};
     for (const auto& origin : origins) {
       // The pattern whose centre lies nearest this one's, and each corner near one of its own.
