@@ -70,4 +70,14 @@ const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
   });
 }
 
+bool AddScaled(TScanState& state, std::unique_ptr<TReadResult> result, int scale) {
+  if (result && scale != 1) {
+    TResultPoints points;
+    for (const TResultPointPtr& p : result->ResultPoints())
+      points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
+    result->setResultPoints(std::move(points));
+  }
+  return state.Add(std::move(result));
+}
+
 }  // namespace quillon

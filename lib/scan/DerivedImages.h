@@ -22,4 +22,8 @@ const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor);
 // The hybrid matrix with every bit flipped: light-on-dark symbols become dark on light.
 const TBitMatrix* InvertedHybridMatrix(TScanState& state);
 
+// Adds a result found on an image whose pixels are scale x scale pixels of the scan's image,
+// its points taken into the scan's own coordinates; as TScanState::Add.
+bool AddScaled(TScanState& state, std::unique_ptr<TReadResult> result, int scale);
+
 }  // namespace quillon

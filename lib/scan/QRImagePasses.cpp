@@ -44,13 +44,7 @@ void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch 
     for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll()))
       found.push_back(std::move(result));
   for (auto& result : found) {
-    if (scale != 1) {
-      TResultPoints points;
-      for (const TResultPointPtr& p : result->ResultPoints())
-        points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
-      result->setResultPoints(std::move(points));
-    }
-    state.Add(std::move(result));
+    AddScaled(state, std::move(result), scale);
     if (state.Satisfied()) return;
   }
 }

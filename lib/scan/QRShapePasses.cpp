@@ -11,15 +11,8 @@ namespace {
 void ReadShapes(TScanState& state, const TBitMatrix* matrix, const TLuminanceSource* grey,
                 int scale = 1) {
   if (matrix == nullptr || state.Satisfied()) return;
-  for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll(), grey)) {
-    if (scale != 1) {
-      TResultPoints points;
-      for (const TResultPointPtr& p : result->ResultPoints())
-        points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
-      result->setResultPoints(std::move(points));
-    }
-    state.Add(std::move(result));
-  }
+  for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll(), grey))
+    AddScaled(state, std::move(result), scale);
 }
 
 }  // namespace
