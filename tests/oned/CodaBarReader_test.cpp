@@ -10,12 +10,8 @@ namespace quillon {
 namespace {
 
 using test::RenderZint;
+using test::ScanFirst;
 using test::TTestImage;
-
-std::unique_ptr<TReadResult> Scan(const TTestImage& image, const THintDictionary* hints = nullptr) {
-  TScanManager manager(TBarcodeFormat::AUTO, hints);
-  return manager.Scan(image.view());
-}
 
 TEST(CodaBarReader, ReadsZintSymbolsWithAndWithoutStartAndStop) {
   struct Case {
@@ -38,7 +34,7 @@ TEST(CodaBarReader, ReadsZintSymbolsWithAndWithoutStartAndStop) {
     SCOPED_TRACE(c.name);
     THintDictionary hints;
     if (c.startEnd) hints.Add(TDecodeHintType::RETURN_CODABAR_START_END);
-    auto result = Scan(RenderZint(dir, "-b 18 --scale=1 -w 10", c.data), &hints);
+    auto result = ScanFirst(RenderZint(dir, "-b 18 --scale=1 -w 10", c.data), &hints);
     ASSERT_EQ(result ? result->Text() : "(nothing)", c.text);
     if (!result) continue;
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::CODABAR);

@@ -13,14 +13,10 @@ namespace quillon {
 namespace {
 
 using test::RenderZint;
+using test::ScanFirst;
 using test::TTestImage;
 
 std::vector<int> Values(const TByteArray& raw) { return std::vector<int>(raw.begin(), raw.end()); }
-
-std::unique_ptr<TReadResult> Scan(const TTestImage& image, const THintDictionary* hints = nullptr) {
-  TScanManager manager(TBarcodeFormat::AUTO, hints);
-  return manager.Scan(image.view());
-}
 
 struct TSymbolCase {
   const char* name;
@@ -74,7 +70,7 @@ std::map<std::string, TTestImage>* Code128Symbols::images_ = nullptr;
 TEST_F(Code128Symbols, ReadsEveryCodeSetShiftAndFunction) {
   for (const TSymbolCase& c : kSymbols) {
     SCOPED_TRACE(c.name);
-    auto result = Scan(Image(c));
+    auto result = ScanFirst(Image(c));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->Text(), c.text);
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::CODE_128);
@@ -97,7 +93,7 @@ TEST_F(Code128Symbols, AssumeGs1MarksTheFirstFnc1AndSeparatesWithTheLaterOnes) {
   const TSymbolCase& gs1 = kSymbols[std::size(kSymbols) - 1];
   THintDictionary hints;
   hints.Add(TDecodeHintType::ASSUME_GS1);
-  auto result = Scan(Image(gs1), &hints);
+  auto result = ScanFirst(Image(gs1), &hints);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->Text(), "]C110AB12\x1D" "0109501101530003");
 }
@@ -105,9 +101,9 @@ TEST_F(Code128Symbols, AssumeGs1MarksTheFirstFnc1AndSeparatesWithTheLaterOnes) {
 TEST_F(Code128Symbols, ReadsUpsideDownSymbolsInTheReversedRow) {
   for (const TSymbolCase& c : kSymbols) {
     SCOPED_TRACE(c.name);
-    auto upright = Scan(Image(c));
+    auto upright = ScanFirst(Image(c));
     const TTestImage turned = test::Rotated180(Image(c));
-    auto result = Scan(turned);
+    auto result = ScanFirst(turned);
     ASSERT_NE(result, nullptr);
     ASSERT_NE(upright, nullptr);
     EXPECT_EQ(result->Text(), c.text);
@@ -127,7 +123,7 @@ TEST(Code128Reader, ReadsModuleWidthsTwoToFiveWithAndWithoutQuietZones) {
       SCOPED_TRACE(testing::Message() << module << " px " << whitespace);
       const TTestImage image = RenderZint(
           dir, "-b 20 --scale=" + std::to_string(module / 2.0) + " " + whitespace, "Quillon 128");
-      auto result = Scan(image);
+      auto result = ScanFirst(image);
       ASSERT_NE(result, nullptr);
       EXPECT_EQ(result->Text(), "Quillon 128");
     }
@@ -148,7 +144,7 @@ TEST(Code128Reader, ReadsBlurredAndNoisySymbols) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto result = Scan(c.image);
+    auto result = ScanFirst(c.image);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->Text(), "Blur & noise 42");
   }
@@ -160,15 +156,15 @@ TEST(Code128Reader, TurnedSymbolIsFoundByTheRowsOnlyWhenTryingHarder) {
   const TTestImage image = RenderZint(dir, "-b 20 --scale=1.5 -w 10 --rotate=90", "Vertical");
   THintDictionary rowsOnly;
   rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
-  EXPECT_EQ(Scan(image, &rowsOnly), nullptr);
+  EXPECT_EQ(ScanFirst(image, &rowsOnly), nullptr);
   // The further linear passes read it at any angle.
-  auto anyAngle = Scan(image);
+  auto anyAngle = ScanFirst(image);
   ASSERT_NE(anyAngle, nullptr);
   EXPECT_EQ(anyAngle->Text(), "Vertical");
 
   THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER);
-  auto result = Scan(image, &hints);
+  auto result = ScanFirst(image, &hints);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->Text(), "Vertical");
   ASSERT_NE(result->ResultMetaData(), nullptr);
@@ -185,7 +181,7 @@ TEST(Code128Reader, TurnedSymbolIsFoundByTheRowsOnlyWhenTryingHarder) {
 
   hints.Add(TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
   hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
-  EXPECT_EQ(Scan(image, &hints), nullptr);
+  EXPECT_EQ(ScanFirst(image, &hints), nullptr);
 }
 
 // Rows built from chosen symbol values, for sequences an encoder would never choose.

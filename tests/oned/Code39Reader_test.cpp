@@ -10,12 +10,8 @@ namespace quillon {
 namespace {
 
 using test::RenderZint;
+using test::ScanFirst;
 using test::TTestImage;
-
-std::unique_ptr<TReadResult> Scan(const TTestImage& image, const THintDictionary* hints = nullptr) {
-  TScanManager manager(TBarcodeFormat::AUTO, hints);
-  return manager.Scan(image.view());
-}
 
 TEST(Code39Reader, ReadsZintSymbolsUnderItsHints) {
   enum Hints { NONE = 0, CHECK = 1, EXTENDED = 2 };
@@ -48,7 +44,7 @@ TEST(Code39Reader, ReadsZintSymbolsUnderItsHints) {
     THintDictionary hints;
     if (c.hints & CHECK) hints.Add(TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
     if (c.hints & EXTENDED) hints.Add(TDecodeHintType::USE_CODE_39_EXTENDED_MODE);
-    auto result = Scan(RenderZint(dir, std::string(c.options) + " --scale=1 -w 10", c.data), &hints);
+    auto result = ScanFirst(RenderZint(dir, std::string(c.options) + " --scale=1 -w 10", c.data), &hints);
     ASSERT_EQ(result ? result->Text() : "(nothing)", c.text);
     if (!result) continue;
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::CODE_39);

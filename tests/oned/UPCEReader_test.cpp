@@ -11,12 +11,8 @@ namespace quillon {
 namespace {
 
 using test::RenderZint;
+using test::ScanFirst;
 using test::TTestImage;
-
-std::unique_ptr<TReadResult> Scan(const TTestImage& image, const THintDictionary* hints = nullptr) {
-  TScanManager manager(TBarcodeFormat::AUTO, hints);
-  return manager.Scan(image.view());
-}
 
 std::string Metadata(const TReadResult& result, TResultMetadataType key) {
   if (!result.ResultMetaData()) return "(none)";
@@ -47,7 +43,7 @@ TEST(UPCEReader, ReadsBothNumberSystemsEveryZeroRuleAndSupplements) {
   test::TTempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto result = Scan(RenderZint(dir, "-b 37 --scale=1.5", c.data));
+    auto result = ScanFirst(RenderZint(dir, "-b 37 --scale=1.5", c.data));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->Text(), c.text);
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::UPC_E);
@@ -71,7 +67,7 @@ TEST(UPCEReader, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
     SCOPED_TRACE(m.options);
     const TTestImage image = RenderZint(
         dir, std::string("-b 37 --scale=1.5 --noquietzones --notext ") + m.options, "0123456");
-    EXPECT_EQ(Scan(image) != nullptr, m.found);
+    EXPECT_EQ(ScanFirst(image) != nullptr, m.found);
   }
 }
 
@@ -96,7 +92,7 @@ TEST(UPCEReader, PossibleFormats) {
     SCOPED_TRACE(c.name);
     THintDictionary hints;
     hints.Add(TDecodeHintType::POSSIBLE_FORMATS, c.formats);
-    auto result = Scan(c.image, &hints);
+    auto result = ScanFirst(c.image, &hints);
     ASSERT_EQ(result != nullptr, !c.text.empty());
     if (result) {
       EXPECT_EQ(result->Text(), c.text);

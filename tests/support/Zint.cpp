@@ -48,11 +48,15 @@ std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
   return runs;
 }
 
+std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image, const THintDictionary* hints) {
+  TScanManager manager(TBarcodeFormat::AUTO, hints);
+  return manager.Scan(image.view());
+}
+
 namespace {
 
 std::string ScannedText(const TTestImage& image, const THintDictionary* hints = nullptr) {
-  TScanManager manager(TBarcodeFormat::AUTO, hints);
-  const auto result = manager.Scan(image.view());
+  const auto result = ScanFirst(image, hints);
   return result ? result->Text() : "(nothing)";
 }
 

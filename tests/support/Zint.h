@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/DecodeHintType.h"
+#include "core/ReadResult.h"
 #include "support/TestImages.h"
 
 namespace quillon::test {
@@ -17,6 +20,10 @@ TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::s
 // one dark (a linear symbol without its quiet zones). Fails the test and returns nothing when
 // zint refuses.
 std::vector<int> ZintRuns(const std::string& args, const std::string& data);
+
+// The first symbol a scan with no format restriction finds in image, or null.
+std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image,
+                                       const THintDictionary* hints = nullptr);
 
 // Expects a linear symbol zint renders from symbology (its options, e.g. "-b 8") and data
 // to scan as text at 2 to 5 pixels a module with and without 10 modules of whitespace,
