@@ -73,6 +73,12 @@ BIT_STREAMS = [
 ]
 
 
+# GS1 element strings, the separator as character 29: fixed and variable lengths, a decimal in
+# the AI, dates, check digits and an unknown AI.
+GS1_STRINGS = ['010952123454321317250101\x1d10ABC', '00123456789012345675', '3103001750\x1d3922199',
+               '8010AB#C\x1d7003250101235921XY', '2399\x1d10A']
+
+
 def pnm(kind, modules, scale, plain):
     """A PBM (kind 1), PGM (2) or PPM (3) of the module grid, plain or raw."""
     side = len(modules) * scale
@@ -181,6 +187,8 @@ def main(top):
         write('bitstream', 'stream%d_v20' % n, [19, n % 4 | 8] + bit_stream(fields) + padding)
     for name, data in image_files().items():
         write('image_file', name, data)
+    for n, text in enumerate(GS1_STRINGS):
+        write('gs1', 'gs1_%d' % n, text.encode())
     random.seed(1)
     write('reed_solomon', 'zero', [0, 10] + [0] * 26)
     for field in range(8):
