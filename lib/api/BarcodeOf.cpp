@@ -9,7 +9,7 @@
 #include "qrcode/decoder/BitSource.h"
 #include "qrcode/decoder/Mode.h"
 #include "qrcode/decoder/Version.h"
-#include "qrcode/detector/PerspectiveTransform.h"
+#include "core/PerspectiveTransform.h"
 
 namespace quillon {
 namespace {

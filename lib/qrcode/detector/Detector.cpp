@@ -10,7 +10,7 @@
 #include "core/MathUtils.h"
 #include "qrcode/decoder/Version.h"
 #include "qrcode/detector/AlignmentPatternFinder.h"
-#include "qrcode/detector/DefaultGridSampler.h"
+#include "core/GridSampler.h"
 #include "qrcode/detector/FinderPatternFinder.h"
 
 namespace quillon {

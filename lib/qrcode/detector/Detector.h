@@ -9,7 +9,7 @@
 #include "qrcode/detector/DetectorResult.h"
 #include "qrcode/detector/FinderPattern.h"
 #include "qrcode/detector/FinderPatternInfo.h"
-#include "qrcode/detector/PerspectiveTransform.h"
+#include "core/PerspectiveTransform.h"
 
 namespace quillon {
 

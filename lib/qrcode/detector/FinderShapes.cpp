@@ -143,12 +143,13 @@ double quadArea(const std::array<PointF, 4>& q) {
 // The shape of a pattern whose outer corners are quad (in turn, either way round).
 std::optional<FinderShape> shapeOf(std::array<PointF, 4> quad, const PointF (&unitCorners)[4]) {
   if (quadArea(quad) < 0) std::swap(quad[1], quad[3]);
-  const auto toQuad = Homography::FromUnitSquare(quad);
-  if (!toQuad) return std::nullopt;
+  const TPerspectiveTransform toQuad = TPerspectiveTransform::squareToQuadrilateral(
+      quad[0].x, quad[0].y, quad[1].x, quad[1].y, quad[2].x, quad[2].y, quad[3].x, quad[3].y);
+  if (!toQuad.isFinite()) return std::nullopt;
   FinderShape shape;
-  shape.centre = toQuad->map({0.5, 0.5});
+  shape.centre = toQuad.map({0.5, 0.5});
   double perimeter = 0;
-  for (int k = 0; k < 4; ++k) shape.corners[k] = toQuad->map(unitCorners[k]);
+  for (int k = 0; k < 4; ++k) shape.corners[k] = toQuad.map(unitCorners[k]);
   for (int k = 0; k < 4; ++k) perimeter += length(shape.corners[(k + 1) % 4] - shape.corners[k]);
   shape.moduleSize = perimeter / 28.0;
   return shape;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qrcode/detector/PlaneGeometry.h"
+#include "core/PerspectiveTransform.h"
 #include "qrcode/detector/RunComponents.h"
 
 namespace quillon {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/GridSampler.h"
 #include "qrcode/decoder/FormatInformation.h"
 #include "qrcode/decoder/Version.h"
 
@@ -26,6 +27,8 @@ constexpr int kAlignmentReach = 5;
 // Corrections near a module come from this many nearest points of known position.
 constexpr size_t kNearestControls = 4;
 
+// The pixel under p for the probes that look for a pattern, strictly inside the image (unlike
+// the grid sampler, which reads the border for points just beyond it): inside is false off it.
 bool dark(const TBitMatrix& image, PointF p, bool& inside) {
   const double x = std::floor(p.x), y = std::floor(p.y);
   if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height())) {
@@ -60,7 +63,7 @@ std::optional<std::array<PointF, 4>> cornersInModuleOrder(const FinderShape& sha
 // module space.
 struct Patterns {
   std::array<std::array<PointF, 4>, 3> corners;  // top-left, top-right, bottom-left
-  std::array<Homography, 3> local;
+  std::array<TPerspectiveTransform, 3> local;
 };
 
 std::optional<Patterns> patternsOf(const FinderShape& topLeft, const FinderShape& topRight,
@@ -68,7 +71,6 @@ std::optional<Patterns> patternsOf(const FinderShape& topLeft, const FinderShape
   const PointF u = topRight.centre - topLeft.centre;
   const PointF v = bottomLeft.centre - topLeft.centre;
   const FinderShape* shapes[3] = {&topLeft, &topRight, &bottomLeft};
-  std::array<std::optional<Homography>, 3> local;
   Patterns patterns;
   for (int k = 0; k < 3; ++k) {
     const auto corners = cornersInModuleOrder(*shapes[k], u, v);
@@ -77,9 +79,9 @@ std::optional<Patterns> patternsOf(const FinderShape& topLeft, const FinderShape
     PointMatch matches[5];
     for (int c = 0; c < 4; ++c) matches[c] = {kPatternCorners[c], (*corners)[c]};
     matches[4] = {{3.5, 3.5}, shapes[k]->centre};
-    local[k] = Homography::Fit(matches);
-    if (!local[k]) return std::nullopt;
-    patterns.local[k] = *local[k];
+    const auto local = TPerspectiveTransform::Fit(matches);
+    if (!local) return std::nullopt;
+    patterns.local[k] = *local;
   }
   return patterns;
 }
@@ -128,7 +130,7 @@ int timingDimension(const TBitMatrix& image, PointF from, PointF to, double modu
 // for the map: pairs of module coordinate and map coordinate, from the finder centre at 3.5
 // to the one at dimension - 3.5; empty unless the pattern counts the dimension's modules.
 std::vector<std::pair<double, double>> timingPositions(const TBitMatrix& image,
-                                                       const Homography& map, int dimension,
+                                                       const TPerspectiveTransform& map, int dimension,
                                                        bool alongTop) {
   const PointF at = map.scaleAt({dimension / 2.0, dimension / 2.0});
   const double moduleSize = std::min(at.x, at.y);
@@ -177,7 +179,7 @@ std::vector<std::pair<double, double>> timingPositions(const TBitMatrix& image,
 
 // True when either copy of the format information reads through the map, as it stands or
 // transposed (a mirrored symbol): a cheap test that three shapes are one symbol's.
-bool formatReadable(const TBitMatrix& image, const Homography& map, int dimension) {
+bool formatReadable(const TBitMatrix& image, const TPerspectiveTransform& map, int dimension) {
   for (const bool transposed : {false, true}) {
     bool inside = true;
     const auto shift = [&](int bits, int x, int y) {
@@ -221,7 +223,7 @@ std::vector<int> SymbolGrid::CandidateDimensions(const TBitMatrix& image,
   const auto patterns = patternsOf(topLeft, topRight, bottomLeft);
   if (!patterns) return {};
   const auto& [tl, tr, bl] = patterns->local;
-  const auto across = [](const Homography& h, PointF a, PointF b) {
+  const auto across = [](const TPerspectiveTransform& h, PointF a, PointF b) {
     return length(h.map(b) - h.map(a)) / 7.0;
   };
   const double topSize = 0.5 * (across(tl, {0, 3.5}, {7, 3.5}) + across(tr, {0, 3.5}, {7, 3.5}));
@@ -258,7 +260,7 @@ std::optional<SymbolGrid> SymbolGrid::Locate(const TBitMatrix& image, const Find
       matches.push_back({offsets[k] + kPatternCorners[c], patterns->corners[k][c]});
     matches.push_back({offsets[k] + PointF{3.5, 3.5}, shapes[k]->centre});
   }
-  const auto map = Homography::Fit(matches);
+  const auto map = TPerspectiveTransform::Fit(matches);
   if (!map || !formatReadable(image, *map, dimension)) return std::nullopt;
   SymbolGrid grid(dimension, *map);
   grid.columns_ = timingPositions(image, *map, dimension, true);
@@ -422,61 +424,13 @@ void SymbolGrid::findAlignmentPatterns(const TBitMatrix& image) {
 
 std::unique_ptr<TBitMatrix> SymbolGrid::sample(const TBitMatrix& image,
                                                Placement placement) const {
-  auto bits = std::make_unique<TBitMatrix>(dimension_);
-  const std::vector<PointF> positions = modulePositions(placement);
-  for (int y = 0; y < dimension_; ++y)
-    for (int x = 0; x < dimension_; ++x) {
-      PointF at = positions[static_cast<size_t>(y) * dimension_ + x];
-      // A sample up to a pixel outside is taken from the border.
-      if (!(at.x >= -1 && at.y >= -1 && at.x <= image.width() + 1.0 &&
-            at.y <= image.height() + 1.0))
-        return nullptr;
-      at.x = std::clamp(at.x, 0.0, image.width() - 0.5);
-      at.y = std::clamp(at.y, 0.0, image.height() - 0.5);
-      bool inside = true;
-      if (dark(image, at, inside)) bits->SetBit(x, y, true);
-    }
-  return bits;
+  return sampleModules(image, dimension_, dimension_, modulePositions(placement));
 }
 
 std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int width, int height,
                                                    Placement placement) const {
-  const int n = dimension_;
-  std::vector<double> values(static_cast<size_t>(n) * n);
-  const std::vector<PointF> positions = modulePositions(placement);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const PointF at = positions[static_cast<size_t>(y) * n + x] - PointF{0.5, 0.5};
-      if (!(at.x >= -1 && at.y >= -1 && at.x <= width && at.y <= height)) return nullptr;
-      const double fx = std::clamp(at.x, 0.0, width - 1.0), fy = std::clamp(at.y, 0.0, height - 1.0);
-      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-      const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
-      const double ax = fx - x0, ay = fy - y0;
-      const auto g = [&](int px, int py) { return grey[static_cast<size_t>(py) * width + px]; };
-      values[static_cast<size_t>(y) * n + x] =
-          (1 - ay) * ((1 - ax) * g(x0, y0) + ax * g(x1, y0)) + ay * ((1 - ax) * g(x0, y1) + ax * g(x1, y1));
-    }
-  // Sums over the grid for the window means.
-  std::vector<double> sums(static_cast<size_t>(n + 1) * (n + 1), 0.0);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x)
-      sums[static_cast<size_t>(y + 1) * (n + 1) + x + 1] =
-          values[static_cast<size_t>(y) * n + x] + sums[static_cast<size_t>(y) * (n + 1) + x + 1] +
-          sums[static_cast<size_t>(y + 1) * (n + 1) + x] - sums[static_cast<size_t>(y) * (n + 1) + x];
-  constexpr int kReach = 3;
-  auto bits = std::make_unique<TBitMatrix>(n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const int left = std::max(0, x - kReach), right = std::min(n, x + kReach + 1);
-      const int top = std::max(0, y - kReach), bottom = std::min(n, y + kReach + 1);
-      const double sum = sums[static_cast<size_t>(bottom) * (n + 1) + right] -
-                         sums[static_cast<size_t>(top) * (n + 1) + right] -
-                         sums[static_cast<size_t>(bottom) * (n + 1) + left] +
-                         sums[static_cast<size_t>(top) * (n + 1) + left];
-      const double mean = sum / ((right - left) * (bottom - top));
-      if (values[static_cast<size_t>(y) * n + x] < mean) bits->SetBit(x, y, true);
-    }
-  return bits;
+  return sampleModulesFromGrey(grey, width, height, dimension_, dimension_,
+                               modulePositions(placement));
 }
 
 int DimensionFromVersionInformation(const TBitMatrix& grid) {

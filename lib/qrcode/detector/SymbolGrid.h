@@ -9,7 +9,7 @@
 
 #include "core/BitMatrix.h"
 #include "qrcode/detector/FinderShapes.h"
-#include "qrcode/detector/PlaneGeometry.h"
+#include "core/PerspectiveTransform.h"
 
 namespace quillon {
 
@@ -55,7 +55,7 @@ class SymbolGrid {
   PointF toImage(PointF p, Placement placement) const;
 
  private:
-  SymbolGrid(int dimension, Homography map) : dimension_(dimension), map_(map) {}
+  SymbolGrid(int dimension, TPerspectiveTransform map) : dimension_(dimension), map_(map) {}
   // Finds the alignment patterns of the version, nearest the finder patterns first, each
   // searched around where the map and the corrections found so far put it.
   void findAlignmentPatterns(const TBitMatrix& image);
@@ -64,7 +64,7 @@ class SymbolGrid {
   PointF warped(PointF p) const;
 
   int dimension_;
-  Homography map_;
+  TPerspectiveTransform map_;
   // Image positions of every module's centre, row by row.
   std::vector<PointF> modulePositions(Placement placement) const;
   // The mean offset from the map of the controls nearest p.
