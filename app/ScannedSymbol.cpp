@@ -47,7 +47,7 @@ TScannedSymbol ScannedSymbolOf(const TReadResult& result, int frameTop) {
   std::vector<QPointF> points;
   for (const TResultPointPtr& point : result.ResultPoints())
     if (point) points.emplace_back(point->x(), point->y() + frameTop);
-  const std::string_view name = BarcodeFormatName(result.BarcodeFormat());
+  const std::string_view name = ToString(result.BarcodeFormat());
   return TScannedSymbol{
       QString::fromStdString(result.Text()),
       QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),

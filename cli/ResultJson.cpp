@@ -43,7 +43,7 @@ TJson MetadataValue(const TMetadataValue& value) {
 
 void PutFields(TJson& json, const TReadResult& result) {
   json["text"] = result.Text();
-  json["format"] = BarcodeFormatName(result.BarcodeFormat());
+  json["format"] = ToString(result.BarcodeFormat());
   TJson points = TJson::array();
   for (const TResultPointPtr& p : result.ResultPoints())
     points.push_back({Rounded(p->x()), Rounded(p->y())});
@@ -74,7 +74,7 @@ std::string ResultJson(const std::string& file, std::span<const TReadResult* con
   for (const TReadResult* result : results) {
     TJson entry;
     PutFields(entry, *result);
-    if (PublicFormat(result->BarcodeFormat())) {
+    if (Wanted(ReaderOptions(), result->BarcodeFormat())) {
       const Barcode barcode = BarcodeOf(*result, options);
       TJson position = TJson::array();
       for (const Point& p : barcode.position) position.push_back({Rounded(p.x), Rounded(p.y)});

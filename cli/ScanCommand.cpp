@@ -203,7 +203,8 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 
   std::vector<std::string> formats;
   bool tryHarder = false, all = false, gs1 = false;
-  std::string skipPasses, characterSet;
+  std::vector<std::string> skipPasses;
+  std::string characterSet;
   app.add_option("--format", formats,
                  "look only for these symbologies: a name or a comma list; may be repeated")
       ->type_name("NAMES")
@@ -212,7 +213,8 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
   app.add_flag("--all", all, "every symbol in the image, one line (or result) each");
   app.add_option("--skip-passes", skipPasses,
                  "leave out these further scan passes (names or groups: qr, linear)")
-      ->type_name("LIST");
+      ->type_name("LIST")
+      ->delimiter(',');
   app.add_flag("--gs1", gs1, "read GS1 data: Code 128 starting with FNC1 gives ]C1");
   app.add_option("--charset", characterSet,
                  "character set of byte data that declares none (an iconv name)")
@@ -286,7 +288,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::condition_variable ready;
   std::atomic<size_t> next{0};
   auto work = [&] {
-    TScanManager manager(TBarcodeFormat::AUTO, &hints);
+    TScanManager manager(TBarcodeFormat::AUTO, &hints, SkippedPasses(options.reader));
     for (size_t i; (i = next++) < inputs.size();) {
       TFileOutput output = ScanFile(inputs[i], options, manager, prefix);
       std::lock_guard lock(mutex);

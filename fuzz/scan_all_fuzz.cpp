@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = input->options;
   THintDictionary hints;
   if (options & 1) hints.Add(TDecodeHintType::TRY_HARDER);
-  std::string skip;
+  TScanPassSet skip;
   const auto passes = ScanPasses();
   for (size_t k = 0; k < passes.size() && k < 4; ++k)
-    if (options & (8 << k)) skip += std::string(passes[k].name) + ",";
-  if (!skip.empty()) hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, skip);
-  TScanManager manager(options & 2 ? TBarcodeFormat::QR_CODE : TBarcodeFormat::AUTO, &hints);
+    if (options & (8 << k)) skip.add(passes[k]);
+  TScanManager manager(options & 2 ? TBarcodeFormat::QR_CODE : TBarcodeFormat::AUTO, &hints,
+                       skip);
   const auto results = manager.ScanAll(TBitmapView{input->bgra.data(), input->width, input->height});
   for (size_t i = 0; i < results.size(); ++i) {
     fuzz::ExpectSoundResult(*results[i], input->width, input->height);

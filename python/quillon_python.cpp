@@ -113,8 +113,8 @@ PYBIND11_MODULE(quillon, m) {
   py::register_exception<Error>(m, "Error", PyExc_ValueError);
 
   py::enum_<BarcodeFormat> format(m, "BarcodeFormat", "A symbology Quillon reads.");
-  for (BarcodeFormat value : (kLinearFormats | BarcodeFormat::QR_CODE).list())
-    format.value(std::string(ToString(value)).c_str(), value);
+  for (const SymbologyInfo& symbology : Symbologies())
+    format.value(std::string(symbology.name).c_str(), symbology.format);
 
   py::class_<Barcode>(m, "Barcode", "One symbol read from an image.")
       .def_readonly("text", &Barcode::text, "the content as text")

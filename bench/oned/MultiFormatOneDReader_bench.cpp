@@ -136,9 +136,9 @@ void BM_LinearScan(benchmark::State& state) {
   auto source = std::make_shared<TRGBLuminanceSource>(view, kWidth, kHeight);
   THintDictionary hints;
   hints.Add(TDecodeHintType::POSSIBLE_FORMATS, TBarcodeFormatList{TBarcodeFormat::ALL_1D});
-  if (state.range(1) == 0) hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
   if (state.range(2) == 1) hints.Add(TDecodeHintType::TRY_HARDER);
-  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  TScanManager manager(TBarcodeFormat::AUTO, &hints,
+                       state.range(1) == 0 ? ScanPassesNamed("linear") : TScanPassSet());
   bool found = false;
   for (auto _ : state) {
     auto result = manager.Scan(source);

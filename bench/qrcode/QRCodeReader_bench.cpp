@@ -121,15 +121,13 @@ BENCHMARK(BM_Scan_QR_640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Greyscale_QR_1920x1080)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_QR_1920x1080)->Unit(benchmark::kMicrosecond);
 
-// The frame without a symbol scanned with further passes left out (SKIP_SCAN_PASSES), each
+// The frame without a symbol scanned with further passes left out, each
 // iteration timing its greyscale conversion beside the scan: the counter grey_ratio is the
 // scan's time over the conversion's, so "all" (the readers' path alone), "none" (every pass)
 // and each pass alone (args "only:NAME") read against one baseline under the same load.
-void NoSymbolWithPasses(benchmark::State& state, const std::string& skip) {
+void NoSymbolWithPasses(benchmark::State& state, TScanPassSet skip) {
   const TFrame& frame = NoSymbol640();
-  THintDictionary hints;
-  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, skip);
-  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  TScanManager manager(TBarcodeFormat::AUTO, nullptr, skip);
   std::vector<uint8_t> grey(static_cast<size_t>(frame.width) * frame.height);
   using TClock = std::chrono::steady_clock;
   TClock::duration scan{}, conversion{};
@@ -149,11 +147,12 @@ void NoSymbolWithPasses(benchmark::State& state, const std::string& skip) {
 }
 
 // "only:NAME" skips every pass but NAME.
-std::string SkipList(const std::string& spec) {
-  if (spec.rfind("only:", 0) != 0) return spec;
-  std::string skip = "none";
+TScanPassSet SkipList(const std::string& spec) {
+  if (spec == "none") return {};
+  if (spec.rfind("only:", 0) != 0) return ScanPassesNamed(spec);
+  TScanPassSet skip;
   for (const TScanPass& pass : ScanPasses())
-    if (pass.name != spec.substr(5)) skip.append(",").append(pass.name);
+    if (pass.name != spec.substr(5)) skip.add(pass);
   return skip;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quillon/BarcodeFormat.h"
@@ -8,6 +9,17 @@
 #include "quillon/Export.h"
 
 namespace quillon {
+
+// One of the further passes a scan runs where the readers' own path finds nothing (and, for
+// every symbol, to find the rest); ReaderOptions::setSkipPasses leaves them out by name.
+struct ScanPassInfo {
+  std::string_view name;         // "qr-shapes", "linear-regions", ...
+  std::string_view group;        // "qr" or "linear": the symbologies it looks for
+  std::string_view description;  // a line for help texts
+};
+
+// Every further pass, in the order a scan runs them. A shared table, built once.
+QUILLON_EXPORT const std::vector<ScanPassInfo>& ScanPassList();
 
 // What a read looks for and how hard it tries. Setters return the object, so options chain:
 // ReaderOptions().setFormats(BarcodeFormat::QR_CODE).setTryHarder(true). A setter given a
@@ -53,10 +65,11 @@ class QUILLON_EXPORT ReaderOptions {
   // Codabar: keep the start and stop characters (A to D) in the text.
   bool codabarStartStop() const { return codabarStartStop_; }
   ReaderOptions& setCodabarStartStop(bool on);
-  // Scan passes to leave out after the readers' own path: a comma list of pass names or of
-  // the groups "qr" and "linear" (quillon-scan --skip-passes); empty (the default) runs all.
-  const std::string& skipPasses() const { return skipPasses_; }
-  ReaderOptions& setSkipPasses(std::string list);
+  // Further scan passes to leave out: each name a pass of ScanPassList(), a group ("qr",
+  // "linear": its passes) or "all" (the readers' own path alone); empty (the default) runs
+  // every pass. An unknown name raises, listing the accepted ones.
+  const std::vector<std::string>& skipPasses() const { return skipPasses_; }
+  ReaderOptions& setSkipPasses(std::vector<std::string> names);
 
  private:
   BarcodeFormats formats_;
@@ -71,7 +84,7 @@ class QUILLON_EXPORT ReaderOptions {
   std::string characterSet_;
   std::vector<int> allowedLengths_;
   std::vector<int> eanAddOns_;
-  std::string skipPasses_;
+  std::vector<std::string> skipPasses_;
 };
 
 }  // namespace quillon

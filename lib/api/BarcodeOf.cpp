@@ -144,7 +144,7 @@ Barcode BarcodeOf(const TReadResult& result, const ReaderOptions& options) {
   Barcode barcode;
   barcode.text = result.Text();
   barcode.rawBytes = result.RawBytes();
-  barcode.format = *PublicFormat(result.BarcodeFormat());
+  barcode.format = result.BarcodeFormat();
   if (const auto* level = Find(result, TResultMetadataType::ERROR_CORRECTION_LEVEL))
     if (const auto* text = std::get_if<std::string>(level)) barcode.ecLevel = *text;
   if (const auto* addOn = Find(result, TResultMetadataType::UPC_EAN_EXTENSION))

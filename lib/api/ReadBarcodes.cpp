@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/RGBLuminanceSource.h"
 #include "scan/ScanManager.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 namespace {
@@ -66,10 +67,19 @@ std::shared_ptr<TLuminanceSource> GreyOf(const ImageView& image) {
   return std::make_shared<TRGBLuminanceSource>(std::move(grey), width, height);
 }
 
+// True when some requested format has a reader; a symbology without one finds nothing.
+bool Readable(const ReaderOptions& options) {
+  for (const TSymbology& row : SymbologyTable())
+    if (row.reader != nullptr &&
+        (options.formats().empty() || options.formats().contains(row.format)))
+      return true;
+  return false;
+}
+
 std::vector<Barcode> Read(const ImageView& image, const ReaderOptions& options, bool all) {
-  if (image.width() == 0 || image.height() == 0) return {};
+  if (image.width() == 0 || image.height() == 0 || !Readable(options)) return {};
   const THintDictionary hints = ScanHints(options);
-  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  TScanManager manager(TBarcodeFormat::AUTO, &hints, SkippedPasses(options));
   std::vector<std::unique_ptr<TReadResult>> results;
   try {
     if (all) {

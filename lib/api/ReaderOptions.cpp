@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "core/Exceptions.h"
 #include "quillon/Error.h"
+#include "scan/ScanPasses.h"
 
 namespace quillon {
 
@@ -85,9 +87,26 @@ ReaderOptions& ReaderOptions::setCodabarStartStop(bool on) {
   return *this;
 }
 
-ReaderOptions& ReaderOptions::setSkipPasses(std::string list) {
-  skipPasses_ = std::move(list);
+ReaderOptions& ReaderOptions::setSkipPasses(std::vector<std::string> names) {
+  for (const std::string& name : names) {
+    try {
+      ScanPassesNamed(name);
+    } catch (const TInvalidArgumentError& e) {
+      throw Error(e.what());
+    }
+  }
+  skipPasses_ = std::move(names);
   return *this;
+}
+
+const std::vector<ScanPassInfo>& ScanPassList() {
+  static const std::vector<ScanPassInfo> kList = [] {
+    std::vector<ScanPassInfo> list;
+    for (const TScanPass& pass : ScanPasses())
+      list.push_back({pass.name, pass.group, pass.description});
+    return list;
+  }();
+  return kList;
 }
 
 }  // namespace quillon

@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "scan/ScanPasses.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 
 THintDictionary ScanHints(const ReaderOptions& options) {
   THintDictionary hints;
   if (!options.formats().empty()) {
-    TBarcodeFormatList formats;
-    for (BarcodeFormat format : options.formats().list())
-      formats.push_back(static_cast<TBarcodeFormat>(format));
-    hints.Add(TDecodeHintType::POSSIBLE_FORMATS, std::move(formats));
+    hints.Add(TDecodeHintType::POSSIBLE_FORMATS, options.formats().list());
   }
   if (options.tryHarder()) hints.Add(TDecodeHintType::TRY_HARDER);
   if (options.tryHarder() && !options.tryRotate())
@@ -27,29 +24,21 @@ THintDictionary ScanHints(const ReaderOptions& options) {
   if (options.code39CheckDigit()) hints.Add(TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT);
   if (options.code39ExtendedMode()) hints.Add(TDecodeHintType::USE_CODE_39_EXTENDED_MODE);
   if (options.codabarStartStop()) hints.Add(TDecodeHintType::RETURN_CODABAR_START_END);
-
-  std::string skip = options.skipPasses();
-  if (!options.tryInvert()) {
-    for (const TScanPass& pass : ScanPasses()) {
-      if (pass.name.find("invert") == std::string_view::npos) continue;
-      if (!skip.empty()) skip += ',';
-      skip += pass.name;
-    }
-  }
-  if (!skip.empty()) hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::move(skip));
   return hints;
 }
 
-std::optional<BarcodeFormat> PublicFormat(TBarcodeFormat format) {
-  const auto value = static_cast<uint32_t>(format);
-  const auto candidate = static_cast<BarcodeFormat>(value);
-  if (value == 0 || ToString(candidate) == "NONE") return std::nullopt;
-  return candidate;
+TScanPassSet SkippedPasses(const ReaderOptions& options) {
+  TScanPassSet skipped;
+  for (const std::string& name : options.skipPasses()) skipped |= ScanPassesNamed(name);
+  if (!options.tryInvert())
+    for (const TScanPass& pass : ScanPasses())
+      if (pass.inverted) skipped.add(pass);
+  return skipped;
 }
 
 bool Wanted(const ReaderOptions& options, TBarcodeFormat format) {
-  const std::optional<BarcodeFormat> known = PublicFormat(format);
-  return known && (options.formats().empty() || options.formats().contains(*known));
+  return FindSymbology(format) != nullptr &&
+         (options.formats().empty() || options.formats().contains(format));
 }
 
 }  // namespace quillon

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <optional>
-
 #include "core/DecodeHintType.h"
 #include "quillon/BarcodeFormat.h"
 #include "quillon/ReaderOptions.h"
+#include "scan/ScanPasses.h"
 
 namespace quillon {
 
-// The hints under which a TScanManager reads what options ask for.
+// The hints and the passes left out under which a TScanManager reads what options ask for:
+// the one place where options become the readers' settings.
 THintDictionary ScanHints(const ReaderOptions& options);
-
-// The public format of a reader's result, or none for a value the API does not name.
-std::optional<BarcodeFormat> PublicFormat(TBarcodeFormat format);
+TScanPassSet SkippedPasses(const ReaderOptions& options);
 
 // True when a result of format is one options ask for. The readers fall back to every
-// reader when none of the requested formats has one, so results are checked again.
+// reader when none of the requested formats has one, so results are checked again; a result
+// that is no symbology (an add-on read alone) is never wanted.
 bool Wanted(const ReaderOptions& options, TBarcodeFormat format);
 
 }  // namespace quillon

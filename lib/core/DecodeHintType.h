@@ -10,9 +10,8 @@
 
 namespace quillon {
 
-// Keys of the hints that steer the readers; ordinals are fixed.
+// Keys of the hints that steer the readers; ordinals are fixed (missing ones had no reader).
 enum class TDecodeHintType {
-  OTHER = 0,
   PURE_BARCODE = 1,                    // presence only
   POSSIBLE_FORMATS = 2,                // TBarcodeFormatList
   TRY_HARDER = 3,                      // presence only
@@ -20,16 +19,11 @@ enum class TDecodeHintType {
   ALLOWED_LENGTHS = 5,                 // std::vector<int>
   ASSUME_CODE_39_CHECK_DIGIT = 6,      // presence
   NEED_RESULT_POINT_CALLBACK = 7,      // presence; may carry a TResultPointCallback
-  ASSUME_MSI_CHECK_DIGIT = 8,          // presence
   USE_CODE_39_EXTENDED_MODE = 9,       // presence
-  RELAXED_CODE_39_EXTENDED_MODE = 10,  // unused
   TRY_HARDER_WITHOUT_ROTATION = 11,    // presence only
   ASSUME_GS1 = 12,                     // presence only
   RETURN_CODABAR_START_END = 13,       // presence
   ALLOWED_EAN_EXTENSIONS = 14,         // std::vector<int>, allowed supplement lengths
-  // Beyond the readers' own keys: the scan's further passes to leave out, a comma list of
-  // pass names or groups ("qr", "linear"), std::string.
-  SKIP_SCAN_PASSES = 15,
 };
 
 // A hint value: nothing (presence-only keys), a format list, a text, an integer array or a

@@ -3,21 +3,31 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "oned/MultiFormatOneDReader.h"
-#include "qrcode/QRCodeReader.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 namespace {
 
-bool RequestsLinear(const TBarcodeFormatList& formats) {
-  for (TBarcodeFormat f :
-       {TBarcodeFormat::ALL_1D, TBarcodeFormat::UPC_A, TBarcodeFormat::UPC_E,
-        TBarcodeFormat::EAN_13, TBarcodeFormat::EAN_8, TBarcodeFormat::OTHER_1D_2,
-        TBarcodeFormat::CODE_39, TBarcodeFormat::CODE_93, TBarcodeFormat::CODE_128,
-        TBarcodeFormat::ITF, TBarcodeFormat::OTHER_1D_4096, TBarcodeFormat::OTHER_1D_8192}) {
-    if (Contains(formats, f)) return true;
+// The readers the requested formats name, each factory once, in table order; ALL_1D names every
+// linear row. Trying harder, the slower linear search goes last, so a restricted scan still
+// reads linear symbols after the cheaper readers have had their turn.
+std::vector<IReaderPtr> ReadersFor(const TBarcodeFormatList& formats, bool tryHarder,
+                                   const THintDictionary* hints) {
+  std::vector<const TSymbology*> chosen;
+  for (const TSymbology& row : SymbologyTable()) {
+    if (row.reader == nullptr) continue;
+    if (!Contains(formats, row.format) && !(row.linear && Contains(formats, TBarcodeFormat::ALL_1D)))
+      continue;
+    bool known = false;
+    for (const TSymbology* other : chosen) known = known || other->reader == row.reader;
+    if (!known) chosen.push_back(&row);
   }
-  return false;
+  if (tryHarder)
+    std::stable_partition(chosen.begin(), chosen.end(),
+                          [](const TSymbology* row) { return !row->linear; });
+  std::vector<IReaderPtr> readers;
+  for (const TSymbology* row : chosen) readers.push_back(row->reader(hints));
+  return readers;
 }
 
 }  // namespace
@@ -30,23 +40,15 @@ void TMultiFormatReader::Sethints(const THintDictionary* hints) {
           ? &hints->GetAs<TBarcodeFormatList>(TDecodeHintType::POSSIBLE_FORMATS)
           : nullptr;
 
-  if (formats != nullptr) {
-    const bool addOneDReader = RequestsLinear(*formats);
-    readers = std::make_unique<std::vector<IReaderPtr>>();
-    if (addOneDReader && !tryHarder)
-      readers->push_back(std::make_shared<TMultiFormatOneDReader>(hints));
-    if (Contains(*formats, TBarcodeFormat::QR_CODE))
-      readers->push_back(std::make_shared<TQRCodeReader>());
-    // Trying harder, the slower linear search goes last, so a restricted scan still reads
-    // linear symbols after the cheaper readers have had their turn.
-    if (addOneDReader && tryHarder)
-      readers->push_back(std::make_shared<TMultiFormatOneDReader>(hints));
-  }
+  if (formats != nullptr)
+    readers = std::make_unique<std::vector<IReaderPtr>>(ReadersFor(*formats, tryHarder, hints));
   if (readers && !readers->empty()) return;
 
+  // No format list, or one naming no format with a reader: every reader.
   if (!readers) readers = std::make_unique<std::vector<IReaderPtr>>();
-  readers->push_back(std::make_shared<TMultiFormatOneDReader>(hints));
-  readers->push_back(std::make_shared<TQRCodeReader>());
+  TBarcodeFormatList every;
+  for (const TSymbology& row : SymbologyTable()) every.push_back(row.format);
+  *readers = ReadersFor(every, false, hints);
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::Decode(TBinaryBitmap& image) {

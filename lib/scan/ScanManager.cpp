@@ -4,7 +4,6 @@
 
 #include "core/Exceptions.h"
 #include "core/RGBLuminanceSource.h"
-#include "scan/ScanPasses.h"
 
 namespace quillon {
 namespace {
@@ -15,8 +14,9 @@ std::shared_ptr<TLuminanceSource> SourceOf(const TBitmapView& bitmap) {
 
 }  // namespace
 
-TScanManager::TScanManager(TBarcodeFormat format, const THintDictionary* callerHints)
-    : FMultiFormatReader(std::make_unique<TMultiFormatReader>()) {
+TScanManager::TScanManager(TBarcodeFormat format, const THintDictionary* callerHints,
+                           TScanPassSet skipped)
+    : skipped_(skipped), FMultiFormatReader(std::make_unique<TMultiFormatReader>()) {
   if (format != TBarcodeFormat::AUTO)
     hints.Add(TDecodeHintType::POSSIBLE_FORMATS, TBarcodeFormatList{format});
   if (callerHints != nullptr)
@@ -54,7 +54,7 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::run(
     // The readers' path met malformed data; the further passes may still read the symbol.
     partsError = std::current_exception();
   }
-  RunScanPasses(state);
+  RunScanPasses(state, skipped_);
   if (state.Results().empty() && partsError && !wantAll) std::rethrow_exception(partsError);
   return state.TakeResults();
 }

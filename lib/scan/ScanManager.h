@@ -6,6 +6,7 @@
 #include "core/BitmapView.h"
 #include "core/LuminanceSource.h"
 #include "scan/MultiFormatReader.h"
+#include "scan/ScanPasses.h"
 
 namespace quillon {
 
@@ -16,15 +17,17 @@ class TScanManager {
  public:
   // format AUTO means no restriction. The manager copies the caller's hints. A caller's
   // POSSIBLE_FORMATS together with a format other than AUTO raises TInvalidArgumentError.
+  // The further passes in skipped never run.
   explicit TScanManager(TBarcodeFormat format = TBarcodeFormat::AUTO,
-                        const THintDictionary* hints = nullptr);
+                        const THintDictionary* hints = nullptr, TScanPassSet skipped = {});
   // The reader keeps a pointer to the manager's own hints, so a manager stays where it is.
   TScanManager(const TScanManager&) = delete;
   TScanManager& operator=(const TScanManager&) = delete;
 
   static std::unique_ptr<TScanManager> Create(TBarcodeFormat format,
-                                              const THintDictionary* hints) {
-    return std::make_unique<TScanManager>(format, hints);
+                                              const THintDictionary* hints,
+                                              TScanPassSet skipped = {}) {
+    return std::make_unique<TScanManager>(format, hints, skipped);
   }
 
   // The decoded symbol, owned by the caller, or null when none is found. The readers' own
@@ -48,6 +51,7 @@ class TScanManager {
                                                 bool wantAll);
 
   THintDictionary hints;
+  TScanPassSet skipped_;
   std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
 };
 

@@ -11,39 +11,59 @@ namespace quillon {
 
 std::span<const TScanPass> ScanPasses() {
   static constexpr TScanPass kPasses[] = {
-      {"qr-shapes", "qr", RunQRShapePass},
-      {"linear-regions", "linear", ScanBarRegions},
-      {"linear-grid", "linear", ScanLineGrid},
-      {"qr-triples", "qr", ScanQRTriples},
-      {"qr-half", "qr", ScanQRHalf},
-      {"qr-shapes-half", "qr", RunQRShapeHalfPass},
-      {"qr-quarter", "qr", ScanQRQuarter},
-      {"qr-inverted", "qr", ScanQRInverted},
+      {"qr-shapes", "qr", "QR finder shapes of the grey image, where the rows found none", false,
+       RunQRShapePass},
+      {"linear-regions", "linear", "lines across patches of bars at their angle", false,
+       ScanBarRegions},
+      {"linear-grid", "linear", "with tryHarder: lines every 15 degrees", false, ScanLineGrid},
+      {"qr-triples", "qr", "every plausible finder triple on every row", false, ScanQRTriples},
+      {"qr-half", "qr", "the grey image shrunk by 2", false, ScanQRHalf},
+      {"qr-shapes-half", "qr", "finder shapes of the grey image shrunk by 2", false,
+       RunQRShapeHalfPass},
+      {"qr-quarter", "qr", "the grey image shrunk by 4", false, ScanQRQuarter},
+      {"qr-inverted", "qr", "light-on-dark symbols", true, ScanQRInverted},
   };
+  static_assert(std::size(kPasses) <= 32, "TScanPassSet holds 32 passes");
   return kPasses;
 }
 
-bool PassSkipped(const TScanPass& pass, const THintDictionary* hints) {
-  const std::string* skip =
-      hints ? hints->Find<std::string>(TDecodeHintType::SKIP_SCAN_PASSES) : nullptr;
-  if (skip == nullptr) return false;
-  std::string_view rest = *skip;
-  while (!rest.empty()) {
-    const size_t comma = rest.find(',');
-    const std::string_view item = rest.substr(0, comma);
-    if (item == pass.name || item == pass.group || item == "all") return true;
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return false;
+uint32_t TScanPassSet::bit(const TScanPass& pass) {
+  return 1u << (&pass - ScanPasses().data());
 }
 
-void RunScanPasses(TScanState& state) {
+TScanPassSet ScanPassesNamed(std::string_view name) {
+  TScanPassSet set;
+  for (const TScanPass& pass : ScanPasses())
+    if (name == pass.name || name == pass.group || name == "all") set.add(pass);
+  if (!set.empty()) return set;
+
+  std::string names, groups;
+  for (const TScanPass& pass : ScanPasses()) {
+    names += (names.empty() ? "" : ", ") + std::string(pass.name);
+    bool newGroup = true;
+    for (const TScanPass* p = ScanPasses().data(); p != &pass; ++p)
+      newGroup = newGroup && p->group != pass.group;
+    if (newGroup) groups += (groups.empty() ? "" : ", ") + std::string(pass.group);
+  }
+  throw TInvalidArgumentError("unknown scan pass '" + std::string(name) + "' (passes: " + names +
+                              "; groups: " + groups + "; or all)");
+}
+
+TScanPassSet ParseScanPasses(std::string_view list) {
+  TScanPassSet set;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    if (comma != 0) set |= ScanPassesNamed(list.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return set;
+}
+
+void RunScanPasses(TScanState& state, TScanPassSet skipped) {
   for (const TScanPass& pass : ScanPasses()) {
     if (state.Satisfied()) return;
-    if (PassSkipped(pass, state.Hints())) continue;
-    if (pass.group == "qr" && !state.RequestsQR()) continue;
-    if (pass.group == "linear" && !state.RequestsLinear()) continue;
+    if (skipped.contains(pass) || !state.RequestsGroup(pass.group)) continue;
     try {
       pass.run(state);
     } catch (const TGeneralError&) {

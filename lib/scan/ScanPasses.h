@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "scan/ScanState.h"
@@ -12,18 +14,42 @@ namespace quillon {
 // is satisfied; it raises nothing for malformed symbol data (a symbol it cannot read is one
 // it did not find).
 struct TScanPass {
-  std::string_view name;   // what SKIP_SCAN_PASSES names to leave this pass out
-  std::string_view group;  // "qr" or "linear": runs only when the hints ask for that kind
+  std::string_view name;   // how callers name it to leave it out
+  // Runs only when a requested format's row in the symbology table has this pass group.
+  std::string_view group;
+  std::string_view description;  // a line for --help
+  bool inverted;                 // looks for light symbols on a dark ground
   void (*run)(TScanState& state);
 };
 
 // Every further pass, in the order a scan runs them: cheapest and likeliest first.
 std::span<const TScanPass> ScanPasses();
 
-// True when the SKIP_SCAN_PASSES hint leaves pass out, by its name or its group.
-bool PassSkipped(const TScanPass& pass, const THintDictionary* hints);
+// A set of passes of ScanPasses(); a plain value.
+class TScanPassSet {
+ public:
+  bool contains(const TScanPass& pass) const { return (bits_ & bit(pass)) != 0; }
+  void add(const TScanPass& pass) { bits_ |= bit(pass); }
+  TScanPassSet& operator|=(TScanPassSet other) {
+    bits_ |= other.bits_;
+    return *this;
+  }
+  bool empty() const { return bits_ == 0; }
+  bool operator==(const TScanPassSet&) const = default;
 
-// Runs the passes the hints allow, in order, until the state is satisfied.
-void RunScanPasses(TScanState& state);
+ private:
+  static uint32_t bit(const TScanPass& pass);
+  uint32_t bits_ = 0;
+};
+
+// The passes one name stands for: a pass name, a group ("qr", "linear": its passes) or "all"
+// (every pass, leaving the readers' own path alone). An unknown name raises
+// TInvalidArgumentError with a message that lists the accepted ones.
+TScanPassSet ScanPassesNamed(std::string_view name);
+// The same for a comma list of names (empty items are ignored); "" is the empty set.
+TScanPassSet ParseScanPasses(std::string_view list);
+
+// Runs the passes not in skipped, in order, until the state is satisfied.
+void RunScanPasses(TScanState& state, TScanPassSet skipped = {});
 
 }  // namespace quillon

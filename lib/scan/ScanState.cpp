@@ -4,20 +4,10 @@
 #include <cmath>
 
 #include "core/HybridBinarizer.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 namespace {
-
-constexpr TBarcodeFormat kLinearFormats[] = {
-    TBarcodeFormat::UPC_A,    TBarcodeFormat::UPC_E,         TBarcodeFormat::EAN_13,
-    TBarcodeFormat::EAN_8,    TBarcodeFormat::OTHER_1D_2,    TBarcodeFormat::CODE_39,
-    TBarcodeFormat::CODE_93,  TBarcodeFormat::CODE_128,      TBarcodeFormat::ITF,
-    TBarcodeFormat::OTHER_1D_4096, TBarcodeFormat::OTHER_1D_8192};
-
-bool IsLinear(TBarcodeFormat format) {
-  return std::find(std::begin(kLinearFormats), std::end(kLinearFormats), format) !=
-         std::end(kLinearFormats);
-}
 
 struct Extent {
   float cx = 0, cy = 0, radius = 0;
@@ -61,9 +51,10 @@ bool TScanState::Requested(TBarcodeFormat format) const {
          (IsLinear(format) && Contains(*formats, TBarcodeFormat::ALL_1D));
 }
 
-bool TScanState::RequestsLinear() const {
-  return std::any_of(std::begin(kLinearFormats), std::end(kLinearFormats),
-                     [this](TBarcodeFormat f) { return Requested(f); });
+bool TScanState::RequestsGroup(std::string_view passGroup) const {
+  for (const TSymbology& row : SymbologyTable())
+    if (row.passGroup == passGroup && Requested(row.format)) return true;
+  return false;
 }
 
 bool TScanState::Add(std::unique_ptr<TReadResult> result) {

@@ -32,8 +32,9 @@ class TScanState {
   // True when the hints let format be read: no POSSIBLE_FORMATS, or a list holding it (or,
   // for a linear format, ALL_1D).
   bool Requested(TBarcodeFormat format) const;
-  bool RequestsQR() const { return Requested(TBarcodeFormat::QR_CODE); }
-  bool RequestsLinear() const;
+  // True when the hints let some format read whose passes are of that group (its row's
+  // passGroup in the symbology table).
+  bool RequestsGroup(std::string_view passGroup) const;
 
   // Adds a result unless it repeats one already found (same format and text, centres
   // within the larger result's extent); true when it was added.

@@ -175,6 +175,10 @@ TEST_F(ReadBarcodesTest, FormatsRestrictWhatIsReported) {
   EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::EAN_13)).empty());
   // A format without a reader of its own must not let the others' symbols through.
   EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::CODABAR)).empty());
+  // A symbology without a reader yet is accepted and finds nothing.
+  EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::DATA_MATRIX)).empty());
+  // The readers' own path alone reads the upright symbol.
+  EXPECT_EQ(ReadBarcodes(view, ReaderOptions().setSkipPasses({"all"})).size(), 1u);
   EXPECT_EQ(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::QR_CODE |
                                                           BarcodeFormat::EAN_13))
                 .size(),
@@ -257,12 +261,67 @@ TEST(ReaderOptionsTest, InvalidValuesRaiseAndLeaveTheOptions) {
   EXPECT_THROW(options.setEanAddOns({3}), Error);
   EXPECT_THROW(options.setCharacterSet("NO-SUCH-CHARSET"), Error);
   EXPECT_THROW(options.setFormats(static_cast<BarcodeFormat>(1u << 30)), Error);
+  EXPECT_THROW(options.setFormats(BarcodeFormat::ALL_1D), Error);
+  EXPECT_THROW(options.setFormats(BarcodeFormat::UPC_EAN_EXTENSION), Error);
+  try {
+    options.setSkipPasses({"qr", "bogus"});
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("unknown scan pass 'bogus'"), std::string::npos) << message;
+    for (const ScanPassInfo& pass : ScanPassList())
+      EXPECT_NE(message.find(pass.name), std::string::npos) << message;
+  }
+  EXPECT_TRUE(options.skipPasses().empty());
   EXPECT_TRUE(options.allowedLengths().empty());
   EXPECT_TRUE(options.eanAddOns().empty());
   EXPECT_EQ(options.characterSet(), "");
   EXPECT_TRUE(options.formats().empty());
   EXPECT_EQ(options.setCharacterSet("Shift_JIS").setEanAddOns({2, 5}).characterSet(),
             "Shift_JIS");
+  EXPECT_EQ(options.setSkipPasses({"qr-half", "linear"}).skipPasses(),
+            (std::vector<std::string>{"qr-half", "linear"}));
+}
+
+// The values are part of the interface: results, files and other programs store them.
+TEST(BarcodeFormatTest, ValuesAndTheTableOfSymbologies) {
+  struct Case {
+    BarcodeFormat format, alias;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {BarcodeFormat::AZTEC, BarcodeFormat::OTHER_2D_1, 1},
+      {BarcodeFormat::CODABAR, BarcodeFormat::OTHER_1D_2, 2},
+      {BarcodeFormat::DATA_MATRIX, BarcodeFormat::OTHER_2D_32, 32},
+      {BarcodeFormat::MAXICODE, BarcodeFormat::OTHER_2D_512, 512},
+      {BarcodeFormat::PDF417, BarcodeFormat::OTHER_2D_1024, 1024},
+      {BarcodeFormat::QR_CODE, BarcodeFormat::QR_CODE, 2048},
+      {BarcodeFormat::DATABAR, BarcodeFormat::OTHER_1D_4096, 4096},
+      {BarcodeFormat::DATABAR_EXPANDED, BarcodeFormat::OTHER_1D_8192, 8192},
+      {BarcodeFormat::MSI, BarcodeFormat::MSI, 0x20000},
+      {BarcodeFormat::NONE, BarcodeFormat::AUTO, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<uint32_t>(c.format), c.value);
+    EXPECT_EQ(c.format, c.alias);
+  }
+  for (BarcodeFormat later :
+       {BarcodeFormat::DATABAR_LIMITED, BarcodeFormat::MICRO_PDF417, BarcodeFormat::MICRO_QR})
+    EXPECT_GT(static_cast<uint32_t>(later), 0x20000u);
+
+  BarcodeFormats every;
+  for (const SymbologyInfo& symbology : Symbologies()) {
+    SCOPED_TRACE(std::string(symbology.name));
+    EXPECT_EQ(ToString(symbology.format), symbology.name);
+    EXPECT_EQ(BarcodeFormatFromString(symbology.shortName), symbology.format);
+    EXPECT_EQ(LinearFormats().contains(symbology.format), symbology.linear);
+    EXPECT_FALSE(every.contains(symbology.format));
+    every |= symbology.format;
+  }
+  EXPECT_EQ(every.list().size(), Symbologies().size());
+  EXPECT_EQ(BarcodeFormatsFromString("1d,2d"), every);
+  EXPECT_TRUE(Symbologies().front().readable);
+  EXPECT_EQ(ToString(BarcodeFormat::ALL_1D), "NONE");
 }
 
 TEST(BarcodeFormatTest, NamesAliasesAndLists) {
@@ -286,14 +345,14 @@ TEST(BarcodeFormatTest, NamesAliasesAndLists) {
   EXPECT_EQ(BarcodeFormatsFromString("qr, ean13,code128"),
             BarcodeFormat::QR_CODE | BarcodeFormat::EAN_13 | BarcodeFormat::CODE_128);
   EXPECT_EQ(ToString(BarcodeFormatsFromString("ean13,qr")), "EAN_13,QR_CODE");
-  EXPECT_EQ(BarcodeFormatsFromString("linear"), kLinearFormats);
-  EXPECT_FALSE(kLinearFormats.contains(BarcodeFormat::QR_CODE));
+  EXPECT_EQ(BarcodeFormatsFromString("linear"), LinearFormats());
+  EXPECT_FALSE(LinearFormats().contains(BarcodeFormat::QR_CODE));
   EXPECT_TRUE(BarcodeFormatsFromString("").empty());
   try {
-    BarcodeFormatsFromString("qr,pdf417");
+    BarcodeFormatsFromString("qr,pdf418");
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "unknown barcode format 'pdf417'");
+    EXPECT_STREQ(e.what(), "unknown barcode format 'pdf418'");
   }
   EXPECT_STREQ(Version(), QUILLON_VERSION_STRING);
 }

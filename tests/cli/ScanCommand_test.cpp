@@ -95,7 +95,7 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{"--help"}, kFound, "Usage: quillon-scan", ""},
       {{"--version"}, kFound, "quillon-scan " QUILLON_VERSION_STRING "\n", ""},
       {{}, kError, "", "no image file given"},
-      {{"--format", "PDF_417", "x.png"}, kError, "", "unknown barcode format 'PDF_417'"},
+      {{"--format", "PDF_418", "x.png"}, kError, "", "unknown barcode format 'PDF_418'"},
       {{"--format=qr,bogus", "x.png"}, kError, "", "unknown barcode format 'bogus'"},
       {{"--format"}, kError, "", "--format: 1 required NAMES missing"},
       {{"--bogus", "x.png"}, kError, "", "not expected: --bogus"},

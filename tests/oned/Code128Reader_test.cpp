@@ -154,9 +154,8 @@ TEST(Code128Reader, TurnedSymbolIsFoundByTheRowsOnlyWhenTryingHarder) {
   test::TTempDir dir;
   // zint turns clockwise: the symbol runs from top to bottom, 3 pixels a module.
   const TTestImage image = RenderZint(dir, "-b 20 --scale=1.5 -w 10 --rotate=90", "Vertical");
-  THintDictionary rowsOnly;
-  rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
-  EXPECT_EQ(ScanFirst(image, &rowsOnly), nullptr);
+  const TScanPassSet rowsOnly = ScanPassesNamed("linear");
+  EXPECT_EQ(ScanFirst(image, nullptr, rowsOnly), nullptr);
   // The further linear passes read it at any angle.
   auto anyAngle = ScanFirst(image);
   ASSERT_NE(anyAngle, nullptr);
@@ -180,8 +179,7 @@ TEST(Code128Reader, TurnedSymbolIsFoundByTheRowsOnlyWhenTryingHarder) {
   EXPECT_GT(points[1]->y(), image.height / 2);
 
   hints.Add(TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
-  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
-  EXPECT_EQ(ScanFirst(image, &hints), nullptr);
+  EXPECT_EQ(ScanFirst(image, &hints, rowsOnly), nullptr);
 }
 
 // Rows built from chosen symbol values, for sequences an encoder would never choose.

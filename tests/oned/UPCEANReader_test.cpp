@@ -17,8 +17,9 @@ namespace {
 using test::TTestImage;
 
 std::unique_ptr<TReadResult> Scan(const TTestImage& image, TBarcodeFormat format = TBarcodeFormat::AUTO,
-                                  const THintDictionary* hints = nullptr) {
-  TScanManager manager(format, hints);
+                                  const THintDictionary* hints = nullptr,
+                                  TScanPassSet skipped = {}) {
+  TScanManager manager(format, hints, skipped);
   return manager.Scan(image.view());
 }
 
@@ -235,9 +236,7 @@ TEST(RetailReaders, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
   }
 
   const TTestImage turned = test::RenderZint(dir, "-b 13 --scale=1.5 --rotate=90", "400638133393+12");
-  THintDictionary rowsOnly;
-  rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
-  EXPECT_EQ(Scan(turned, TBarcodeFormat::AUTO, &rowsOnly), nullptr);
+  EXPECT_EQ(Scan(turned, TBarcodeFormat::AUTO, nullptr, ScanPassesNamed("linear")), nullptr);
   ASSERT_NE(Scan(turned), nullptr);  // the further linear passes read any angle
   THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER);

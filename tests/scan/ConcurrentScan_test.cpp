@@ -14,7 +14,7 @@ namespace {
 
 std::string Outcome(TScanManager& manager, const test::TTestImage& image) {
   auto result = manager.Scan(image.view());
-  return result ? BarcodeFormatName(result->BarcodeFormat()).data() + std::string(":") +
+  return result ? std::string(ToString(result->BarcodeFormat())) + ":" +
                       result->Text()
                 : "none";
 }

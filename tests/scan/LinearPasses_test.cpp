@@ -125,11 +125,11 @@ TEST(LinearPasses, ReadsSymbolsAtEveryAngleWithTryHarder) {
 TEST(LinearPasses, GridOfLinesAloneReadsTurnedSymbols) {
   THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER, std::monostate{});
-  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear-regions"));
+
   for (const TSymbology& symbology : kSymbologies) {
     for (int degrees : {33, 120}) {
       SCOPED_TRACE(symbology.name + (", " + std::to_string(degrees)));
-      TScanManager manager(symbology.format, &hints);
+      TScanManager manager(symbology.format, &hints, ScanPassesNamed("linear-regions"));
       const auto result = manager.Scan(test::Turned(Printed(symbology), degrees, 255).view());
       ASSERT_NE(result, nullptr);
       EXPECT_EQ(result->Text(), symbology.text);

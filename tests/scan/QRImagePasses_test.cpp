@@ -20,12 +20,10 @@ using test::TTestImage;
 // A scan that runs the readers' path and, of the further passes, pass alone (none when
 // empty).
 std::unique_ptr<TReadResult> ScanWithOnly(const TTestImage& image, const std::string& pass) {
-  std::string skip = "none";
+  TScanPassSet skip;
   for (const TScanPass& other : ScanPasses())
-    if (other.name != pass) skip.append(",").append(other.name);
-  THintDictionary hints;
-  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, skip);
-  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+    if (other.name != pass) skip.add(other);
+  TScanManager manager(TBarcodeFormat::AUTO, nullptr, skip);
   return manager.Scan(image.view());
 }
 
@@ -80,10 +78,8 @@ TEST(QRImagePassesTest, ReadersPathResultStands) {
   const test::TPlacement turned = test::RotatedPlacement(grid.width(), 4, 30, &canvas);
   const TTestImage images[] = {test::RenderUpright(grid, 3),
                                test::RenderSymbol(grid, turned, canvas, canvas)};
-  THintDictionary none;
-  none.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("all"));
   for (const TTestImage& image : images) {
-    const auto readers = TScanManager(TBarcodeFormat::AUTO, &none).Scan(image.view());
+    const auto readers = TScanManager(TBarcodeFormat::AUTO, nullptr, ScanPassesNamed("all")).Scan(image.view());
     ASSERT_TRUE(readers);
     TScanManager everything;
     const auto first = everything.Scan(image.view());

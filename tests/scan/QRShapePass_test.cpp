@@ -15,10 +15,8 @@ using test::TPlacement;
 using test::TPointF;
 using test::TTestImage;
 
-THintDictionary Skipping(const std::string& passes) {
-  THintDictionary hints;
-  hints.Add(TDecodeHintType::SKIP_SCAN_PASSES, passes);
-  return hints;
+TScanManager Skipping(const std::string& passes) {
+  return TScanManager(TBarcodeFormat::AUTO, nullptr, ParseScanPasses(passes));
 }
 
 TPointF CentreOf(const TReadResult& result) {
@@ -84,8 +82,7 @@ TEST(QRShapePassTest, ReadersResultStandsUnchanged) {
   for (TPointF& corner : turned.corners) corner.x = 390 + (corner.x - 390) * 2 / 3;
   image = test::RenderSymbol(other, turned, 520, 320, &image);
 
-  const THintDictionary noPasses = Skipping("all");
-  const auto readers = TScanManager(TBarcodeFormat::AUTO, &noPasses).Scan(image.view());
+  const auto readers = Skipping("all").Scan(image.view());
   ASSERT_NE(readers, nullptr);
   ASSERT_EQ(readers->Text(), "the readers' own path");
 
@@ -118,9 +115,8 @@ TEST(QRShapePassTest, SkippedByName) {
   const auto read = TScanManager().Scan(image.view());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->Text(), "only the shapes");
-  const THintDictionary skip = Skipping("qr-shapes,qr-shapes-half");
-  EXPECT_EQ(TScanManager(TBarcodeFormat::AUTO, &skip).Scan(image.view()), nullptr);
-  EXPECT_TRUE(TScanManager(TBarcodeFormat::AUTO, &skip).ScanAll(image.view()).empty());
+  EXPECT_EQ(Skipping("qr-shapes,qr-shapes-half").Scan(image.view()), nullptr);
+  EXPECT_TRUE(Skipping("qr-shapes,qr-shapes-half").ScanAll(image.view()).empty());
 }
 
 // Modules far wider than the hybrid binarizer's window break up into noise at full size;
@@ -136,8 +132,7 @@ TEST(QRShapePassTest, HalvedImageForLargeModules) {
   test::AddNoise(image, 30, 7);
 
   // The quartered image's pass reads it by its shapes too.
-  const THintDictionary withoutHalf = Skipping("qr-shapes-half,qr-quarter");
-  EXPECT_TRUE(TScanManager(TBarcodeFormat::AUTO, &withoutHalf).ScanAll(image.view()).empty());
+  EXPECT_TRUE(Skipping("qr-shapes-half,qr-quarter").ScanAll(image.view()).empty());
   const auto read = TScanManager().ScanAll(image.view());
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0]->Text(), "large modules");

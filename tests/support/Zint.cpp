@@ -48,15 +48,17 @@ std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
   return runs;
 }
 
-std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image, const THintDictionary* hints) {
-  TScanManager manager(TBarcodeFormat::AUTO, hints);
+std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image, const THintDictionary* hints,
+                                       TScanPassSet skipped) {
+  TScanManager manager(TBarcodeFormat::AUTO, hints, skipped);
   return manager.Scan(image.view());
 }
 
 namespace {
 
-std::string ScannedText(const TTestImage& image, const THintDictionary* hints = nullptr) {
-  const auto result = ScanFirst(image, hints);
+std::string ScannedText(const TTestImage& image, const THintDictionary* hints = nullptr,
+                        TScanPassSet skipped = {}) {
+  const auto result = ScanFirst(image, hints, skipped);
   return result ? result->Text() : "(nothing)";
 }
 
@@ -64,16 +66,15 @@ std::string ScannedText(const TTestImage& image, const THintDictionary* hints = 
 
 void ExpectReadsUnderDistortions(const std::string& symbology, const std::string& data,
                                  const std::string& text) {
-  THintDictionary rowsOnly;
-  rowsOnly.Add(TDecodeHintType::SKIP_SCAN_PASSES, std::string("linear"));
+  const TScanPassSet rowsOnly = ScanPassesNamed("linear");
   const TTempDir dir;
   for (int module = 2; module <= 5; ++module) {
     for (const char* whitespace : {"-w 10", "-w 0"}) {
       SCOPED_TRACE(testing::Message() << module << " px " << whitespace);
       const TTestImage image = RenderZint(
           dir, symbology + " --scale=" + std::to_string(module / 2.0) + " " + whitespace, data);
-      EXPECT_EQ(ScannedText(image, &rowsOnly), text);
-      EXPECT_EQ(ScannedText(Rotated180(image), &rowsOnly), text) << "upside down";
+      EXPECT_EQ(ScannedText(image, nullptr, rowsOnly), text);
+      EXPECT_EQ(ScannedText(Rotated180(image), nullptr, rowsOnly), text) << "upside down";
     }
   }
   // Blur and noise spoil most rows; the scan's further passes may read what they leave.
@@ -85,11 +86,11 @@ void ExpectReadsUnderDistortions(const std::string& symbology, const std::string
   // The rows read a quarter-turned symbol only when trying harder; the further linear passes
   // read it at any angle.
   const TTestImage turned = RenderZint(dir, symbology + " --scale=1.5 -w 10 --rotate=90", data);
-  EXPECT_EQ(ScannedText(turned, &rowsOnly), "(nothing)") << "turned";
+  EXPECT_EQ(ScannedText(turned, nullptr, rowsOnly), "(nothing)") << "turned";
   EXPECT_EQ(ScannedText(turned), text) << "turned, further passes";
-  THintDictionary hints = rowsOnly;
+  THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER);
-  EXPECT_EQ(ScannedText(turned, &hints), text) << "turned, trying harder";
+  EXPECT_EQ(ScannedText(turned, &hints, rowsOnly), text) << "turned, trying harder";
 }
 
 TTestImage Rotated180(const TTestImage& image) {

@@ -7,6 +7,7 @@
 
 #include "core/DecodeHintType.h"
 #include "core/ReadResult.h"
+#include "scan/ScanPasses.h"
 #include "support/TestImages.h"
 
 namespace quillon::test {
@@ -23,7 +24,8 @@ std::vector<int> ZintRuns(const std::string& args, const std::string& data);
 
 // The first symbol a scan with no format restriction finds in image, or null.
 std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image,
-                                       const THintDictionary* hints = nullptr);
+                                       const THintDictionary* hints = nullptr,
+                                       TScanPassSet skipped = {});
 
 // Expects a linear symbol zint renders from symbology (its options, e.g. "-b 8") and data
 // to scan as text at 2 to 5 pixels a module with and without 10 modules of whitespace,
