@@ -70,6 +70,10 @@ TImageFile TImageFile::Load(const std::string& path, int64_t maxPixels) {
   return Decode(ReadAll(path, maxPixels), maxPixels);
 }
 
+bool TImageFile::HasImageSignature(std::span<const uint8_t> head) {
+  return DecoderFor(head) != nullptr;
+}
+
 TImageFile TImageFile::Decode(std::span<const uint8_t> file, int64_t maxPixels) {
   if (file.empty()) throw std::runtime_error("empty file");
   const TDecoder decode = DecoderFor(file);

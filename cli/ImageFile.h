@@ -19,6 +19,10 @@ class TImageFile {
   static TImageFile Load(const std::string& path, int64_t maxPixels);
   // The same for a file already in memory.
   static TImageFile Decode(std::span<const uint8_t> file, int64_t maxPixels);
+  // Whether a file starting with head is in a format Load reads, told by its signature as Load
+  // tells it; head holds the first kSignatureBytes bytes (all of a shorter file).
+  static constexpr size_t kSignatureBytes = 12;
+  static bool HasImageSignature(std::span<const uint8_t> head);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -9,7 +9,7 @@ namespace quillon::cli {
 // Exit statuses of quillon-scan.
 enum TExitStatus : int {
   kFound = 0,         // every file was read and held a symbol
-  kNothingFound = 1,  // every file was read, at least one held no symbol
+  kNothingFound = 1,  // every file was read, at least one (or a folder) held no symbol
   kError = 2,         // a file could not be read or scanned, or the command line is wrong
 };
 

@@ -108,9 +108,11 @@ def quillon_results(record):
         found = []
     results = []
     for r in found:
-        addon = (r.get("metadata") or {}).get("UPC_EAN_EXTENSION", "")
+        # quillon-scan's fields; older builds gave the finder points and the add-on in metadata.
+        addon = r.get("add_on") or (r.get("metadata") or {}).get("UPC_EAN_EXTENSION", "")
         results.append({"format": r.get("format", ""), "text": r.get("text", ""),
-                        "addon": str(addon), "points": r.get("points") or []})
+                        "addon": str(addon),
+                        "points": r.get("position") or r.get("points") or []})
     return results
 
 

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "ResultJson.h"
-#include "core/ReadResult.h"
 #include "quillon/Version.h"
 #include "support/QrRendering.h"
 #include "support/TestImages.h"
@@ -97,12 +96,24 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{}, kError, "", "no image file given"},
       {{"--format", "PDF_418", "x.png"}, kError, "", "unknown barcode format 'PDF_418'"},
       {{"--format=qr,bogus", "x.png"}, kError, "", "unknown barcode format 'bogus'"},
-      {{"--format"}, kError, "", "--format: 1 required NAMES missing"},
+      {{"--format"}, kError, "", "--format: 1 required NAME[,NAME...] missing"},
       {{"--bogus", "x.png"}, kError, "", "not expected: --bogus"},
       {{"--max-pixels", "-5", "x.png"}, kError, "", "--max-pixels: needs a positive number"},
       {{"-j", "many", "x.png"}, kError, "", "--jobs: needs a number of 0 or more, not 'many'"},
       {{"--charset", "NO-SUCH", "x.png"}, kError, "", "unknown character set 'NO-SUCH'"},
-      {{"--format", "qr_code", "--try-harder", blank_}, kNothingFound, "", ""},
+      {{"--ean-add-ons", "2,3", "x.png"}, kError, "", "EAN add-ons have 2 or 5 digits, not 3"},
+      {{"--itf-lengths", "six", "x.png"}, kError, "", "--itf-lengths"},
+      // Options that shape plain lines mean nothing to JSON; --raw adds no name.
+      {{"--json", "--raw", "x.png"}, kError, "", "--json and --raw exclude each other"},
+      {{"--json", "-q", "x.png"}, kError, "", "--json and --quiet exclude each other"},
+      {{"--symbology", "--json", "x.png"}, kError, "", "--json and --symbology exclude"},
+      {{"--raw", "-H", "x.png"}, kError, "", "--raw and --with-filename exclude"},
+      {{"-H", "-h", "x.png"}, kError, "", "--with-filename and --no-filename exclude"},
+      {{"-h"}, kError, "", "no image file given"},
+      {{"--format", "qr_code", "--try-harder", "--no-try-rotate", "--no-try-invert",
+        "--code39-check-digit", "--code39-extended", "--codabar-start-stop", "--ean-add-ons=5,2",
+        "--itf-lengths", "6,14", blank_},
+       kNothingFound, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -115,21 +126,29 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
 
 TEST(ResultJsonTest, EscapesTextAndListsEverything) {
   EXPECT_EQ(JsonString("a\"b\\c\n\x01\xC3\xA9\xFF"), "\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\xEF\xBF\xBD\"");
-  TReadResult result("x", {0xAB, 0x01},
-                     {std::make_shared<TResultPoint>(1.5f, 2), std::make_shared<TResultPoint>(3, 4)},
-                     TBarcodeFormat::EAN_13);
-  result.putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::string("NZ"));
-  result.putMetadata(TResultMetadataType::ORIENTATION, 270);
-  result.putMetadata(TResultMetadataType::BYTE_SEGMENTS, TByteSegments{{0x41}});
-  EXPECT_EQ(ResultJson("f.png", &result, 1.25),
-            "{\"file\":\"f.png\",\"found\":true,\"text\":\"x\",\"format\":\"EAN_13\","
-            "\"points\":[[1.5,2.0],[3.0,4.0]],\"metadata\":{\"ORIENTATION\":270,"
-            "\"BYTE_SEGMENTS\":[\"41\"],\"POSSIBLE_COUNTRY\":\"NZ\"},\"raw_bytes\":\"ab01\","
-            "\"results\":[{\"text\":\"x\",\"format\":\"EAN_13\",\"points\":[[1.5,2.0],[3.0,4.0]],"
-            "\"metadata\":{\"ORIENTATION\":270,\"BYTE_SEGMENTS\":[\"41\"],"
-            "\"POSSIBLE_COUNTRY\":\"NZ\"},\"raw_bytes\":\"ab01\",\"position\":[[1.5,2.0],[3.0,4.0]],"
-            "\"symbology_identifier\":\"]E0\"}],\"decode_ms\":1.25}");
-  EXPECT_EQ(ResultJson("g", nullptr, 0),
+  Barcode barcode;
+  barcode.text = "5901234123457";
+  barcode.bytes = {0x35, 0x00};
+  barcode.rawBytes = {0xAB, 0x01};
+  barcode.format = BarcodeFormat::EAN_13;
+  barcode.position = {{1.5f, 2}, {3.004f, 4}};
+  barcode.orientation = 270;
+  barcode.addOn = "12";
+  barcode.symbologyIdentifier = "]E0";
+  barcode.metadata = {{"POSSIBLE_COUNTRY", "PL"}, {"ISSUE_NUMBER", "12"}};
+  const std::string fields =
+      "\"text\":\"5901234123457\",\"bytes\":\"3500\",\"raw_bytes\":\"ab01\","
+      "\"format\":\"EAN_13\",\"position\":[[1.5,2.0],[3.0,4.0]],\"orientation\":270,"
+      "\"ec_level\":\"\",\"add_on\":\"12\",\"symbology_identifier\":\"]E0\","
+      "\"metadata\":{\"ISSUE_NUMBER\":\"12\",\"POSSIBLE_COUNTRY\":\"PL\"}";
+  Barcode second;
+  second.format = BarcodeFormat::QR_CODE;
+  EXPECT_EQ(ResultJson("f.png", {barcode, second}, 1.25),
+            "{\"file\":\"f.png\",\"found\":true," + fields + ",\"results\":[{" + fields +
+                "},{\"text\":\"\",\"bytes\":\"\",\"raw_bytes\":\"\",\"format\":\"QR_CODE\","
+                "\"position\":[],\"orientation\":0,\"ec_level\":\"\",\"add_on\":\"\","
+                "\"symbology_identifier\":\"\",\"metadata\":{}}],\"decode_ms\":1.25}");
+  EXPECT_EQ(ResultJson("g", {}, 0),
             "{\"file\":\"g\",\"found\":false,\"results\":[],\"decode_ms\":0.0}");
   EXPECT_EQ(ErrorJson("h", "empty file"), "{\"file\":\"h\",\"error\":\"empty file\"}");
 }
@@ -158,6 +177,7 @@ TEST_F(ScanFolderTest, FoldersInNameOrderAndRecursively) {
   TRun run = Scan({folder});
   EXPECT_EQ(run.status, kNothingFound) << run.err;
   EXPECT_EQ(run.out, Path("a.png") + ": first\n" + Path("b.png") + ": two\\nlines\n");
+  EXPECT_EQ(run.err, "quillon-scan: " + folder + ": 1 file that is not an image skipped\n");
   run = Scan({"-r", "-q", folder});
   EXPECT_EQ(run.out, "first\ntwo\\nlines\ndeeper\n");
   // The output keeps the input order however the files are shared out among workers.
@@ -170,6 +190,86 @@ TEST_F(ScanFolderTest, FoldersInNameOrderAndRecursively) {
   ASSERT_EQ(files.size(), 2 * names.size()) << run.out;
   for (size_t i = 0; i < files.size(); ++i)
     EXPECT_EQ(files[i], "{\"file\":" + JsonString(Path(names[i % names.size()])));
+}
+
+// Folder entries are told by their content as named files are: an image without its
+// extension is scanned, a text named .png is skipped; a folder without images says so.
+TEST_F(ScanFolderTest, FolderFilesAreToldByContent) {
+  std::filesystem::create_directories(dir_ / "mixed");
+  std::filesystem::copy_file(Path("a.png"), dir_ / "mixed" / "scan0001");
+  WriteText(dir_ / "mixed" / "fake.png", "no picture here");
+  WriteText(dir_ / "mixed" / "notes.txt", "nor here");
+  std::filesystem::create_directories(dir_ / "empty");
+  std::filesystem::create_directories(dir_ / "texts");
+  WriteText(dir_ / "texts" / "readme", "text");
+  struct Case {
+    std::string folder;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {Path("mixed"), kFound, "first\n", ": 2 files that are not images skipped\n"},
+      {Path("empty"), kNothingFound, "", ": no image files\n"},
+      {Path("texts"), kNothingFound, "", ": no image files, 1 file that is not an image skipped\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const TRun run = Scan({c.folder});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "quillon-scan: " + c.folder + c.err);
+  }
+  // A folder without images leaves the run's status at "nothing read" beside a good file.
+  EXPECT_EQ(Scan({Path("a.png"), Path("empty")}).status, kNothingFound);
+}
+
+// Plain lines tell every text apart, and carry the file name, symbology and add-on as asked.
+TEST_F(ScanFolderTest, PlainLinesAreLossless) {
+  Write("slash.png", "back\\slash");
+  Write("escape.png", "a\\nb");
+  Write("control.png", std::string("tab\t\r\n\x01") + "\x7f");
+  const std::string ean = std::string(QUILLON_SOURCE_DIR) + "/samples/ean13-addon.png";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{Path("slash.png")}, "back\\\\slash\n"},
+      {{Path("escape.png")}, "a\\\\nb\n"},
+      {{Path("b.png")}, "two\\nlines\n"},
+      {{Path("control.png")}, "tab\\t\\r\\n\\x01\\x7F\n"},
+      {{"-H", Path("a.png")}, Path("a.png") + ": first\n"},
+      {{"-h", Path("a.png"), Path("slash.png")}, "first\nback\\\\slash\n"},
+      {{"--symbology", ean}, "EAN_13:5901234123457 12\n"},
+      {{"--symbology", "-H", Path("a.png")}, Path("a.png") + ": QR_CODE:first\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const TRun run = Scan(c.args);
+    EXPECT_EQ(run.status, kFound) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// --raw writes a binary payload's bytes, not their reading as text.
+TEST_F(ScanFolderTest, RawWritesTheBytes) {
+  const std::string payload("\x00\xFF\x80\nA\xC3\x28\x1B", 8);
+  test::WriteImageFile(test::RenderUpright(test::EncodeQr(payload, 2, 'M', "-8"), 3),
+                       dir_ / "binary.png");
+  const TRun run = Scan({"--raw", Path("binary.png")});
+  EXPECT_EQ(run.status, kFound) << run.err;
+  EXPECT_EQ(run.out, payload);
+}
+
+// Light symbols on a dark ground are read by passes of their own, which a switch leaves out.
+TEST_F(ScanFolderTest, InvertedSymbolsOnlyWithTheirPasses) {
+  test::TTestImage image = test::RenderUpright(test::EncodeQr("light", 1, 'M'), 3);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.setGrey(x, y, 255 - image.grey(x, y));
+  test::WriteImageFile(image, dir_ / "inverted.png");
+  EXPECT_EQ(Scan({Path("inverted.png")}).out, "light\n");
+  EXPECT_EQ(Scan({"--no-try-invert", Path("inverted.png")}).status, kNothingFound);
 }
 
 TEST_F(ScanFolderTest, FormatsRawOutputAndStandardInput) {

@@ -20,10 +20,10 @@ TEST(QuillonScanLinear, ReadsEverySymbologyFromFiles) {
       {"code93.png", "-b 25 -w 10", "Code 93", {"\"text\":\"Code 93\"", "\"format\":\"CODE_93\""}},
       {"itf.png", "-b 3 -w 10", "12345678", {"\"text\":\"12345678\"", "\"format\":\"ITF\""}},
       {"ean13.png", "-b 13", "590123412345+12",
-       {"\"text\":\"5901234123457\"", "\"format\":\"EAN_13\"", "\"UPC_EAN_EXTENSION\":\"12\"",
-        "\"ISSUE_NUMBER\":12", "\"POSSIBLE_COUNTRY\":\"PL\""}},
+       {"\"text\":\"5901234123457\"", "\"format\":\"EAN_13\"", "\"add_on\":\"12\"",
+        "\"ISSUE_NUMBER\":\"12\"", "\"POSSIBLE_COUNTRY\":\"PL\""}},
       {"ean8.png", "-b 13", "9638507+52495",
-       {"\"format\":\"EAN_8\"", "\"SUGGESTED_PRICE\":\"$24.95\"", "\"UPC_EAN_EXTENSION\":\"52495\""}},
+       {"\"format\":\"EAN_8\"", "\"SUGGESTED_PRICE\":\"$24.95\"", "\"add_on\":\"52495\""}},
       {"upca.png", "-b 34", "01234567890", {"\"text\":\"012345678905\"", "\"format\":\"UPC_A\"",
                                             "\"POSSIBLE_COUNTRY\":\"US/CA\""}},
   };

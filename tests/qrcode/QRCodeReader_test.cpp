@@ -418,7 +418,7 @@ TEST(QRCodeReaderTest, CommandLineScannerReadsAQrFile) {
             0);
   EXPECT_NE(out.find("\"quillon-scan reads this\""), std::string::npos) << out;
   EXPECT_NE(out.find("QR_CODE"), std::string::npos) << out;
-  EXPECT_NE(out.find("\"ERROR_CORRECTION_LEVEL\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"ec_level\":\"Q\""), std::string::npos) << out;
 }
 
 }  // namespace
