@@ -218,9 +218,9 @@ std::string Footer() {
     names += (names.empty() ? "" : ", ") + std::string(ToString(format));
   return "Output: a text prints on one line: backslash as \\\\, line feed as \\n, carriage "
          "return as \\r, tab as \\t, other control characters as \\xHH; an EAN/UPC add-on "
-         "follows after a space. --raw writes the bytes unchanged instead.\n"
+         "follows after a space. --raw writes the bytes unchanged instead.\n\n"
          "Formats: " + names + ", in any case and with aliases such as qr, ean13, code128, "
-         "upca; linear stands for every linear format.\n"
+         "upca; linear stands for every linear format.\n\n"
          "Exit status: 0 every file held a symbol, 1 some file (or folder) held none, 2 a file "
          "could not be read or the command line is wrong.";
 }

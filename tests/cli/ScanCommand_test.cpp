@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "ResultJson.h"
@@ -151,6 +153,26 @@ TEST(ResultJsonTest, EscapesTextAndListsEverything) {
   EXPECT_EQ(ResultJson("g", {}, 0),
             "{\"file\":\"g\",\"found\":false,\"results\":[],\"decode_ms\":0.0}");
   EXPECT_EQ(ErrorJson("h", "empty file"), "{\"file\":\"h\",\"error\":\"empty file\"}");
+}
+
+// The manual page's sections come from cli/quillon-scan.h2m: every field the JSON output has
+// and every exit status are described there.
+TEST(ManPageTest, DescribesEveryJsonFieldAndExitStatus) {
+  std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/cli/quillon-scan.h2m");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* section : {"[EXIT STATUS]", "[EXAMPLES]", "[JSON OUTPUT]"})
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+  for (int status : {kFound, kNothingFound, kError})
+    EXPECT_NE(page.find(".B " + std::to_string(status) + "\n"), std::string::npos) << status;
+  const TRun run = Scan({"--json", "--all", std::string(QUILLON_SOURCE_DIR) + "/samples/qr-hello.png",
+                         "/nonexistent.png"});
+  const std::regex key("\"([a-z_]+)\":");
+  std::set<std::string> keys;
+  for (std::sregex_iterator it(run.out.begin(), run.out.end(), key), end; it != end; ++it)
+    keys.insert((*it)[1]);
+  EXPECT_TRUE(keys.count("text") && keys.count("error")) << run.out;
+  for (const std::string& name : keys)
+    EXPECT_NE(page.find(".B " + name + "\n"), std::string::npos) << name << " is not described";
 }
 
 // A folder of images: two QR symbols at the top (one text of two lines), a blank image and a
