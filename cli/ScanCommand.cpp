@@ -212,17 +212,26 @@ constexpr const char* kDescription =
     "name. A folder stands for the image files in it, in name order (files that are no image "
     "are skipped and counted); - reads an image from standard input.";
 
+// The formats and passes come from the library's tables, so that help and library agree.
 std::string Footer() {
-  std::string names;
-  for (BarcodeFormat format : (kLinearFormats | BarcodeFormat::QR_CODE).list())
-    names += (names.empty() ? "" : ", ") + std::string(ToString(format));
+  std::string readable, others;
+  for (const SymbologyInfo& symbology : Symbologies()) {
+    std::string& list = symbology.readable ? readable : others;
+    list += (list.empty() ? "" : ", ") + std::string(symbology.shortName);
+  }
+  std::string passes;
+  for (const ScanPassInfo& pass : ScanPassList())
+    passes += "\n  " + std::string(pass.name) + " (" + std::string(pass.group) + "): " +
+              std::string(pass.description);
   return "Output: a text prints on one line: backslash as \\\\, line feed as \\n, carriage "
          "return as \\r, tab as \\t, other control characters as \\xHH; an EAN/UPC add-on "
          "follows after a space. --raw writes the bytes unchanged instead.\n\n"
-         "Formats: " + names + ", in any case and with aliases such as qr, ean13, code128, "
-         "upca; linear stands for every linear format.\n\n"
-         "Exit status: 0 every file held a symbol, 1 some file (or folder) held none, 2 a file "
-         "could not be read or the command line is wrong.";
+         "Formats: " + readable + "; also the canonical names (QR_CODE, EAN_13, ...) and "
+         "aliases, in any case; linear (or 1d) and 2d name groups." +
+         (others.empty() ? "" : " Known but not yet read: " + others + ".") +
+         "\n\nPasses, in the order they run:" + passes +
+         "\n\nExit status: 0 every file held a symbol, 1 some file (or folder) held none, 2 a "
+         "file could not be read or the command line is wrong.\n";
 }
 
 // Options as a user reads them: "-j, --jobs N" or "--try-rotate, --no-try-rotate", without

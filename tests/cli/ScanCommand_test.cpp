@@ -103,6 +103,8 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{"--max-pixels", "-5", "x.png"}, kError, "", "--max-pixels: needs a positive number"},
       {{"-j", "many", "x.png"}, kError, "", "--jobs: needs a number of 0 or more, not 'many'"},
       {{"--charset", "NO-SUCH", "x.png"}, kError, "", "unknown character set 'NO-SUCH'"},
+      {{"--skip-passes", "qr-half,bogus", "x.png"}, kError, "",
+       "unknown scan pass 'bogus' (passes: qr-shapes, "},
       {{"--ean-add-ons", "2,3", "x.png"}, kError, "", "EAN add-ons have 2 or 5 digits, not 3"},
       {{"--itf-lengths", "six", "x.png"}, kError, "", "--itf-lengths"},
       // Options that shape plain lines mean nothing to JSON; --raw adds no name.
@@ -114,7 +116,7 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{"-h"}, kError, "", "no image file given"},
       {{"--format", "qr_code", "--try-harder", "--no-try-rotate", "--no-try-invert",
         "--code39-check-digit", "--code39-extended", "--codabar-start-stop", "--ean-add-ons=5,2",
-        "--itf-lengths", "6,14", blank_},
+        "--itf-lengths", "6,14", "--skip-passes=linear,qr-half", blank_},
        kNothingFound, "", ""},
   };
   for (const Case& c : cases) {
