@@ -1,0 +1,55 @@
+#include "pdf417/PDF417Symbol.h"
+
+#include "common/reedsolomon/ModulusReedSolomonDecoder.h"
+#include "pdf417/PDF417Tables.h"
+
+namespace quillon::pdf417 {
+namespace {
+
+std::optional<TDecodedSymbol> Correct(std::vector<int>& codewords, int numEC) {
+  std::vector<int> erasures;
+  for (size_t i = 0; i < codewords.size(); ++i)
+    if (codewords[i] < 0) erasures.push_back(static_cast<int>(i));
+  const TModulusReedSolomonDecoder decoder(TModulusGF::PDF417());
+  const int corrected = decoder.decode(codewords, numEC, erasures);
+  if (corrected < 0) return std::nullopt;
+  TDecodedSymbol symbol;
+  symbol.corrected = corrected;
+  symbol.erasures = static_cast<int>(erasures.size());
+  return symbol;
+}
+
+}  // namespace
+
+std::optional<TDecodedSymbol> DecodePDF417(std::vector<int> codewords, int ecLevel,
+                                           const THintDictionary* hints) {
+  if (ecLevel < 0 || ecLevel > 8) return std::nullopt;
+  const int numEC = 2 << ecLevel;
+  const int count = static_cast<int>(codewords.size());
+  if (count <= numEC || count > 928) return std::nullopt;
+  auto symbol = Correct(codewords, numEC);
+  if (!symbol) return std::nullopt;
+  const int length = codewords[0];
+  if (length < 1 || length > count - numEC) return std::nullopt;
+  codewords.resize(length);
+  auto message = DecodeMessage(codewords, 1, hints);
+  if (!message) return std::nullopt;
+  symbol->message = std::move(*message);
+  return symbol;
+}
+
+std::optional<TDecodedSymbol> DecodeMicroPDF417(std::vector<int> codewords, int sizeIndex,
+                                                const THintDictionary* hints) {
+  if (sizeIndex < 0 || sizeIndex >= 34) return std::nullopt;
+  const TMicroSize& size = kMicroSizes[sizeIndex];
+  if (static_cast<int>(codewords.size()) != size.columns * size.rows) return std::nullopt;
+  auto symbol = Correct(codewords, size.ecCodewords);
+  if (!symbol) return std::nullopt;
+  codewords.resize(codewords.size() - size.ecCodewords);
+  auto message = DecodeMessage(codewords, 0, hints);
+  if (!message) return std::nullopt;
+  symbol->message = std::move(*message);
+  return symbol;
+}
+
+}  // namespace quillon::pdf417

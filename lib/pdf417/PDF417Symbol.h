@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "pdf417/PDF417Message.h"
+
+namespace quillon::pdf417 {
+
+// A symbol's message with what error correction did to get it.
+struct TDecodedSymbol {
+  TMessage message;
+  int corrected = 0;  // codewords corrected, erasures included
+  int erasures = 0;
+};
+
+// Corrects and decodes the codewords of a PDF417 symbol, row by row, the 2^(ecLevel+1)
+// error-correction codewords last; a value of -1 is an erasure (a codeword not read). Empty
+// when error correction fails, the length codeword is out of range or the data are
+// malformed.
+std::optional<TDecodedSymbol> DecodePDF417(std::vector<int> codewords, int ecLevel,
+                                           const THintDictionary* hints);
+
+// The same for a MicroPDF417 symbol of the given size (an index into kMicroSizes).
+std::optional<TDecodedSymbol> DecodeMicroPDF417(std::vector<int> codewords, int sizeIndex,
+                                                const THintDictionary* hints);
+
+}  // namespace quillon::pdf417

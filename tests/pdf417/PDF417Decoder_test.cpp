@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pdf417/PDF417Codewords.h"
+#include "pdf417/PDF417Symbol.h"
+#include "pdf417/PDF417Tables.h"
+#include "support/TestImages.h"
+
+namespace quillon::pdf417 {
+namespace {
+
+// The module rows of zint's --dump for args and data, one string of '0'/'1' per row.
+std::vector<std::string> ZintModules(const std::string& args, const std::string& data) {
+  std::string dump;
+  EXPECT_EQ(test::RunCommand("zint " + args + " --dump -d " + test::ShellQuote(data), &dump), 0)
+      << args;
+  std::vector<std::string> rows;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    std::string bits;
+    for (char c : line) {
+      if (c == ' ') continue;
+      const int v = std::stoi(std::string(1, c), nullptr, 16);
+      for (int b = 3; b >= 0; --b) bits += (v >> b) & 1 ? '1' : '0';
+    }
+    if (!bits.empty()) rows.push_back(bits);
+  }
+  return rows;
+}
+
+TCodeword CodewordAt(const std::string& row, size_t at) {
+  if (at + 17 > row.size()) return {};
+  return CodewordOfPattern(static_cast<uint32_t>(std::stoul(row.substr(at, 17), nullptr, 2)));
+}
+
+// A PDF417 symbol's codewords read straight from zint's modules, and its EC level from the
+// left row indicator.
+struct TGrid {
+  std::vector<int> codewords;
+  int ecLevel = -1;
+  int columns = 0;
+};
+
+TGrid PDF417Grid(const std::vector<std::string>& rows, bool compact) {
+  TGrid grid;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    std::vector<TCodeword> row;
+    for (size_t at = 17; CodewordAt(rows[r], at).value >= 0; at += 17)
+      row.push_back(CodewordAt(rows[r], at));
+    const size_t data = row.size() - (compact ? 1 : 2);
+    grid.columns = static_cast<int>(data);
+    if (r == 1) grid.ecLevel = row[0].value % 30 / 3;
+    for (size_t c = 1; c <= data; ++c) grid.codewords.push_back(row[c].value);
+  }
+  return grid;
+}
+
+std::optional<TDecodedSymbol> ReadZintPDF417(const std::string& args, const std::string& data) {
+  const bool compact = args.find("PDF417COMP") != std::string::npos;
+  const TGrid grid = PDF417Grid(ZintModules(args, data), compact);
+  return DecodePDF417(grid.codewords, grid.ecLevel, nullptr);
+}
+
+struct Case {
+  const char* name;
+  std::string args;
+  std::string data;
+  std::string text;
+};
+
+TEST(PDF417Decoder, ReadsZintSymbolsExactly) {
+  const Case kCases[] = {
+      {"upper text", "-b PDF417", "HELLO WORLD", "HELLO WORLD"},
+      {"sub-mode latches and shifts", "-b PDF417", "aBcD 12;x@Y ~Z\tq#", "aBcD 12;x@Y ~Z\tq#"},
+      {"punctuation latch", "-b PDF417", "a;<>@[]_`~!,:-.$/\"|*()?{}'b", "a;<>@[]_`~!,:-.$/\"|*()?{}'b"},
+      {"numeric with leading zeros", "-b PDF417", "000123456789012345678901234567890123456789012345",
+       "000123456789012345678901234567890123456789012345"},
+      {"numeric between text", "-b PDF417", "ab1234567890123456789CD", "ab1234567890123456789CD"},
+      {"byte 901 with a remainder", "-b PDF417 --binary", "\xe9\xe8\x01\x02\xff\x80\x7f",
+       "\u00e9\u00e8\x01\x02\u00ff\u0080\x7f"},
+      {"byte 924 in sixes", "-b PDF417 --binary", "\xe9\xe8\x01\x02\xff\x80\x90\x91\x92\x93\x94\x95",
+       "\u00e9\u00e8\x01\x02\u00ff\u0080\u0090\u0091\u0092\u0093\u0094\u0095"},
+      {"byte shift in text", "-b PDF417 --binary", "ABCDEF\xe9GHIJKL", "ABCDEF\u00e9GHIJKL"},
+      {"ECI", "-b PDF417 --eci=9", "\u03b1\u03b2\u03b3", "\u03b1\u03b2\u03b3"},
+      {"ECI mid-message keeps the sub-mode", "-b PDF417 --eci=9 --seg1=7,ABC\u0436", "ab\u03b1",
+       "ab\u03b1ABC\u0436"},
+      {"one column", "-b PDF417 --cols=1", "ONE COLUMN 1", "ONE COLUMN 1"},
+      {"thirty columns", "-b PDF417 --cols=30", std::string(200, '7'), std::string(200, '7')},
+      {"ninety rows", "-b PDF417 --cols=1 --rows=90", "TALL", "TALL"},
+      {"compact", "-b PDF417COMP --cols=4", "Compact symbol 123", "Compact symbol 123"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto symbol = ReadZintPDF417(c.args, c.data);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->message.text, c.text);
+    EXPECT_EQ(symbol->corrected, 0);
+  }
+}
+
+TEST(PDF417Decoder, EveryErrorCorrectionLevel) {
+  for (int level = 0; level <= 8; ++level) {
+    SCOPED_TRACE(level);
+    const std::string args = "-b PDF417 --cols=12 --secure=" + std::to_string(level);
+    const auto symbol = ReadZintPDF417(args, "Level " + std::to_string(level));
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->message.text, "Level " + std::to_string(level));
+  }
+}
+
+TEST(PDF417Decoder, ErasuresAndErrorsUpToTheLevel) {
+  const TGrid grid = PDF417Grid(ZintModules("-b PDF417 --cols=6 --secure=4", "ERASURES 0123456789 and errors"), false);
+  const int numEC = 32;
+  // 2e + f <= 32 corrects; one more erasure fails or gives the same text, never another one.
+  for (const auto& [errors, erasures] : std::vector<std::pair<int, int>>{{0, 32}, {16, 0}, {8, 16}, {10, 12}}) {
+    SCOPED_TRACE(std::to_string(errors) + " errors, " + std::to_string(erasures) + " erasures");
+    std::vector<int> damaged = grid.codewords;
+    for (int i = 0; i < erasures; ++i) damaged[(i * 7) % damaged.size()] = -1;
+    for (int i = 0; i < errors; ++i) {
+      int& v = damaged[(i * 7 + 3) % damaged.size()];
+      v = (v < 0 ? 0 : v + 1) % 929;
+    }
+    ASSERT_LE(2 * errors + erasures, numEC);
+    const auto symbol = DecodePDF417(damaged, grid.ecLevel, nullptr);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->message.text, "ERASURES 0123456789 and errors");
+  }
+  std::vector<int> beyond = grid.codewords;
+  for (int i = 0; i < 17; ++i) beyond[(i * 5 + 1) % beyond.size()] = (beyond[(i * 5 + 1) % beyond.size()] + 1) % 929;
+  const auto symbol = DecodePDF417(beyond, grid.ecLevel, nullptr);
+  if (symbol) {
+    EXPECT_EQ(symbol->message.text, "ERASURES 0123456789 and errors");
+  }
+}
+
+TEST(PDF417Decoder, MacroFieldsFromZint) {
+  const auto first = ReadZintPDF417("-b PDF417 --structapp=1,3,123456", "PART ONE");
+  ASSERT_TRUE(first && first->message.macro);
+  EXPECT_EQ(first->message.text, "PART ONE");
+  EXPECT_EQ(first->message.macro->segmentIndex, 0);
+  EXPECT_EQ(first->message.macro->fileId, "123456");
+  EXPECT_EQ(first->message.macro->segmentCount, 3);
+  EXPECT_FALSE(first->message.macro->lastSegment);
+  const auto last = ReadZintPDF417("-b PDF417 --structapp=3,3,123456", "PART THREE");
+  ASSERT_TRUE(last && last->message.macro);
+  EXPECT_EQ(last->message.macro->segmentIndex, 2);
+  EXPECT_TRUE(last->message.macro->lastSegment);
+}
+
+TEST(PDF417Decoder, MessageEdges) {
+  // Hand-made codewords for what the encoders do not make.
+  struct Edge {
+    const char* name;
+    std::vector<int> codewords;  // without the length codeword
+    std::optional<std::string> text;
+  };
+  const Edge kEdges[] = {
+      {"numeric group without its leading 1", {902, 50}, std::nullopt},
+      {"byte above 255 in a remainder", {901, 256}, std::nullopt},
+      {"packed group beyond 6 bytes", {924, 899, 899, 899, 899, 899}, std::nullopt},
+      {"reserved codeword", {1, 910}, std::nullopt},
+      {"unassigned ECI", {927, 899, 1}, std::nullopt},
+      {"macro terminator outside a control block", {1, 922}, std::nullopt},
+      {"shift to punctuation, back to lower", {27 * 30 + 0, 29 * 30 + 3, 1 * 30 + 2}, "a@bc"},
+      {"lower shift to alpha", {27 * 30 + 0, 27 * 30 + 1, 2 * 30 + 29}, "aBc"},
+      {"latch resets the sub-mode", {27 * 30 + 0, 900, 0 * 30 + 29}, "aA"},
+  };
+  for (const auto& e : kEdges) {
+    SCOPED_TRACE(e.name);
+    std::vector<int> codewords{static_cast<int>(e.codewords.size()) + 1};
+    codewords.insert(codewords.end(), e.codewords.begin(), e.codewords.end());
+    const auto message = DecodeMessage(codewords, 1, nullptr);
+    ASSERT_EQ(message.has_value(), e.text.has_value());
+    if (message) {
+      EXPECT_EQ(message->text, *e.text);
+    }
+  }
+}
+
+TEST(PDF417Decoder, LongNumericRunIsLinear) {
+  // 900 numeric codewords: 60 full groups, decoded without quadratic big-number work.
+  std::vector<int> codewords{0, 902};
+  for (int g = 0; g < 60; ++g) {
+    codewords.push_back(5);  // 5 * 900^14 is 1.1e42: the group's leading 1
+    for (int k = 1; k < 15; ++k) codewords.push_back(k * 61 % 900);
+  }
+  const auto message = DecodeMessage(codewords, 1, nullptr);
+  ASSERT_TRUE(message);
+  EXPECT_GT(message->text.size(), 60u * 40);
+}
+
+TEST(MicroPDF417Decoder, EverySizeFromZint) {
+  int sizeIndex = 0;
+  for (const TMicroSize& size : kMicroSizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    // zint's shortest text of 'M's for each size, in kMicroSizes' order.
+    static const int kLengths[34] = {1, 7, 13, 19, 23, 31, 1, 15, 25, 37, 47, 57, 65, 1, 11, 19, 27,
+                                     35, 47, 67, 91, 115, 139, 1, 15, 23, 35, 47, 59, 77, 107, 143, 181, 217};
+    const std::string data(kLengths[sizeIndex], 'M');
+    const auto rows = ZintModules("-b MICROPDF417 --cols=" + std::to_string(size.columns), data);
+    ASSERT_EQ(static_cast<int>(rows.size()), size.rows);
+    std::vector<int> codewords;
+    for (int r = 0; r < size.rows; ++r) {
+      size_t at = 10;
+      for (int c = 0; c < size.columns; ++c) {
+        if (size.columns == 3 && c == 1) at += 10;
+        if (size.columns == 4 && c == 2) at += 10;
+        const TCodeword cw = CodewordAt(rows[r], at);
+        EXPECT_EQ(cw.cluster, (size.firstCluster + r) % 3);
+        codewords.push_back(cw.value);
+        at += 17;
+      }
+    }
+    const auto symbol = DecodeMicroPDF417(codewords, sizeIndex++, nullptr);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->message.text, data);
+  }
+}
+
+}  // namespace
+}  // namespace quillon::pdf417
