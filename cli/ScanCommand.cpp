@@ -221,8 +221,9 @@ std::string Footer() {
   }
   std::string passes;
   for (const ScanPassInfo& pass : ScanPassList())
-    passes += "\n  " + std::string(pass.name) + " (" + std::string(pass.group) + "): " +
-              std::string(pass.description);
+    passes += "\n  " + std::string(pass.name) +
+              std::string(std::max<size_t>(2, 28 - pass.name.size()), ' ') +
+              std::string(pass.description) + " (" + std::string(pass.group) + ")";
   return "Output: a text prints on one line: backslash as \\\\, line feed as \\n, carriage "
          "return as \\r, tab as \\t, other control characters as \\xHH; an EAN/UPC add-on "
          "follows after a space. --raw writes the bytes unchanged instead.\n\n"
