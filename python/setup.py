@@ -1,4 +1,5 @@
-"""Builds the extension module with the project's CMake build (the target quillon_python)."""
+"""Builds the package quillon: its extension quillon._quillon with the project's CMake build
+(the target quillon_python), and the package's own files beside it."""
 import os
 import pathlib
 import re
@@ -28,11 +29,13 @@ class CMakeBuild(build_ext):
                             f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "quillon_python",
                         "-j", str(os.cpu_count() or 1)], check=True)
-        built = next((build / "python").glob("quillon*.so"))
+        built = next((build / "python" / "quillon").glob("_quillon*.so"))
         target = pathlib.Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
 
 
-setup(version=version(), ext_modules=[Extension("quillon", sources=[])],
+setup(version=version(), packages=["quillon"],
+      package_data={"quillon": ["py.typed", "__init__.pyi"]},
+      ext_modules=[Extension("quillon._quillon", sources=[])],
       cmdclass={"build_ext": CMakeBuild})

@@ -1,6 +1,9 @@
-"""The Python module over arrays of every layout, PIL images, strides and bad input."""
+"""The Python module over arrays of every layout, PIL images, flat buffers, strides, its options
+and bad input, and its type stubs."""
+import ast
 import os
 import pathlib
+import subprocess
 import threading
 
 import numpy as np
@@ -80,7 +83,7 @@ def test_formats_select_what_is_reported(qr):
         (np.zeros((2, 20, 20, 3), np.uint8), ValueError, "not (2, 20, 20, 3)"),
         (np.zeros((20, 20, 2), np.uint8), ValueError, "1, 3 or 4 channels"),
         (np.zeros((0, 20), np.uint8), ValueError, "image is empty"),
-        (np.zeros(20, np.uint8), ValueError, "not (20,)"),
+        (np.zeros(20, np.uint8), ValueError, "a flat buffer of shape (20,) needs width and height"),
         ("not an image", TypeError, "must be a numpy array"),
     ],
 )
@@ -89,13 +92,84 @@ def test_bad_arrays_raise_clear_errors(image, error, message):
         quillon.read_barcodes(image)
 
 
-def test_bad_options_raise_the_library_message(qr):
-    with pytest.raises(quillon.Error, match="unknown barcode format 'bogus'"):
-        quillon.read_barcodes(qr, formats="qr,bogus")
-    with pytest.raises(ValueError, match="EAN add-ons have 2 or 5 digits, not 3"):
-        quillon.read_barcodes(qr, ean_add_ons=[3])
-    with pytest.raises(ValueError, match="unknown character set"):
-        quillon.read_barcodes(qr, character_set="NO-SUCH-SET")
+@pytest.mark.parametrize(
+    "options, error, message",
+    [
+        ({"formats": 5}, TypeError, "formats must be None, a name list .*, not int"),
+        ({"formats": [quillon.BarcodeFormat.QR_CODE, 2]}, TypeError, "formats must .* holding int"),
+        ({"try_harder": "yes"}, TypeError, "try_harder must be True or False, not str"),
+        ({"try_invert": 0}, TypeError, "try_invert must be True or False, not int"),
+        ({"code39_extended_mode": None}, TypeError, "code39_extended_mode must be True or False"),
+        ({"character_set": 8859}, TypeError, "character_set must be a str, not int"),
+        ({"allowed_lengths": "6"}, TypeError, "allowed_lengths must be a list of int, not str"),
+        ({"ean_add_ons": [5.0]}, TypeError, "ean_add_ons must be a list of int, not a list holding float"),
+        ({"skip_passes": [1]}, TypeError, "skip_passes must be a str or a list of str"),
+        ({"width": "10", "height": 10}, TypeError, "width must be an int, not str"),
+        ({"formats": "qr,bogus"}, quillon.Error, "formats: unknown barcode format 'bogus'"),
+        ({"ean_add_ons": [3]}, ValueError, "ean_add_ons: EAN add-ons have 2 or 5 digits, not 3"),
+        ({"character_set": "NO-SUCH-SET"}, ValueError, "character_set: unknown character set"),
+        ({"skip_passes": "qr-half,bogus"}, quillon.Error, "skip_passes: unknown scan pass 'bogus' .passes: qr-shapes"),
+        ({"width": 0, "height": 10}, ValueError, "width must be a positive int, not 0"),
+        ({"width": 10, "height": 10}, ValueError, "width and height are for flat buffers"),
+    ],
+)
+def test_bad_options_name_the_parameter(qr, options, error, message):
+    with pytest.raises(error, match=message):
+        quillon.read_barcodes(qr, **options)
+
+
+def test_flat_buffers_with_their_size(qr):
+    grey = np.asarray(qr.convert("L"))
+    rgb = np.asarray(qr.convert("RGB"))
+    h, w = grey.shape
+    for name, buffer in {"bytes": grey.tobytes(), "bytearray": bytearray(rgb.tobytes()),
+                         "memoryview": memoryview(np.asarray(qr).tobytes()),
+                         "1-D array with a step": np.repeat(grey.ravel(), 2)[::2]}.items():
+        assert texts(buffer, width=w, height=h) == ["Hello from Quillon"], name
+    with pytest.raises(ValueError, match=f"a buffer of {w * h * 2} bytes is no {w}x{h} image"):
+        quillon.read_barcodes(bytes(w * h * 2), width=w, height=h)
+
+
+def zint(tmp_path, symbology, data):
+    path = tmp_path / "symbol.png"
+    subprocess.run(["zint", "-b", str(symbology), "-d", data, "-o", str(path)], check=True)
+    return Image.open(path)
+
+
+def test_reader_options(tmp_path, qr):
+    code39 = zint(tmp_path, 8, "+A+B")
+    assert texts(code39) == ["+A+B"]
+    assert texts(code39, code39_extended_mode=True) == ["ab"]
+    codabar = zint(tmp_path, 18, "A123456B")
+    assert texts(codabar) == ["123456"]
+    assert texts(codabar, codabar_start_stop=True) == ["A123456B"]
+    inverted = 255 - np.asarray(qr.convert("L"))
+    assert texts(inverted) == ["Hello from Quillon"]
+    assert texts(inverted, try_invert=False) == []
+    assert texts(inverted, skip_passes=["qr-inverted"]) == []
+    assert texts(qr, try_harder=True, try_rotate=False, skip_passes="all") == ["Hello from Quillon"]
+    assert quillon.read_barcode(qr, formats="qr").text == "Hello from Quillon"
+
+
+def test_stubs_name_what_the_module_has():
+    package = pathlib.Path(quillon.__file__).parent
+    assert (package / "py.typed").exists()
+    stubs = ast.parse((package / "__init__.pyi").read_text())
+    classes = {node.name: node for node in stubs.body if isinstance(node, ast.ClassDef)}
+
+    def names(node):
+        return {n.target.id if isinstance(n, ast.AnnAssign) else n.name for n in node.body
+                if isinstance(n, (ast.AnnAssign, ast.FunctionDef)) and
+                not (n.target.id if isinstance(n, ast.AnnAssign) else n.name).startswith("_")}
+
+    assert names(classes["BarcodeFormat"]) - {"name", "value"} == set(quillon.BarcodeFormat.__members__)
+    assert names(classes["Barcode"]) == {n for n in dir(quillon.Barcode) if not n.startswith("_")}
+    functions = {node.name: node for node in stubs.body if isinstance(node, ast.FunctionDef)}
+    signature = quillon.read_barcodes.__doc__.splitlines()[0]
+    keywords = [part.split(":")[0].strip() for part in signature.split("*,")[1].split(",")]
+    assert [a.arg for a in functions["read_barcodes"].args.kwonlyargs] == keywords
+    assert [a.arg for a in functions["read_barcode"].args.kwonlyargs] == \
+        [k for k in keywords if k != "all_symbols"]
 
 
 def test_threads_read_at_once(qr):

@@ -1,0 +1,110 @@
+# Types of the quillon package for editors and type checkers; python/tests checks that they
+# name what the module has.
+import os
+from typing import ClassVar, Iterable, Optional, Protocol, Union
+
+import numpy
+
+__version__: str
+
+class _PILImage(Protocol):
+    mode: str
+    def convert(self, mode: str) -> "_PILImage": ...
+    def getbands(self) -> tuple[str, ...]: ...
+
+Image = Union[numpy.ndarray, _PILImage, bytes, bytearray, memoryview, str, os.PathLike[str]]
+
+class Error(ValueError): ...
+
+class BarcodeFormat:
+    AZTEC: ClassVar[BarcodeFormat]
+    CODABAR: ClassVar[BarcodeFormat]
+    CODE_39: ClassVar[BarcodeFormat]
+    CODE_93: ClassVar[BarcodeFormat]
+    CODE_128: ClassVar[BarcodeFormat]
+    DATA_MATRIX: ClassVar[BarcodeFormat]
+    DATABAR: ClassVar[BarcodeFormat]
+    DATABAR_EXPANDED: ClassVar[BarcodeFormat]
+    DATABAR_LIMITED: ClassVar[BarcodeFormat]
+    EAN_8: ClassVar[BarcodeFormat]
+    EAN_13: ClassVar[BarcodeFormat]
+    ITF: ClassVar[BarcodeFormat]
+    MAXICODE: ClassVar[BarcodeFormat]
+    MICRO_PDF417: ClassVar[BarcodeFormat]
+    MICRO_QR: ClassVar[BarcodeFormat]
+    MSI: ClassVar[BarcodeFormat]
+    PDF417: ClassVar[BarcodeFormat]
+    QR_CODE: ClassVar[BarcodeFormat]
+    UPC_A: ClassVar[BarcodeFormat]
+    UPC_E: ClassVar[BarcodeFormat]
+    __members__: ClassVar[dict[str, BarcodeFormat]]
+    def __init__(self, value: int) -> None: ...
+    def __int__(self) -> int: ...
+    def __index__(self) -> int: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def value(self) -> int: ...
+
+class Barcode:
+    @property
+    def text(self) -> str: ...
+    @property
+    def bytes(self) -> bytes: ...
+    @property
+    def raw_bytes(self) -> bytes: ...
+    @property
+    def format(self) -> BarcodeFormat: ...
+    @property
+    def position(self) -> list[tuple[float, float]]: ...
+    @property
+    def orientation(self) -> int: ...
+    @property
+    def ec_level(self) -> str: ...
+    @property
+    def add_on(self) -> str: ...
+    @property
+    def symbology_identifier(self) -> str: ...
+    @property
+    def metadata(self) -> dict[str, str]: ...
+
+Formats = Union[None, str, BarcodeFormat, Iterable[Union[str, BarcodeFormat]]]
+
+def read_barcodes(
+    image: Image,
+    *,
+    width: Optional[int] = None,
+    height: Optional[int] = None,
+    formats: Formats = None,
+    try_harder: bool = False,
+    try_rotate: bool = True,
+    try_invert: bool = True,
+    all_symbols: bool = True,
+    character_set: str = "",
+    gs1: bool = False,
+    allowed_lengths: Iterable[int] = (),
+    ean_add_ons: Iterable[int] = (),
+    code39_check_digit: bool = False,
+    code39_extended_mode: bool = False,
+    codabar_start_stop: bool = False,
+    skip_passes: Union[str, Iterable[str]] = (),
+) -> list[Barcode]: ...
+
+def read_barcode(
+    image: Image,
+    *,
+    width: Optional[int] = None,
+    height: Optional[int] = None,
+    formats: Formats = None,
+    try_harder: bool = False,
+    try_rotate: bool = True,
+    try_invert: bool = True,
+    character_set: str = "",
+    gs1: bool = False,
+    allowed_lengths: Iterable[int] = (),
+    ean_add_ons: Iterable[int] = (),
+    code39_check_digit: bool = False,
+    code39_extended_mode: bool = False,
+    codabar_start_stop: bool = False,
+    skip_passes: Union[str, Iterable[str]] = (),
+) -> Optional[Barcode]: ...
