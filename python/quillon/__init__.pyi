@@ -1,7 +1,9 @@
 # Types of the quillon package for editors and type checkers; python/tests checks that they
 # name what the module has.
 import os
-from typing import ClassVar, Iterable, Optional, Protocol, Union
+from typing import ClassVar, Iterable, Optional, Protocol, TypedDict, Union
+
+from typing_extensions import Unpack
 
 import numpy
 
@@ -70,41 +72,26 @@ class Barcode:
 
 Formats = Union[None, str, BarcodeFormat, Iterable[Union[str, BarcodeFormat]]]
 
-def read_barcodes(
-    image: Image,
-    *,
-    width: Optional[int] = None,
-    height: Optional[int] = None,
-    formats: Formats = None,
-    try_harder: bool = False,
-    try_rotate: bool = True,
-    try_invert: bool = True,
-    all_symbols: bool = True,
-    character_set: str = "",
-    gs1: bool = False,
-    allowed_lengths: Iterable[int] = (),
-    ean_add_ons: Iterable[int] = (),
-    code39_check_digit: bool = False,
-    code39_extended_mode: bool = False,
-    codabar_start_stop: bool = False,
-    skip_passes: Union[str, Iterable[str]] = (),
-) -> list[Barcode]: ...
+class _Options(TypedDict, total=False):
+    width: Optional[int]
+    height: Optional[int]
+    formats: Formats
+    try_harder: bool
+    try_rotate: bool
+    try_invert: bool
+    character_set: str
+    gs1: bool
+    allowed_lengths: Iterable[int]
+    ean_add_ons: Iterable[int]
+    code39_check_digit: bool
+    code39_extended_mode: bool
+    codabar_start_stop: bool
+    skip_passes: Union[str, Iterable[str]]
 
-def read_barcode(
-    image: Image,
-    *,
-    width: Optional[int] = None,
-    height: Optional[int] = None,
-    formats: Formats = None,
-    try_harder: bool = False,
-    try_rotate: bool = True,
-    try_invert: bool = True,
-    character_set: str = "",
-    gs1: bool = False,
-    allowed_lengths: Iterable[int] = (),
-    ean_add_ons: Iterable[int] = (),
-    code39_check_digit: bool = False,
-    code39_extended_mode: bool = False,
-    codabar_start_stop: bool = False,
-    skip_passes: Union[str, Iterable[str]] = (),
-) -> Optional[Barcode]: ...
+class _ReadOptions(_Options, total=False):
+    all_symbols: bool
+
+# The options' defaults: no width or height, every format, try_rotate, try_invert and
+# all_symbols on, everything else off or empty.
+def read_barcodes(image: Image, **options: Unpack[_ReadOptions]) -> list[Barcode]: ...
+def read_barcode(image: Image, **options: Unpack[_Options]) -> Optional[Barcode]: ...

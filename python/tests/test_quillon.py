@@ -160,16 +160,14 @@ def test_stubs_name_what_the_module_has():
     def names(node):
         return {n.target.id if isinstance(n, ast.AnnAssign) else n.name for n in node.body
                 if isinstance(n, (ast.AnnAssign, ast.FunctionDef)) and
-                not (n.target.id if isinstance(n, ast.AnnAssign) else n.name).startswith("_")}
+                not (n.target.id if isinstance(n, ast.AnnAssign) else n.name).startswith("__")}
 
     assert names(classes["BarcodeFormat"]) - {"name", "value"} == set(quillon.BarcodeFormat.__members__)
-    assert names(classes["Barcode"]) == {n for n in dir(quillon.Barcode) if not n.startswith("_")}
-    functions = {node.name: node for node in stubs.body if isinstance(node, ast.FunctionDef)}
+    assert names(classes["Barcode"]) == {n for n in dir(quillon.Barcode) if not n.startswith("__")}
     signature = quillon.read_barcodes.__doc__.splitlines()[0]
-    keywords = [part.split(":")[0].strip() for part in signature.split("*,")[1].split(",")]
-    assert [a.arg for a in functions["read_barcodes"].args.kwonlyargs] == keywords
-    assert [a.arg for a in functions["read_barcode"].args.kwonlyargs] == \
-        [k for k in keywords if k != "all_symbols"]
+    keywords = {part.split(":")[0].strip() for part in signature.split("*,")[1].split(",")}
+    assert names(classes["_Options"]) | names(classes["_ReadOptions"]) == keywords
+    assert "all_symbols" not in names(classes["_Options"])
 
 
 def test_threads_read_at_once(qr):
