@@ -1,5 +1,6 @@
-// The Reed-Solomon decoder on a block from the input: one byte picks the field, one the
-// number of error-correction codewords, the rest are the codewords, one byte each in fields
+// The Reed-Solomon decoder on a block from the input: one byte picks the field (low three
+// bits) and the number of erasures (the rest), one the number of error-correction codewords,
+// the rest are the codewords, one byte each in fields
 // of up to 256 elements and two bytes each (values may lie outside the field) in larger ones.
 #include <cstdint>
 #include <vector>
@@ -35,7 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 2; i < size; ++i) received.push_back(data[i]);
   }
   const int twoS = data[1] % (received.size() + 3);
+  // Erasure positions spread over the block; they may repeat or run past its end, which the
+  // decoder must refuse.
+  std::vector<int> erasures;
+  const int n = static_cast<int>(received.size());
+  for (int k = 0; k < data[0] >> 3; ++k) erasures.push_back((k * 37 + data[1]) % (n + 2));
   TReedSolomonDecoder decoder(field);
-  decoder.decode(received, twoS);
+  decoder.decode(received, twoS, erasures);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "qrcode/decoder/BitMatrixParser.h"
 
 #include "qrcode/decoder/Datamask.h"
+#include "qrcode/decoder/InformationModules.h"
 
 namespace quillon {
 
@@ -11,10 +12,8 @@ std::unique_ptr<TBitMatrixParser> TBitMatrixParser::createBitMatrixParser(TBitMa
   return std::unique_ptr<TBitMatrixParser>(new TBitMatrixParser(bitMatrix));
 }
 
-// Shifts the module at (i, j) (column i, row j; exchanged when mirrored) in at the low end.
-int TBitMatrixParser::copyBit(int i, int j, int versionBits) const {
-  const bool bit = mirrored ? BitMatrix->GetBit(j, i) : BitMatrix->GetBit(i, j);
-  return (versionBits << 1) | (bit ? 1 : 0);
+std::optional<bool> TBitMatrixParser::module(int x, int y) const {
+  return mirrored ? BitMatrix->GetBit(y, x) : BitMatrix->GetBit(x, y);
 }
 
 std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
@@ -25,20 +24,9 @@ std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
 }
 
 std::pair<int, int> TBitMatrixParser::readFormatBits() const {
-  // Around the top-left finder pattern, skipping the timing patterns in row and column 6.
-  int formatInfoBits1 = 0;
-  for (int i = 0; i < 6; ++i) formatInfoBits1 = copyBit(i, 8, formatInfoBits1);
-  formatInfoBits1 = copyBit(7, 8, formatInfoBits1);
-  formatInfoBits1 = copyBit(8, 8, formatInfoBits1);
-  formatInfoBits1 = copyBit(8, 7, formatInfoBits1);
-  for (int j = 5; j >= 0; --j) formatInfoBits1 = copyBit(8, j, formatInfoBits1);
-  // Split between the bottom-left and top-right finder patterns.
-  const int dimension = BitMatrix->height();
-  int formatInfoBits2 = 0;
-  const int jMin = dimension - 7;
-  for (int j = dimension - 1; j >= jMin; --j) formatInfoBits2 = copyBit(8, j, formatInfoBits2);
-  for (int i = dimension - 8; i < dimension; ++i) formatInfoBits2 = copyBit(i, 8, formatInfoBits2);
-  return {formatInfoBits1, formatInfoBits2};
+  // Every module of a grid can be read.
+  return *ReadFormatBits(BitMatrix->height(),
+                         [this](int x, int y) { return module(x, y); });
 }
 
 const TVersion* TBitMatrixParser::readVersion() {
@@ -46,25 +34,9 @@ const TVersion* TBitMatrixParser::readVersion() {
   const int dimension = BitMatrix->height();
   const int provisionalVersion = (dimension - 17) / 4;
   if (provisionalVersion <= 6) return TVersion::getVersionForNumber(provisionalVersion);
-  // Top-right copy, then the bottom-left one.
-  int versionBits = 0;
-  const int ijMin = dimension - 11;
-  for (int j = 5; j >= 0; --j)
-    for (int i = dimension - 9; i >= ijMin; --i) versionBits = copyBit(i, j, versionBits);
-  const TVersion* version = TVersion::decodeVersionInformation(versionBits);
-  if (version != nullptr && version->DimensionForVersion() == dimension) {
-    parsedVersion = version;
-    return version;
-  }
-  versionBits = 0;
-  for (int i = 5; i >= 0; --i)
-    for (int j = dimension - 9; j >= ijMin; --j) versionBits = copyBit(i, j, versionBits);
-  version = TVersion::decodeVersionInformation(versionBits);
-  if (version != nullptr && version->DimensionForVersion() == dimension) {
-    parsedVersion = version;
-    return version;
-  }
-  return nullptr;
+  parsedVersion =
+      ReadVersionInformation(dimension, 0, [this](int x, int y) { return module(x, y); });
+  return parsedVersion;
 }
 
 TByteArray TBitMatrixParser::readCodewords() {

@@ -42,7 +42,8 @@ class TBitMatrixParser {
 
  private:
   explicit TBitMatrixParser(TBitMatrix& bitMatrix) : BitMatrix(&bitMatrix) {}
-  int copyBit(int i, int j, int versionBits) const;
+  // The module at column x, row y (exchanged when mirrored); always readable.
+  std::optional<bool> module(int x, int y) const;
 
   TBitMatrix* BitMatrix;
   bool mirrored = false;

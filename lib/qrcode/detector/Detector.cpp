@@ -8,6 +8,7 @@
 
 #include "core/Helpers.h"
 #include "core/MathUtils.h"
+#include "qrcode/decoder/InformationModules.h"
 #include "qrcode/decoder/Version.h"
 #include "qrcode/detector/AlignmentPatternFinder.h"
 #include "core/GridSampler.h"
@@ -21,8 +22,6 @@ int floorToInt(float value) { return static_cast<int>(std::floor(value)); }
 // Alignment search windows, in module sizes around the estimate, tried in this order.
 constexpr int kAlignmentWindows[] = {4, 8, 16};
 
-// The smallest dimension with version information (version 7).
-constexpr int kVersionInformationDimension = 45;
 // How far the version information may move the estimated dimension: a module size off by
 // about 6 percent on the largest symbols.
 constexpr int kMaxDimensionCorrection = 12;
@@ -219,46 +218,13 @@ int TDetector::estimateDimension(const TResultPoint& topLeft, const TResultPoint
 int TDetector::dimensionFromVersionInformation(const TResultPoint& topLeft,
                                                const TResultPoint& topRight,
                                                const TResultPoint& bottomLeft, int dimension) {
-  if (dimension < kVersionInformationDimension) return dimension;
   const TPerspectiveTransform transform =
       makeSamplingTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
-  // The module at column x, row y of the estimated grid; false when it falls off the image.
-  const auto module = [&](int x, int y, bool& dark) {
-    float point[2] = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-    transform.transformPoints(point);
-    const float px = std::floor(point[0]), py = std::floor(point[1]);
-    if (!(px >= 0.0f && px < static_cast<float>(FImage.width()) && py >= 0.0f &&
-          py < static_cast<float>(FImage.height())))
-      return false;
-    dark = FImage.GetBit(static_cast<int>(px), static_cast<int>(py));
-    return true;
-  };
-  // The block of 6 x 3 modules beside the top-right pattern (along the top edge) and the one
-  // above the bottom-left pattern, each read as it stands and transposed (a mirrored image).
-  const TVersion* found = nullptr;
-  for (int copy = 0; copy < 4; ++copy) {
-    const bool alongTop = copy == 0 || copy == 3;
-    const bool transposed = copy >= 2;
-    int versionBits = 0;
-    bool inside = true;
-    for (int a = 5; a >= 0 && inside; --a)
-      for (int b = dimension - 9; b >= dimension - 11 && inside; --b) {
-        int x = alongTop ? b : a, y = alongTop ? a : b;
-        if (transposed) std::swap(x, y);
-        bool dark = false;
-        inside = module(x, y, dark);
-        versionBits = (versionBits << 1) | (dark ? 1 : 0);
-      }
-    if (!inside) continue;
-    const TVersion* version = TVersion::decodeVersionInformation(versionBits);
-    if (version == nullptr) continue;
-    // A copy that confirms the estimate keeps it.
-    if (version->DimensionForVersion() == dimension) return dimension;
-    if (found == nullptr &&
-        std::abs(version->DimensionForVersion() - dimension) <= kMaxDimensionCorrection)
-      found = version;
-  }
-  return found != nullptr ? found->DimensionForVersion() : dimension;
+  const TVersion* version =
+      ReadVersionInformation(dimension, kMaxDimensionCorrection, [&](int x, int y) {
+        return pixelAt(FImage, transform.map({x + 0.5, y + 0.5}));
+      });
+  return version != nullptr ? version->DimensionForVersion() : dimension;
 }
 
 TAlignmentPatternPtr TDetector::searchAlignmentNear(int ax, int ay, float moduleSize,

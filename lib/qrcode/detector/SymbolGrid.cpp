@@ -6,6 +6,7 @@
 
 #include "core/GridSampler.h"
 #include "qrcode/decoder/FormatInformation.h"
+#include "qrcode/decoder/InformationModules.h"
 #include "qrcode/decoder/Version.h"
 
 namespace quillon {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kMinDimension = 21;
 constexpr int kMaxDimension = 177;
-constexpr int kVersionInformationDimension = 45;
 
 // Module-space corners of a finder pattern, in the order of FinderShape::corners once
 // assigned: (0,0), (7,0), (7,7), (0,7).
@@ -181,20 +181,13 @@ std::vector<std::pair<double, double>> timingPositions(const TBitMatrix& image,
 // transposed (a mirrored symbol): a cheap test that three shapes are one symbol's.
 bool formatReadable(const TBitMatrix& image, const TPerspectiveTransform& map, int dimension) {
   for (const bool transposed : {false, true}) {
-    bool inside = true;
-    const auto shift = [&](int bits, int x, int y) {
+    // A module off the image reads as light.
+    const auto bits = ReadFormatBits(dimension, [&](int x, int y) -> std::optional<bool> {
       if (transposed) std::swap(x, y);
-      return (bits << 1) | (quillon::dark(image, map.map({x + 0.5, y + 0.5}), inside) ? 1 : 0);
-    };
-    int first = 0, second = 0;
-    for (int i = 0; i < 6; ++i) first = shift(first, i, 8);
-    first = shift(first, 7, 8);
-    first = shift(first, 8, 8);
-    first = shift(first, 8, 7);
-    for (int j = 5; j >= 0; --j) first = shift(first, 8, j);
-    for (int j = dimension - 1; j >= dimension - 7; --j) second = shift(second, 8, j);
-    for (int i = dimension - 8; i < dimension; ++i) second = shift(second, i, 8);
-    if (TFormatInformation::decodeFormatInformation(first, second)) return true;
+      bool inside = true;
+      return quillon::dark(image, map.map({x + 0.5, y + 0.5}), inside);
+    });
+    if (TFormatInformation::decodeFormatInformation(bits->first, bits->second)) return true;
   }
   return false;
 }
@@ -435,24 +428,12 @@ std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int widt
 
 int DimensionFromVersionInformation(const TBitMatrix& grid) {
   const int dimension = grid.width();
-  if (dimension < kVersionInformationDimension || grid.height() != dimension) return 0;
-  int found = 0;
-  for (int copy = 0; copy < 4; ++copy) {
-    const bool alongTop = copy == 0 || copy == 3;
-    const bool transposed = copy >= 2;
-    int bits = 0;
-    for (int a = 5; a >= 0; --a)
-      for (int b = dimension - 9; b >= dimension - 11; --b) {
-        int x = alongTop ? b : a, y = alongTop ? a : b;
-        if (transposed) std::swap(x, y);
-        bits = (bits << 1) | (grid.GetBit(x, y) ? 1 : 0);
-      }
-    const TVersion* version = TVersion::decodeVersionInformation(bits);
-    if (version == nullptr) continue;
-    if (version->DimensionForVersion() == dimension) return dimension;
-    if (found == 0) found = version->DimensionForVersion();
-  }
-  return found;
+  if (grid.height() != dimension) return 0;
+  // No limit on the correction: this grid's modules beside the patterns lie where they
+  // should whatever its dimension.
+  const TVersion* version = ReadVersionInformation(
+      dimension, dimension, [&](int x, int y) -> std::optional<bool> { return grid.GetBit(x, y); });
+  return version != nullptr ? version->DimensionForVersion() : 0;
 }
 
 }  // namespace quillon

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
+#include <string>
 
 namespace quillon {
 namespace {
@@ -46,45 +49,104 @@ TEST(ReedSolomonDecoderTest, CorrectBlockIsLeftAlone) {
   EXPECT_EQ(block, kVersion1M);
 }
 
-// Random blocks over several fields and code sizes, odd ones included: up to twoS / 2
-// corrupted codewords anywhere are restored exactly; more never raise.
-TEST(ReedSolomonDecoderTest, CorrectsUpToHalfTheErrorCodewords) {
+// Random blocks over every field the symbologies use, odd twoS included: errors and erasures
+// together at capacity (2 errors + erasures = twoS, and below) are restored exactly. Just past
+// it a block must fail or come out as a codeword within the capacity of what was received
+// (the only wrong answer the code's distance allows), and never raise.
+TEST(ReedSolomonDecoderTest, ErrorsAndErasuresUpToCapacityAndJustPast) {
   std::mt19937 random(1234);
   const struct {
+    const char* name;
     const TGenericGF* field;
     int length;
     int twoS;
-  } kCases[] = {{&QR(), 26, 10}, {&QR(), 26, 7},  {&QR(), 255, 30}, {&QR(), 46, 17},
-                {&QR(), 10, 1},  {&TGenericGF::DataMatrixField256(), 60, 18},
-                {&TGenericGF::AztecData10(), 300, 24}, {&TGenericGF::AztecParam(), 7, 5}};
+  } kCases[] = {
+      {"QR 1-M", &QR(), 26, 10},
+      {"QR odd", &QR(), 26, 7},
+      {"QR longest", &QR(), 255, 30},
+      {"QR one", &QR(), 10, 1},
+      {"Data Matrix", &TGenericGF::DataMatrixField256(), 60, 18},
+      {"Aztec mode message", &TGenericGF::AztecParam(), 7, 5},
+      {"Aztec GF(16) full", &TGenericGF::AztecParam(), 15, 6},
+      {"Aztec GF(64)", &TGenericGF::AztecData6(), 40, 13},
+      {"Aztec GF(256)", &TGenericGF::AztecData8(), 120, 33},
+      {"Aztec GF(1024)", &TGenericGF::AztecData10(), 300, 24},
+      {"Aztec GF(4096)", &TGenericGF::AztecData12(), 400, 40},
+      {"MaxiCode primary", &TGenericGF::MaxiCodeField64(), 20, 10},
+      {"MaxiCode secondary", &TGenericGF::MaxiCodeField64(), 56, 28},
+  };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.field->ToString() + " " + std::to_string(c.length) + "/" +
-                 std::to_string(c.twoS));
+    SCOPED_TRACE(c.name);
     const TReedSolomonDecoder decoder(*c.field);
     std::uniform_int_distribution<int> element(0, c.field->size() - 1);
     std::uniform_int_distribution<int> nonZero(1, c.field->size() - 1);
-    int wrongButTrue = 0;
-    for (int trial = 0; trial < 100; ++trial) {
+    for (int trial = 0; trial < 40; ++trial) {
       std::vector<int> data(c.length - c.twoS);
       for (int& d : data) d = element(random);
       const std::vector<int> block = Encode(*c.field, data, c.twoS);
-      for (int errors = 0; errors <= c.twoS / 2 + 2; ++errors) {
+      // Budgets 2e + s from 0 to two past capacity, erasures spread over every share.
+      for (int budget = 0; budget <= c.twoS + 2; ++budget) {
+        std::uniform_int_distribution<int> share(0, std::min(budget, c.length));
+        const int erasureCount = share(random);
+        const int errorCount = std::min((budget - erasureCount) / 2, c.length - erasureCount);
         std::vector<int> positions(c.length);
         std::iota(positions.begin(), positions.end(), 0);
         std::shuffle(positions.begin(), positions.end(), random);
         std::vector<int> received = block;
-        for (int e = 0; e < errors; ++e) received[positions[e]] ^= nonZero(random);
-        const bool corrected = decoder.decode(received, c.twoS);
-        if (errors <= c.twoS / 2) {
-          ASSERT_TRUE(corrected) << errors << " errors";
-          ASSERT_EQ(received, block) << errors << " errors";
+        for (int e = 0; e < errorCount; ++e) received[positions[e]] ^= nonZero(random);
+        // An erased codeword reads as anything, here 0 or a random value.
+        const std::vector<int> erasures(positions.begin() + errorCount,
+                                        positions.begin() + errorCount + erasureCount);
+        for (int p : erasures) received[p] = trial % 2 ? 0 : element(random);
+        const std::vector<int> before = received;
+        const bool corrected = decoder.decode(received, c.twoS, erasures);
+        const std::string what = std::to_string(errorCount) + " errors, " +
+                                 std::to_string(erasureCount) + " erasures";
+        if (2 * errorCount + erasureCount <= c.twoS) {
+          ASSERT_TRUE(corrected) << what;
+          ASSERT_EQ(received, block) << what;
         } else if (corrected && received != block) {
-          ++wrongButTrue;
+          // Another codeword, no further from what was received than the capacity.
+          ASSERT_EQ(Encode(*c.field, {received.begin(), received.end() - c.twoS}, c.twoS),
+                    received) << what;
+          int changed = 0;
+          for (int i = 0; i < c.length; ++i)
+            changed += received[i] != before[i] &&
+                       std::find(erasures.begin(), erasures.end(), i) == erasures.end();
+          ASSERT_LE(2 * changed + erasureCount, c.twoS) << what;
         }
       }
     }
-    EXPECT_LT(wrongButTrue, 100);
   }
+}
+
+TEST(ReedSolomonDecoderTest, ErasuresAlone) {
+  const TReedSolomonDecoder decoder(QR());
+  // All ten error-correction codewords' worth: ten erased codewords, anywhere, come back.
+  std::vector<int> block = kVersion1M;
+  const std::vector<int> erasures = {0, 1, 2, 5, 8, 13, 17, 21, 24, 25};
+  for (int p : erasures) block[p] = 0;
+  ASSERT_TRUE(decoder.decode(block, 10, erasures));
+  EXPECT_EQ(block, kVersion1M);
+  // An erasure whose codeword happens to be right changes nothing.
+  block = kVersion1M;
+  EXPECT_TRUE(decoder.decode(block, 10, std::vector<int>{4, 7}));
+  EXPECT_EQ(block, kVersion1M);
+  // Eleven are more than the code can fill in, whatever their values.
+  block = kVersion1M;
+  EXPECT_FALSE(decoder.decode(block, 10, std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(ReedSolomonDecoderTest, BadErasureListsFail) {
+  const TReedSolomonDecoder decoder(QR());
+  const std::vector<std::vector<int>> kLists = {{26}, {-1}, {3, 3}};
+  for (const auto& list : kLists) {
+    std::vector<int> block = kVersion1M;
+    EXPECT_FALSE(decoder.decode(block, 10, list));
+  }
+  // A block longer than the field has locators.
+  std::vector<int> tooLong(300, 0);
+  EXPECT_FALSE(decoder.decode(tooLong, 10));
 }
 
 TEST(ReedSolomonDecoderTest, BlocksOutsideTheCodeFail) {
