@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "oned/FullAscii.h"
+
 namespace quillon {
 namespace {
 
@@ -52,54 +54,7 @@ bool TCode39Reader::verifyCheckCharacter(std::string_view text) {
 }
 
 std::optional<std::string> TCode39Reader::decodeExtended(std::string_view encoded) {
-  std::string decoded;
-  decoded.reserve(encoded.size());
-  for (size_t i = 0; i < encoded.size(); ++i) {
-    const char c = encoded[i];
-    if (c != '$' && c != '%' && c != '/' && c != '+') {
-      decoded += c;
-      continue;
-    }
-    if (i + 1 >= encoded.size()) return std::nullopt;
-    const char next = encoded[++i];
-    int out = -1;
-    switch (c) {
-      case '$':
-        if (next >= 'A' && next <= 'Z') out = next - 'A' + 1;
-        break;
-      case '+':
-        if (next >= 'A' && next <= 'Z') out = next - 'A' + 'a';
-        break;
-      case '/':
-        if (next >= 'A' && next <= 'O')
-          out = next - 'A' + '!';
-        else if (next == 'Z')
-          out = ':';
-        break;
-      case '%':
-        // ESC to US, ";" to "?", "[" to "_", "{" to DEL, then NUL, "@", "`" and DEL thrice.
-        if (next >= 'A' && next <= 'E')
-          out = next - 'A' + 27;
-        else if (next >= 'F' && next <= 'J')
-          out = next - 'F' + ';';
-        else if (next >= 'K' && next <= 'O')
-          out = next - 'K' + '[';
-        else if (next >= 'P' && next <= 'T')
-          out = next - 'P' + '{';
-        else if (next == 'U')
-          out = 0;
-        else if (next == 'V')
-          out = '@';
-        else if (next == 'W')
-          out = '`';
-        else if (next >= 'X' && next <= 'Z')
-          out = 127;
-        break;
-    }
-    if (out < 0) return std::nullopt;
-    decoded += static_cast<char>(out);
-  }
-  return decoded;
+  return ExpandFullAscii(encoded, kCode39Shifts);
 }
 
 bool TCode39Reader::decodeText(std::string_view characters, const THintDictionary* hints,

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "oned/FullAscii.h"
+
 namespace quillon {
 namespace {
 
@@ -114,53 +116,7 @@ bool TCode93Reader::verifyCheckCharacters(std::string_view text) {
 }
 
 std::string TCode93Reader::expandShifts(std::string_view encoded) {
-  std::string decoded;
-  decoded.reserve(encoded.size());
-  for (size_t i = 0; i < encoded.size(); ++i) {
-    const char c = encoded[i];
-    if (c < 'a' || c > 'd') {
-      decoded += c;
-      continue;
-    }
-    if (i + 1 >= encoded.size()) return {};
-    const char next = encoded[++i];
-    int out = -1;
-    switch (c) {
-      case 'a':
-        if (next >= 'A' && next <= 'Z') out = next - 64;
-        break;
-      case 'b':
-        // The full-ASCII table of the symbology: ESC to US, ";" to "?", "[" to "_", "{" to
-        // DEL, then NUL, "@" and "`".
-        if (next >= 'A' && next <= 'E')
-          out = next - 38;
-        else if (next >= 'F' && next <= 'J')
-          out = next - 11;
-        else if (next >= 'K' && next <= 'O')
-          out = next + 16;
-        else if (next >= 'P' && next <= 'T')
-          out = next + 43;
-        else if (next == 'U')
-          out = 0;
-        else if (next == 'V')
-          out = '@';
-        else if (next == 'W')
-          out = '`';
-        break;
-      case 'c':
-        if (next >= 'A' && next <= 'O')
-          out = next - 32;
-        else if (next == 'Z')
-          out = ':';
-        break;
-      case 'd':
-        if (next >= 'A' && next <= 'Z') out = next + 32;
-        break;
-    }
-    if (out < 0) return {};
-    decoded += static_cast<char>(out);
-  }
-  return decoded;
+  return ExpandFullAscii(encoded, kCode93Shifts).value_or(std::string());
 }
 
 }  // namespace quillon

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "qrcode/detector/FinderTriangle.h"
+
 namespace quillon {
 namespace {
 
@@ -291,7 +293,6 @@ namespace {
 // the three most often seen.
 constexpr float kMaxCornerCosine = 0.2f;  // the corner angle within 11.5 degrees of a right one
 constexpr float kMinLegRatio = 0.93f;     // shorter over longer leg, both counted in modules
-constexpr float kMinLegModules = 10.0f;   // version 1 has 14; foreshortening shortens them
 constexpr float kMinSizeRatio = 0.6f;     // smallest over largest module size
 
 // At most this many candidates, in list order, take part in the search for a plausible
@@ -304,6 +305,7 @@ struct TTriangleShape {
   float cornerCosine = 1.0f;
   float legRatio = 0.0f;
   float shortLegModules = 0.0f;
+  float longLegModules = 0.0f;
   float sizeRatio = 0.0f;
 };
 
@@ -346,6 +348,7 @@ TTriangleShape measureTriangle(const TFinderPattern& a, const TFinderPattern& b,
       legModules(x2, y2, corner.estimatedModuleSize() + second.estimatedModuleSize());
   shape.legRatio = std::min(modules1, modules2) / std::max(modules1, modules2);
   shape.shortLegModules = std::min(modules1, modules2);
+  shape.longLegModules = std::max(modules1, modules2);
   shape.sizeRatio = minSize / maxSize;
   return shape;
 }
@@ -358,7 +361,8 @@ std::optional<float> TFinderPatternFinder::triangleMisfit(const TFinderPattern& 
   const TTriangleShape shape = measureTriangle(a, b, c);
   // Written so that a NaN from a degenerate measurement fails.
   if (!(std::fabs(shape.cornerCosine) <= kMaxCornerCosine) || !(shape.legRatio >= kMinLegRatio) ||
-      !(shape.shortLegModules >= kMinLegModules) || !(shape.sizeRatio >= kMinSizeRatio))
+      !IsFinderLeg(shape.shortLegModules) || !IsFinderLeg(shape.longLegModules) ||
+      !(shape.sizeRatio >= kMinSizeRatio))
     return std::nullopt;
   return std::fabs(shape.cornerCosine) + (1.0f - shape.legRatio) + (1.0f - shape.sizeRatio);
 }

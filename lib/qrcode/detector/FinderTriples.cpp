@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qrcode/detector/FinderTriangle.h"
+
 namespace quillon {
 namespace {
 
 // A leg may leave a pattern's side by this much: perspective turns a side a little away
 // from the line through the centres.
 constexpr double kMaxLegSine = 0.42;  // 25 degrees
-// Centre distances in modules: a version 1 symbol's 14, up to a version 40 symbol's 170.
-constexpr double kMinLegModules = 11;
-constexpr double kMaxLegModules = 190;
 constexpr double kMaxLegRatio = 1.5;
 constexpr double kMaxSizeRatio = 2.5;
 // Legs kept each way along each side of a corner pattern, the shortest: a pattern in a row of
@@ -65,12 +64,12 @@ struct Leg {
 std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes) {
   const int n = static_cast<int>(shapes.size());
   std::vector<Axes> axes(n);
-  // The longest leg a pattern can take part in, in pixels: kMaxLegModules of its larger
+  // The longest leg a pattern can take part in, in pixels: kMaxFinderLegModules of its larger
   // module size; a pair further apart than both reaches together is no leg.
   std::vector<double> reach(n);
   for (int i = 0; i < n; ++i) {
     axes[i] = axesOf(shapes[i]);
-    reach[i] = kMaxLegModules * std::max(axes[i].sideLength[0], axes[i].sideLength[1]) / 7.0;
+    reach[i] = kMaxFinderLegModules * std::max(axes[i].sideLength[0], axes[i].sideLength[1]) / 7.0;
   }
 
   std::vector<FinderTriple> triples;
@@ -88,7 +87,7 @@ std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes
       const LegEnd to = legEnd(axes[j], d);
       if (from.sine > kMaxLegSine || to.sine > kMaxLegSine) continue;
       const double modules = length(d) / (0.5 * (from.moduleSize + to.moduleSize));
-      if (modules < kMinLegModules || modules > kMaxLegModules) continue;
+      if (!IsFinderLeg(modules)) continue;
       const int direction = dot(d, axes[k].side[from.side]) < 0 ? 1 : 0;
       legs.push_back({j, from.side, direction, modules,
                       from.sine + to.sine + std::abs(std::log(sizeRatio))});

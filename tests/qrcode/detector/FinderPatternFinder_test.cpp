@@ -172,6 +172,12 @@ TEST(FinderPatternFinderTest, PlausibleFinderTriangles) {
       {"acute", Corner(0, 65, 1, 25, 4), false},
       {"legs of 25 and 20 modules", Corner(0, 90, 0.8, 25, 4), false},
       {"legs of 6 modules", Corner(0, 90, 1, 6, 4), false},
+      // The shortest leg of one symbol, version 1's 14 less what its measurement may lose,
+      // and the longest, version 40's 170 and a little: the same bounds as the shape search.
+      {"legs of 11.5 modules", Corner(20, 90, 1, 11.5, 4), true},
+      {"legs of 10.5 modules", Corner(20, 90, 1, 10.5, 4), false},
+      {"legs of 185 modules", Corner(0, 90, 1, 185, 2), true},
+      {"legs of 200 modules", Corner(0, 90, 1, 200, 2), false},
       {"collinear",
        {TFinderPattern(100, 100, 4), TFinderPattern(150, 100, 4), TFinderPattern(200, 100, 4)},
        false},
