@@ -4,6 +4,7 @@
 #include <string>
 
 #include "oned/MultiFormatOneDReader.h"
+#include "pdf417/PDF417Reader.h"
 #include "qrcode/QRCodeReader.h"
 
 namespace quillon {
@@ -14,6 +15,8 @@ IReaderPtr LinearReader(const THintDictionary* hints) {
 }
 
 IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeReader>(); }
+
+IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF417Reader>(); }
 
 using F = TBarcodeFormat;
 
@@ -38,7 +41,7 @@ constexpr TSymbology kTable[] = {
     {F::MICRO_QR, "MICRO_QR", "microqr", "", false, 'Q', nullptr, ""},
     {F::DATA_MATRIX, "DATA_MATRIX", "datamatrix", "dm", false, 'd', nullptr, ""},
     {F::AZTEC, "AZTEC", "aztec", "", false, 'z', nullptr, ""},
-    {F::PDF417, "PDF417", "pdf417", "", false, 'L', nullptr, ""},
+    {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, ""},
     {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', nullptr, ""},
     {F::MAXICODE, "MAXICODE", "maxicode", "", false, 'U', nullptr, ""},
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "core/BitMatrix.h"
+
+namespace quillon::pdf417 {
+
+struct TPoint {
+  float x = 0;
+  float y = 0;
+};
+
+// The codewords of one PDF417 symbol as read from an image, before error correction.
+struct TSymbolReading {
+  int rows = 0;
+  int columns = 0;      // data columns
+  int ecLevel = 0;
+  bool compact = false;  // no right row indicator was read
+  std::vector<int> codewords;  // rows * columns, row by row; -1 where no scan line agreed
+  TPoint corners[4];    // clockwise from the start pattern's end at the first row
+};
+
+// Finds PDF417 symbols in a black matrix at any angle, mirrored or not: start and stop
+// patterns on rows and columns, their edges fitted as lines, scan lines drawn between them
+// (or away from a start pattern alone, for compact symbols) and every codeword each line
+// reads placed in the grid by its cluster and the row indicators. Returns the candidates
+// best first; at most maxSymbols. Cost without a symbol: one pass of run lengths over every
+// second row and column.
+std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols);
+
+}  // namespace quillon::pdf417

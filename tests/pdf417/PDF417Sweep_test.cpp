@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pdf417/PhotoLike.h"
+#include "support/Zint.h"
+
+namespace quillon::test {
+namespace {
+
+// A licence-like text: the AAMVA header and data elements, about 300 characters.
+std::string LicenceText(unsigned seed) {
+  std::mt19937 random(seed);
+  auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  return "@\n\x1e\rANSI 636014090102DL00410288ZC03290024DLDAQD" + digits(7) +
+         "\nDCSSAMPLE\nDDEN\nDACJANE\nDDFN\nDADMARIE\nDDGN\nDCAC\nDCBNONE\nDCDNONE\nDBD" + digits(8) +
+         "\nDBB" + digits(8) + "\nDBA" + digits(8) + "\nDBC2\nDAU065 IN\nDAYBLU\nDAG" + digits(4) +
+         " MAIN STREET\nDAIANYTOWN\nDAJCA\nDAK" + digits(9) + "  \nDCF" + digits(20) +
+         "\nDCGUSA\nDAW120\nDCK" + digits(17) + "\nDDAF\nDDB08292017\nZCZCA" + digits(6) + "\n";
+}
+
+struct TKind {
+  const char* name;
+  std::string args;
+  std::string data;
+};
+
+struct TDistortion {
+  const char* name;
+  std::function<TPhotoLike(std::mt19937&)> make;
+};
+
+// The full sweep: every kind under every distortion, a table of read / wrong per cell.
+// Run by scripts/pdf417_sweep.sh; CTest runs the licence slice in PDF417Reader_test.
+TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
+  const int perCell = std::getenv("SWEEP_N") ? std::atoi(std::getenv("SWEEP_N")) : 20;
+  const std::vector<TKind> kinds = {
+      {"3 columns", "-b PDF417 --cols=3", "Small symbol, 3 columns"},
+      {"8 columns ec4", "-b PDF417 --cols=8 --secure=4", std::string(120, 'a') + "0123456789ABC"},
+      {"20 columns", "-b PDF417 --cols=20", std::string(400, '5') + "xyz"},
+      {"compact", "-b PDF417COMP --cols=4", "Compact symbol without its right side"},
+      {"macro", "-b PDF417 --structapp=2,5,4711", "Second of five"},
+      {"licence", "-b PDF417 --cols=13 --secure=5", LicenceText(1)},
+  };
+  const std::vector<TDistortion> distortions = {
+      {"upright 3px", [](std::mt19937&) { return TPhotoLike{3.0}; }},
+      {"turned", [](std::mt19937& r) { TPhotoLike p{2.5}; p.degrees = r() % 360; return p; }},
+      {"mirrored", [](std::mt19937& r) { TPhotoLike p{2.5}; p.degrees = r() % 360; p.mirrored = true; return p; }},
+      {"perspective", [](std::mt19937& r) { TPhotoLike p{2.5}; p.tilt = 0.3; p.degrees = int(r() % 40) - 20.0; return p; }},
+      {"blur 1px", [](std::mt19937& r) { TPhotoLike p{3.0}; p.blur = 1.0; p.degrees = int(r() % 20) - 10.0; return p; }},
+      {"noise 20", [](std::mt19937& r) { TPhotoLike p{2.5}; p.noise = 20; p.degrees = int(r() % 20) - 10.0; return p; }},
+      {"curl", [](std::mt19937& r) { TPhotoLike p{2.5}; p.curl = 0.6; p.degrees = int(r() % 20) - 10.0; return p; }},
+      {"glare", [](std::mt19937& r) { TPhotoLike p{2.5}; p.glareStripes = 2; p.degrees = int(r() % 20) - 10.0; return p; }},
+      {"1.5 px modules", [](std::mt19937& r) { TPhotoLike p{1.5}; p.degrees = int(r() % 20) - 10.0; return p; }},
+      {"licence photo", [](std::mt19937& r) {
+         std::uniform_real_distribution<double> u(0, 1);
+         TPhotoLike p{1.5 + 0.5 * u(r)};
+         p.degrees = 20 * u(r) - 10;
+         p.tilt = 0.15 * u(r);
+         p.curl = 0.4 * u(r);
+         p.glareStripes = 1 + r() % 2;
+         p.blur = 0.5;
+         p.noise = 6;
+         return p;
+       }},
+  };
+  const TTempDir dir;
+  std::printf("%-16s", "kind");
+  for (const auto& d : distortions) std::printf(" | %-14s", d.name);
+  std::printf("\n");
+  int totalRead = 0, totalWrong = 0, total = 0;
+  for (const auto& kind : kinds) {
+    const TTestImage flat = RenderZint(dir, kind.args + " --scale=1", kind.data);
+    std::printf("%-16s", kind.name);
+    for (const auto& d : distortions) {
+      std::mt19937 random(7);
+      int read = 0, wrong = 0;
+      for (int i = 0; i < perCell; ++i) {
+        TPhotoLike p = d.make(random);
+        p.seed = static_cast<unsigned>(i + 1);
+        const auto result = ScanFirst(PhotoOf(flat, 2.0, p));
+        if (result && result->Text() == kind.data) ++read;
+        else if (result) ++wrong;
+      }
+      totalRead += read;
+      totalWrong += wrong;
+      total += perCell;
+      std::printf(" | %3d%% %2d wrong", 100 * read / perCell, wrong);
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  std::printf("all: %d of %d read, %d wrong\n", totalRead, total, totalWrong);
+}
+
+}  // namespace
+}  // namespace quillon::test
