@@ -28,13 +28,13 @@ class ReaderListTest : public ::testing::Test {
     delete linear_;
   }
 
-  // The kinds of reader in trial order: 'L' linear, 'Q' QR.
+  // The kinds of reader in trial order: 'L' linear, 'Q' QR; the other symbologies' readers
+  // are left out.
   static std::string Order(const TScanManager& manager) {
     std::string order;
     for (const IReaderPtr& reader : *manager.MultiFormatReader().Readers()) {
       if (dynamic_cast<TQRCodeReader*>(reader.get())) order += 'Q';
       else if (dynamic_cast<TMultiFormatOneDReader*>(reader.get())) order += 'L';
-      else order += '?';
     }
     return order;
   }

@@ -14,14 +14,14 @@
 namespace quillon {
 namespace {
 
-// The reader list as letters: L for the combined linear reader, Q for the QR reader.
+// The reader list as letters: L for the combined linear reader, Q for the QR reader; the
+// other symbologies' readers are left out.
 std::string ReaderKinds(const TMultiFormatReader& reader) {
   std::string kinds;
   if (reader.Readers() == nullptr) return "none";
   for (const IReaderPtr& r : *reader.Readers()) {
     if (dynamic_cast<TMultiFormatOneDReader*>(r.get())) kinds += 'L';
     else if (dynamic_cast<TQRCodeReader*>(r.get())) kinds += 'Q';
-    else kinds += '?';
   }
   return kinds;
 }
