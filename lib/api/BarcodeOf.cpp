@@ -134,6 +134,9 @@ std::string LinearIdentifier(const TReadResult& result, BarcodeFormat format,
     case BarcodeFormat::CODABAR: return "]F0";
     case BarcodeFormat::ITF: return "]I0";
     case BarcodeFormat::EAN_8: return "]E4";
+    case BarcodeFormat::DATABAR:
+    case BarcodeFormat::DATABAR_EXPANDED:
+    case BarcodeFormat::DATABAR_LIMITED: return "]e0";
     default: return "]E0";
   }
 }

@@ -5,7 +5,7 @@
 
 #include "oned/NarrowWideReader.h"
 #include "oned/OneDReader.h"
-#include "oned/RowRuns.h"
+#include "core/RowRuns.h"
 
 namespace quillon {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "oned/OneDReader.h"
-#include "oned/RowRuns.h"
+#include "core/RowRuns.h"
 
 namespace quillon {
 

@@ -107,7 +107,11 @@ std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, TAcros
   if (static_cast<int>(edges_.size()) < kMinEdges) return nullptr;
   const float narrow = NarrowRunWidth(edges_);
   const int scale = BarRowScale(narrow, line.count, kMaxRowBits);
-  if (!reader_) reader_ = std::make_unique<TMultiFormatOneDReader>(state_.Hints());
+  if (!reader_) {
+    reader_ = std::make_unique<TMultiFormatOneDReader>(state_.Hints());
+    databar_ = std::make_unique<TDataBarReader>(state_.Hints());
+    if (!databar_->Enabled()) databar_.reset();
+  }
   GroupEdges(edges_, line.count, kGapModules * narrow, kMinEdges, groups_);
   if (groups_.empty()) groups_.push_back({0, edges_.size() - 1, 0, static_cast<float>(line.count)});
   const std::span<const TBarEdge> edges(edges_);
@@ -121,7 +125,20 @@ std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, TAcros
     if (auto result = decodeRow(line, edges.first(group.last + 1), 0, behind, scale, true))
       return result;
   }
-  return nullptr;
+  return databar_ ? decodeDataBar(line, scale) : nullptr;
+}
+
+std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line, int scale) {
+  FillBarRow(edges_, 0, line.count, scale, row_);
+  TRowPlacement placement{line.x, line.y, line.dx / scale, line.dy / scale};
+  std::unique_ptr<TReadResult> result = databar_->DecodeRow(row_, placement);
+  if (!result || result->ResultPoints().size() < 2) return result;
+  const TResultPoint& start = *result->ResultPoints().front();
+  const TResultPoint& end = *result->ResultPoints().back();
+  const double degrees = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180 / std::numbers::pi;
+  result->putMetadata(TResultMetadataType::ORIENTATION,
+                      (static_cast<int>(std::lround(degrees)) + 360) % 360);
+  return result;
 }
 
 std::unique_ptr<TReadResult> TLineScanner::decodeRow(const TImageLine& line,

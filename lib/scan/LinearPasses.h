@@ -7,6 +7,7 @@
 #include "core/BitArray.h"
 #include "core/LineSampler.h"
 #include "core/ReadResult.h"
+#include "databar/DataBarReader.h"
 #include "oned/BarEdges.h"
 #include "oned/BarRegions.h"
 #include "oned/MultiFormatOneDReader.h"
@@ -39,11 +40,15 @@ class TLineScanner {
   // backward when reversed.
   std::unique_ptr<TReadResult> decodeRow(const TImageLine& line, std::span<const TBarEdge> edges,
                                          float from, int count, int scale, bool reversed);
+  // The DataBar reader's result for the whole of the last sampled line, or null.
+  std::unique_ptr<TReadResult> decodeDataBar(const TImageLine& line, int scale);
 
   const TScanState& state_;
   std::shared_ptr<const TLuminances> matrix_;
   TGreyView grey_;
   std::unique_ptr<TMultiFormatOneDReader> reader_;  // made at the first line with edges enough
+  // DataBar pairs join across the lines of one scanner, so it reads whole lines once.
+  std::unique_ptr<TDataBarReader> databar_;
   std::vector<float> profile_;
   std::vector<TBarEdge> edges_;
   std::vector<TEdgeGroup> groups_;

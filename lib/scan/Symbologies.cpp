@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "databar/DataBarReader.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "pdf417/PDF417Reader.h"
 #include "qrcode/QRCodeReader.h"
@@ -12,6 +13,10 @@ namespace {
 
 IReaderPtr LinearReader(const THintDictionary* hints) {
   return std::make_shared<TMultiFormatOneDReader>(hints);
+}
+
+IReaderPtr DataBarReader(const THintDictionary* hints) {
+  return std::make_shared<TDataBarReader>(hints);
 }
 
 IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeReader>(); }
@@ -32,11 +37,11 @@ constexpr TSymbology kTable[] = {
     {F::UPC_A, "UPC_A", "upca", "upc", true, 'E', LinearReader, "linear"},
     {F::UPC_E, "UPC_E", "upce", "", true, 'E', LinearReader, "linear"},
     {F::MSI, "MSI", "msi", "", true, 'M', nullptr, ""},
-    {F::DATABAR, "DATABAR", "databar", "gs1-databar,rss14", true, 'e', nullptr, ""},
+    {F::DATABAR, "DATABAR", "databar", "gs1-databar,rss14", true, 'e', DataBarReader, "linear"},
     {F::DATABAR_EXPANDED, "DATABAR_EXPANDED", "databar-expanded",
-     "gs1-databar-expanded,rss-expanded", true, 'e', nullptr, ""},
+     "gs1-databar-expanded,rss-expanded", true, 'e', DataBarReader, "linear"},
     {F::DATABAR_LIMITED, "DATABAR_LIMITED", "databar-limited",
-     "gs1-databar-limited,rss-limited", true, 'e', nullptr, ""},
+     "gs1-databar-limited,rss-limited", true, 'e', DataBarReader, "linear"},
     {F::QR_CODE, "QR_CODE", "qr", "qrcode", false, 'Q', QRReader, "qr"},
     {F::MICRO_QR, "MICRO_QR", "microqr", "", false, 'Q', nullptr, ""},
     {F::DATA_MATRIX, "DATA_MATRIX", "datamatrix", "dm", false, 'd', nullptr, ""},

@@ -39,12 +39,13 @@ std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
   }
   // The last hexadecimal digit pads the row with light modules.
   while (!modules.empty() && !modules.back()) modules.pop_back();
+  // A symbol that starts light (DataBar's guard) starts where its quiet zone ends.
+  modules.erase(modules.begin(), std::find(modules.begin(), modules.end(), true));
   std::vector<int> runs;
   for (size_t i = 0; i < modules.size(); ++i) {
     if (i == 0 || modules[i] != modules[i - 1]) runs.push_back(0);
     ++runs.back();
   }
-  if (!modules.empty() && !modules.front()) ADD_FAILURE() << command << ": starts light";
   return runs;
 }
 

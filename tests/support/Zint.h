@@ -17,8 +17,8 @@ namespace quillon::test {
 // returns an empty image when zint refuses.
 TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::string& data);
 
-// The runs of the first row of zint's module dump for args and data, in modules, the first
-// one dark (a linear symbol without its quiet zones). Fails the test and returns nothing when
+// The runs of the first row of zint's module dump for args and data, in modules, from the
+// first dark one (a linear symbol without its quiet zones). Fails the test and returns nothing when
 // zint refuses.
 std::vector<int> ZintRuns(const std::string& args, const std::string& data);
 

@@ -1,4 +1,4 @@
-#include "oned/RowRuns.h"
+#include "core/RowRuns.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/BitArray.h"
+#include "core/Reader.h"
+#include "core/RowRuns.h"
+#include "databar/DataBarRow.h"
+
+namespace quillon {
+
+// Where a row lies in the image: position t along it is the point (x + t dx, y + t dy).
+struct TRowPlacement {
+  float x = 0;
+  float y = 0;
+  float dx = 1;
+  float dy = 0;
+};
+
+// Reads GS1 DataBar (omnidirectional, truncated, stacked and stacked omnidirectional),
+// DataBar Limited and DataBar Expanded (also stacked) from rows. The pairs of characters a
+// row shows are kept until Reset, so a symbol whose halves or segments lie on different
+// rows (stacked, or a line that crosses only part of a tilted symbol) is read once its
+// rows have been seen. Texts are GS1 element strings ("01" and the GTIN for DataBar and
+// Limited), fields ended by the GS1 separator. One scan at a time.
+class TDataBarReader : public IReader {
+ public:
+  // The symbologies read follow POSSIBLE_FORMATS (all three without it); hints may be null.
+  explicit TDataBarReader(const THintDictionary* hints);
+
+  // Whether the hints asked for any DataBar symbology.
+  bool Enabled() const { return omni_ || expanded_ || limited_; }
+
+  // Reads rows of the image from the middle outwards, each a few pixels apart.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
+  void Reset() override;
+
+  // Adds what the row shows to the pairs seen so far; the first symbol they complete that was
+  // not reported since Reset, its points in image coordinates through placement, or null.
+  std::unique_ptr<TReadResult> DecodeRow(const TBitArray& row, const TRowPlacement& placement);
+
+ private:
+  // A pair and where in the image it was seen; how often it was seen ranks candidates.
+  template <typename Pair>
+  struct TSeen {
+    Pair pair;
+    int count = 1;
+    float startX, startY, endX, endY;
+  };
+
+  std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, bool tryHarder, bool rotated);
+  std::unique_ptr<TReadResult> decodeRuns(const TRowPlacement& placement);
+  // result unless a symbol of its format and text was reported before; null passes through.
+  std::unique_ptr<TReadResult> Report(std::unique_ptr<TReadResult> result);
+  std::unique_ptr<TReadResult> addOmni(const TOmniPair& pair, const TRowPlacement& placement);
+  std::unique_ptr<TReadResult> addExpanded(const TExpandedPair& pair,
+                                           const TRowPlacement& placement);
+  std::unique_ptr<TReadResult> assembleExpanded();
+
+  bool omni_ = true;
+  bool expanded_ = true;
+  bool limited_ = true;
+  TRowRuns runs_;
+  std::vector<TOmniPair> omniFound_;
+  std::vector<TExpandedPair> expandedFound_;
+  std::vector<TLimitedSymbol> limitedFound_;
+  std::vector<TSeen<TOmniPair>> omniPairs_;
+  std::vector<TSeen<TExpandedPair>> expandedPairs_;
+  std::vector<std::pair<TBarcodeFormat, std::string>> reported_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,190 @@
+#include "databar/DataBarReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "databar/DataBarRow.h"
+#include "scan/ScanManager.h"
+#include "support/Distortions.h"
+#include "support/Rows.h"
+#include "support/Zint.h"
+
+namespace quillon {
+namespace {
+
+using test::RenderZint;
+using test::TTestImage;
+
+// '|' for the GS1 separator, so that the cases read as printed.
+std::string Separated(std::string text) {
+  std::replace(text.begin(), text.end(), '|', '\x1D');
+  return text;
+}
+
+std::string TextOf(const std::unique_ptr<TReadResult>& result) {
+  return result ? result->Text() : "(nothing)";
+}
+
+// Every kind by content: the compressed encodations of Expanded, its general-purpose field in
+// each of its modes, and stacked symbols of one to eleven pairs a row.
+TEST(DataBarReader, ReadsZintSymbols) {
+  using F = TBarcodeFormat;
+  struct Case {
+    const char* name;
+    const char* options;
+    std::string data;
+    std::string text;
+    TBarcodeFormat format;
+  };
+  const Case cases[] = {
+      {"omnidirectional", "-b DBAR_OMN", "0952123454321", "0109521234543213", F::DATABAR},
+      {"largest value", "-b DBAR_OMN", "9999999999999", "0199999999999997", F::DATABAR},
+      {"zero", "-b DBAR_OMN", "0000000000000", "0100000000000000", F::DATABAR},
+      {"truncated", "-b DBAR_OMN --height=13", "1234567890123", "0112345678901231", F::DATABAR},
+      {"stacked", "-b DBAR_STK", "0952123454321", "0109521234543213", F::DATABAR},
+      {"stacked omnidirectional", "-b DBAR_OMNSTK", "1234567890123", "0112345678901231",
+       F::DATABAR},
+      {"limited", "-b DBAR_LTD", "0952123454321", "0109521234543213", F::DATABAR_LIMITED},
+      {"limited, largest value", "-b DBAR_LTD", "1999999999999", "0119999999999991",
+       F::DATABAR_LIMITED},
+      {"GTIN alone", "-b DBAR_EXP", "[01]09521234543213", "0109521234543213",
+       F::DATABAR_EXPANDED},
+      {"GTIN and general purpose", "-b DBAR_EXP", "[01]09521234543213[17]250101[10]ABC",
+       "01095212345432131725010110ABC", F::DATABAR_EXPANDED},
+      {"weight in kg", "-b DBAR_EXP", "[01]99521234543216[3103]001750",
+       "01995212345432163103001750", F::DATABAR_EXPANDED},
+      {"weight in lb", "-b DBAR_EXP", "[01]99521234543216[3202]001750",
+       "01995212345432163202001750", F::DATABAR_EXPANDED},
+      {"weight in lb over 9999", "-b DBAR_EXP", "[01]99521234543216[3203]021750",
+       "01995212345432163203021750", F::DATABAR_EXPANDED},
+      {"weight and date", "-b DBAR_EXP", "[01]99521234543216[3102]001750[11]250101",
+       "0199521234543216310200175011250101", F::DATABAR_EXPANDED},
+      {"weight in lb and expiry", "-b DBAR_EXP", "[01]99521234543216[3205]099999[17]251231",
+       "0199521234543216320509999917251231", F::DATABAR_EXPANDED},
+      {"price", "-b DBAR_EXP", "[01]99521234543216[3922]12345", "0199521234543216392212345",
+       F::DATABAR_EXPANDED},
+      {"price and currency", "-b DBAR_EXP", "[01]99521234543216[3932]97812345",
+       "0199521234543216393297812345", F::DATABAR_EXPANDED},
+      {"general purpose alone", "-b DBAR_EXP", "[10]ABC[21]XYZ", "10ABC|21XYZ",
+       F::DATABAR_EXPANDED},
+      {"alphanumeric punctuation", "-b DBAR_EXP", "[10]AB-C.*/,[21]0123", "10AB-C.*/,|210123",
+       F::DATABAR_EXPANDED},
+      {"ISO 646", "-b DBAR_EXP", "[21]a b_c?!%&()+:;<=>\"'", "21a b_c?!%&()+:;<=>\"'",
+       F::DATABAR_EXPANDED},
+      {"odd digit count", "-b DBAR_EXP", "[90]1", "901", F::DATABAR_EXPANDED},
+      {"stacked, one pair a row", "-b DBAR_EXPSTK --cols=1",
+       "[01]09521234543213[10]ABCDEF123456[21]abcdefghij[17]251231",
+       "010952123454321310ABCDEF123456|21abcdefghij|17251231", F::DATABAR_EXPANDED},
+      {"stacked, three pairs a row", "-b DBAR_EXPSTK --cols=3",
+       "[01]09521234543213[10]ABCDEF123456[21]abcdefghij[17]251231",
+       "010952123454321310ABCDEF123456|21abcdefghij|17251231", F::DATABAR_EXPANDED},
+      {"stacked, two rows", "-b DBAR_EXPSTK --cols=2", "[01]09521234543213[3103]001750",
+       "01095212345432133103001750", F::DATABAR_EXPANDED},
+      {"longest", "-b DBAR_EXPSTK --cols=4",
+       "[01]09521234543213[10]12345678901234567890[21]ABCDEFGHIJ",
+       "01095212345432131012345678901234567890|21ABCDEFGHIJ", F::DATABAR_EXPANDED},
+  };
+  const test::TTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* scale : {"--scale=1", "--scale=1.5"}) {
+      SCOPED_TRACE(scale);
+      const TTestImage image = RenderZint(dir, std::string(c.options) + " --quietzones " + scale, c.data);
+      const auto result = test::ScanFirst(image);
+      ASSERT_EQ(TextOf(result), Separated(c.text));
+      EXPECT_EQ(result->BarcodeFormat(), c.format);
+      const auto turned = test::ScanFirst(test::Rotated180(image));
+      EXPECT_EQ(TextOf(turned), Separated(c.text)) << "upside down";
+    }
+  }
+}
+
+TEST(DataBarReader, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
+  test::ExpectReadsUnderDistortions("-b DBAR_OMN", "0952123454321", "0109521234543213");
+  test::ExpectReadsUnderDistortions("-b DBAR_EXP", "[01]09521234543213[10]ABC123",
+                                    "010952123454321310ABC123");
+}
+
+// A reading whose checksum fails gives nothing: each element of a symbol's row widened by one
+// module in turn (its neighbour narrowed to keep the rest in place).
+TEST(DataBarReader, MalformedRowsGiveNothing) {
+  for (const char* kind : {"-b DBAR_OMN", "-b DBAR_LTD", "-b DBAR_EXP"}) {
+    SCOPED_TRACE(kind);
+    const std::string data = std::string(kind) == "-b DBAR_EXP" ? "[10]ABC" : "0952123454321";
+    const std::vector<int> runs = test::ZintRuns(kind, data);
+    ASSERT_FALSE(runs.empty());
+    int read = 0;
+    for (size_t i = 1; i + 2 < runs.size(); ++i) {
+      if (runs[i + 1] < 2) continue;
+      std::vector<int> changed = runs;
+      ++changed[i];
+      --changed[i + 1];
+      TDataBarReader reader(nullptr);
+      const auto result = reader.DecodeRow(test::RowOfModules(changed, 3, 30, 60), {});
+      // Only a change the reading does not depend on (a guard next to the quiet zone) reads.
+      if (result) {
+        ++read;
+        EXPECT_EQ(result->Text().substr(0, 2), std::string(data[0] == '[' ? "10" : "01"));
+      }
+    }
+    EXPECT_LE(read, 2);
+  }
+}
+
+// A stacked symbol's halves on separate rows join; two symbols' halves never mix, whatever order
+// the rows come in.
+TEST(DataBarReader, PairsJoinAcrossRowsOfTheirOwnSymbol) {
+  const std::vector<int> first = test::ZintRuns("-b DBAR_OMN", "0952123454321");
+  const std::vector<int> second = test::ZintRuns("-b DBAR_OMN", "1234567890123");
+  // The halves: the left one ends after its inner character (with the first bar of the
+  // right half), the right one starts at that bar.
+  const auto half = [](const std::vector<int>& runs, bool left) {
+    std::vector<int> part(left ? runs.begin() : runs.begin() + 22, left ? runs.begin() + 23 : runs.end());
+    return part;
+  };
+  TDataBarReader reader(nullptr);
+  const TRowPlacement placement;
+  const auto row = [&](const std::vector<int>& runs, bool left) {
+    return test::RowOfModules(half(runs, left), 2, 20, 20);
+  };
+  EXPECT_FALSE(reader.DecodeRow(row(first, true), placement));
+  EXPECT_FALSE(reader.DecodeRow(row(second, false), placement));
+  EXPECT_EQ(TextOf(reader.DecodeRow(row(first, false), placement)), "0109521234543213");
+  EXPECT_EQ(TextOf(reader.DecodeRow(row(second, true), placement)), "0112345678901231");
+  reader.Reset();
+  EXPECT_FALSE(reader.DecodeRow(row(first, false), placement));
+}
+
+// Every symbol of an image with several, one of each kind.
+TEST(DataBarReader, EverySymbolScanFindsEach) {
+  const test::TTempDir dir;
+  const TTestImage images[] = {
+      RenderZint(dir, "-b DBAR_OMN --quietzones --scale=1", "0952123454321"),
+      RenderZint(dir, "-b DBAR_STK --quietzones --scale=1", "1234567890123"),
+      RenderZint(dir, "-b DBAR_LTD --quietzones --scale=1", "1000000000009"),
+      RenderZint(dir, "-b DBAR_EXPSTK --cols=2 --quietzones --scale=1", "[10]LOT42[21]S1"),
+  };
+  // One above the other, each on rows of its own.
+  int width = 0, height = 0;
+  for (const TTestImage& image : images) {
+    width = std::max(width, image.width + 20);
+    height += image.height + 20;
+  }
+  TTestImage sheet = TTestImage::Grey(width, height + 20, 255);
+  int y0 = 10;
+  for (const TTestImage& image : images) {
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) sheet.setGrey(10 + x, y0 + y, image.grey(x, y));
+    y0 += image.height + 20;
+  }
+  TScanManager manager;
+  std::vector<std::string> texts;
+  for (const auto& result : manager.ScanAll(sheet.view())) texts.push_back(result->Text());
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"0109521234543213", "0110000000000090", "0112345678901231",
+                                             Separated("10LOT42|21S1")}));
+}
+
+}  // namespace
+}  // namespace quillon
