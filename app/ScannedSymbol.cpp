@@ -6,53 +6,45 @@ namespace quillon::app {
 namespace {
 
 struct TMetadataLabel {
-  TResultMetadataType key;
+  const char* key;
   const char* label;
-  const char* unit;
 };
 
-// In the order the tooltip lists them.
+// In the order the tooltip lists them, after the fields of their own.
 constexpr TMetadataLabel kLabels[] = {
-    {TResultMetadataType::ERROR_CORRECTION_LEVEL, "Error correction", ""},
-    {TResultMetadataType::UPC_EAN_EXTENSION, "Add-on", ""},
-    {TResultMetadataType::POSSIBLE_COUNTRY, "Country", ""},
-    {TResultMetadataType::SUGGESTED_PRICE, "Suggested price", ""},
-    {TResultMetadataType::ISSUE_NUMBER, "Issue", ""},
-    {TResultMetadataType::ORIENTATION, "Orientation", "\u00b0"},
-    {TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, "Structured append sequence", ""},
-    {TResultMetadataType::STRUCTURED_APPEND_PARITY, "Structured append parity", ""},
+    {"POSSIBLE_COUNTRY", "Country"},
+    {"SUGGESTED_PRICE", "Suggested price"},
+    {"ISSUE_NUMBER", "Issue"},
+    {"STRUCTURED_APPEND_SEQUENCE", "Structured append sequence"},
+    {"STRUCTURED_APPEND_PARITY", "Structured append parity"},
 };
+
+QString Line(const char* label, const std::string& value) {
+  return QStringLiteral("%1: %2").arg(QString::fromUtf8(label), QString::fromStdString(value));
+}
 
 }  // namespace
 
-QString MetadataDetails(const TMetadataDictionary& metadata) {
+QString Details(const Barcode& barcode) {
   QStringList lines;
+  if (!barcode.ecLevel.empty()) lines << Line("Error correction", barcode.ecLevel);
+  if (!barcode.addOn.empty()) lines << Line("Add-on", barcode.addOn);
   for (const TMetadataLabel& label : kLabels) {
-    const auto it = metadata.find(label.key);
-    if (it == metadata.end()) continue;
-    QString value;
-    if (const int* number = std::get_if<int>(&it->second))
-      value = QString::number(*number);
-    else if (const std::string* text = std::get_if<std::string>(&it->second))
-      value = QString::fromStdString(*text);
-    else
-      continue;
-    lines << QStringLiteral("%1: %2%3").arg(QString::fromUtf8(label.label), value,
-                                           QString::fromUtf8(label.unit));
+    const auto it = barcode.metadata.find(label.key);
+    if (it != barcode.metadata.end()) lines << Line(label.label, it->second);
   }
+  if (barcode.orientation != 0)
+    lines << Line("Orientation", std::to_string(barcode.orientation) + "\u00b0");
   return lines.join('\n');
 }
 
-TScannedSymbol ScannedSymbolOf(const TReadResult& result, int frameTop) {
-  std::vector<QPointF> points;
-  for (const TResultPointPtr& point : result.ResultPoints())
-    if (point) points.emplace_back(point->x(), point->y() + frameTop);
-  const std::string_view name = ToString(result.BarcodeFormat());
-  return TScannedSymbol{
-      QString::fromStdString(result.Text()),
-      QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-      result.ResultMetaData() ? MetadataDetails(*result.ResultMetaData()) : QString(),
-      OutlineOf(result.BarcodeFormat(), points)};
+TScannedSymbol ScannedSymbolOf(const Barcode& barcode, int frameTop) {
+  std::vector<QPointF> position;
+  for (const Point& point : barcode.position) position.emplace_back(point.x, point.y + frameTop);
+  const std::string_view name = ToString(barcode.format);
+  return TScannedSymbol{QString::fromStdString(barcode.text),
+                        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                        Details(barcode), OutlineOf(position)};
 }
 
 }  // namespace quillon::app

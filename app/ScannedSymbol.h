@@ -3,12 +3,12 @@
 #include <QString>
 
 #include "SymbolOutline.h"
-#include "core/ReadResult.h"
+#include "quillon/Barcode.h"
 
 namespace quillon::app {
 
-// What the window keeps of a decoded symbol once the scan's result is gone: the text, the
-// symbology's name ("QR_CODE", "EAN_13"), the metadata as lines for people, and the outline.
+// What the window keeps of a decoded symbol once the scan is over: the text, the symbology's
+// name ("QR_CODE", "EAN_13"), the other fields as lines for people, and the outline.
 struct TScannedSymbol {
   QString text;
   QString symbology;
@@ -16,12 +16,12 @@ struct TScannedSymbol {
   TSymbolOutline outline;
 };
 
-// The result's points are those of a scan of the frame's rows from frameTop on, so frameTop
-// is added to their y to give frame coordinates.
-TScannedSymbol ScannedSymbolOf(const TReadResult& result, int frameTop);
+// The barcode's position is that of a scan of the frame's rows from frameTop on, so frameTop
+// is added to its y to give frame coordinates.
+TScannedSymbol ScannedSymbolOf(const Barcode& barcode, int frameTop);
 
-// One line per metadata entry people read ("Error correction: M", "Add-on: 12",
-// "Country: PL", "Orientation: 180°", ...); byte segments and unknown keys are left out.
-QString MetadataDetails(const TMetadataDictionary& metadata);
+// One line per field people read ("Error correction: M", "Add-on: 12", "Country: PL",
+// "Orientation: 180°", ...); raw bytes and metadata without a label are left out.
+QString Details(const Barcode& barcode);
 
 }  // namespace quillon::app

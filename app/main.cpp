@@ -13,6 +13,7 @@
 
 #include "QtCameraSource.h"
 #include "ReplaySource.h"
+#include "quillon/Version.h"
 #include "uMain.h"
 
 namespace {
@@ -64,11 +65,18 @@ void ScreenshotWhenDecoded(TMainForm& form, const QString& file, int entries, in
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quillon-reader"));
+  QApplication::setApplicationVersion(QString::fromLatin1(quillon::Version()));
+  // Desktops take the window's icon and name from quillon-reader.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillon-reader"));
   // Portrait restriction is a phone's notion; a desktop window has no orientation to lock.
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quillon barcode reader window."));
   parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("files"),
+                               QStringLiteral("Image files to read, as if dropped on the window."),
+                               QStringLiteral("[files...]"));
   const QCommandLineOption replay(
       QStringLiteral("replay"),
       QStringLiteral("Use image files (a file or a folder; repeatable) as the camera."),
@@ -113,6 +121,10 @@ int main(int argc, char* argv[]) {
 
   TMainForm form(std::move(camera), std::make_unique<quillon::app::TModalDialogs>());
   form.show();
+  if (!parser.positionalArguments().isEmpty())
+    QTimer::singleShot(0, &form, [&form, files = parser.positionalArguments()] {
+      form.OpenFiles(files);
+    });
 
   std::unique_ptr<TStallMeter> stalls;
   QElapsedTimer ran;

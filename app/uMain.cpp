@@ -52,9 +52,10 @@ QImage OpaqueBitmap(const QImage& image) {
   return opaque;
 }
 
-TBitmapView ViewOf(const QImage& image) {
-  return TBitmapView{image.constBits(), image.width(), image.height(),
-                     static_cast<int>(image.bytesPerLine()), TPixelLayout::BGRA};
+// The window's bitmaps are Format_RGB32: BGRA in memory on the little-endian machines Qt runs on.
+ImageView ViewOf(const QImage& image) {
+  return ImageView(image.constBits(), image.width(), image.height(), ImageFormat::BGRA,
+                   image.bytesPerLine());
 }
 
 // The local files among dropped URLs, in the order given.
@@ -224,7 +225,6 @@ void TMainForm::FormCreate() {
           });
   connect(qGuiApp, &QCoreApplication::aboutToQuit, this,
           [this] { AppEventHandler(TApplicationEvent::WillTerminate); });
-  FScanManager = std::make_unique<TScanManager>(TBarcodeFormat::AUTO, nullptr);
 }
 
 void TMainForm::FormDestroy() {
@@ -232,7 +232,6 @@ void TMainForm::FormDestroy() {
   CameraComponent1->SetStateHandler({});
   resultGate_.Close();
   WaitForScans();
-  FScanManager.reset();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -288,11 +287,16 @@ void TMainForm::btnCameraClick() {
   CameraComponent1->SetQuality(TCaptureQuality::High);
   CameraComponent1->SetQuality(TCaptureQuality::Medium);
   const TCaptureSetting setting = CameraComponent1->CaptureSetting();
-  Label1->setText(QString::asprintf("%dx%d/%.0ffps", setting.width, setting.height,
-                                    setting.frameRate));
+  frameRate_ = setting.frameRate;
+  ShowCaptureSize(QSize(setting.width, setting.height));
   lbBarcodes->clear();
   imgCamera->ClearOutlines();
   SetCameraActive(true);
+}
+
+void TMainForm::ShowCaptureSize(QSize size) {
+  labelSize_ = size;
+  Label1->setText(QString::asprintf("%dx%d/%.0ffps", size.width(), size.height(), frameRate_));
 }
 
 void TMainForm::CameraComponent1SampleBufferReady() {
@@ -302,6 +306,8 @@ void TMainForm::CameraComponent1SampleBufferReady() {
 void TMainForm::GetImage() {
   const QImage frame = CameraComponent1->NewestFrame();
   if (frame.isNull()) return;
+  // A replay's images, or a camera that changes its setting, bring frames of another size.
+  if (frame.size() != labelSize_) ShowCaptureSize(frame.size());
   const TPreviewCrop crop =
       PreviewCrop(frame.width(), frame.height(), imgCamera->width(), imgCamera->height());
   imgCamera->SetBitmap(frame.copy(0, crop.top, crop.width, crop.height), crop);
@@ -343,6 +349,10 @@ void TMainForm::dropEvent(QDropEvent* event) {
   const QStringList files = LocalFiles(event->mimeData());
   if (files.isEmpty()) return;
   event->acceptProposedAction();
+  OpenFiles(files);
+}
+
+void TMainForm::OpenFiles(const QStringList& files) {
   droppedFiles_ << files;
   if (!droppedScanRunning_) LoadNextDroppedFile();
 }
@@ -373,17 +383,6 @@ void TMainForm::StartScan(TScanJob job) {
   });
 }
 
-TMainForm::TScanResults TMainForm::DefaultScan(const TBitmapView& view, TScanKind kind) {
-  // A camera frame is scanned for every symbol in it. A test image first takes the path
-  // that reports malformed symbol data, and is scanned for the others only once that found one.
-  if (kind == TScanKind::Camera) return FScanManager->ScanAll(view);
-  std::unique_ptr<TReadResult> first = FScanManager->Scan(view);
-  if (!first) return {};
-  TScanResults all = FScanManager->ScanAll(view);
-  if (all.empty()) all.push_back(std::move(first));
-  return all;
-}
-
 void TMainForm::ScanTask(const TScanJob& job) {
   std::vector<TScannedSymbol> symbols;
   std::optional<QString> error;
@@ -391,11 +390,13 @@ void TMainForm::ScanTask(const TScanJob& job) {
     std::lock_guard lock(scanMutex_);
     FScanInProgress = true;
     try {
-      const TBitmapView view = ViewOf(job.bitmap);
-      const TScanResults results =
-          scanCall_ ? scanCall_(*FScanManager, view) : DefaultScan(view, job.kind);
-      for (const auto& result : results)
-        if (result) symbols.push_back(ScannedSymbolOf(*result, job.frameTop));
+      // Every symbol of a frame or test image, each outlined and listed.
+      const ImageView view = ViewOf(job.bitmap);
+      const ReaderOptions options;
+      const std::vector<Barcode> barcodes =
+          scanCall_ ? scanCall_(view, options) : ReadBarcodes(view, options);
+      for (const Barcode& barcode : barcodes)
+        symbols.push_back(ScannedSymbolOf(barcode, job.frameTop));
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     } catch (...) {

@@ -16,7 +16,7 @@
 #include "MainThreadCall.h"
 #include "ScannedSymbol.h"
 #include "UserDialogs.h"
-#include "scan/ScanManager.h"
+#include "quillon/ReadBarcodes.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +35,7 @@ enum class TApplicationEvent { EnteredBackground, WillTerminate, Other };
 // symbology. The list's entries can be copied, opened (web addresses, after asking),
 // deleted, cleared and saved as CSV; image files dropped on the window are loaded as test
 // images. Frames come from the camera's thread and are shown on the main thread; scans run
-// on the window's thread pool, one at a time on the window's scan manager.
+// on the window's thread pool, one at a time, through quillon::ReadBarcodes.
 class TMainForm : public QWidget {
   Q_OBJECT
 
@@ -43,7 +43,7 @@ class TMainForm : public QWidget {
   // The window owns both; neither may be null.
   TMainForm(std::unique_ptr<ICameraSource> camera, std::unique_ptr<IUserDialogs> dialogs,
             QWidget* parent = nullptr);
-  // Stops the camera and waits for running scans before the scan manager goes.
+  // Stops the camera and waits for running scans.
   ~TMainForm() override;
 
   // Sets the camera's state, reads it back and names the button after it ("Stop" while
@@ -51,6 +51,9 @@ class TMainForm : public QWidget {
   void SetCameraActive(bool Value);
   // Entering the background and termination stop the camera; other events change nothing.
   void AppEventHandler(TApplicationEvent event);
+
+  // Loads image files as test images one after the other, as files dropped on the window are.
+  void OpenFiles(const QStringList& files);
 
   // Shows the camera's newest frame and starts a scan when none is running. Main thread.
   void GetImage();
@@ -77,10 +80,9 @@ class TMainForm : public QWidget {
   // Scan tasks (camera and test) that have not yet finished, outcome shown included.
   int RunningScans();
 
-  // Replaces the call into the scan manager, for tests that need a scan to fail or stall.
+  // Replaces the call of ReadBarcodes, for tests that need a scan to fail or stall.
   // REQUIRES: no scan is running.
-  using TScanResults = std::vector<std::unique_ptr<TReadResult>>;
-  using TScanCall = std::function<TScanResults(TScanManager&, const TBitmapView&)>;
+  using TScanCall = std::function<std::vector<Barcode>(const ImageView&, const ReaderOptions&)>;
   void SetScanCallForTesting(TScanCall call) { scanCall_ = std::move(call); }
 
  protected:
@@ -122,15 +124,13 @@ class TMainForm : public QWidget {
   // Starts a pool task that scans the job's bitmap and shows its outcome.
   void StartScan(TScanJob job);
   void ScanTask(const TScanJob& job);  // pool thread
-  TScanResults DefaultScan(const TBitmapView& view, TScanKind kind);  // pool thread
   void ShowResult(const std::vector<TScannedSymbol>& symbols, const TScanJob& job);  // main thread
   // Inserts a text at row; a camera text already listed is not inserted again, and its
   // entry is selected when select is set. True when inserted.
   bool ListSymbol(const TScannedSymbol& symbol, TScanKind kind, bool select, int row);
 
-  std::unique_ptr<TScanManager> FScanManager;
   std::atomic<bool> FScanInProgress{false};
-  std::mutex scanMutex_;  // the manager serves one scan at a time: a test scan waits here
+  std::mutex scanMutex_;  // one scan at a time, so frames never queue up: a test scan waits here
   TScanCall scanCall_;
 
   std::unique_ptr<ICameraSource> CameraComponent1;
@@ -146,6 +146,11 @@ class TMainForm : public QWidget {
   std::mutex tasksMutex_;
   std::condition_variable tasksDone_;
   int runningTasks_ = 0;
+
+  // The capture label names the size of the frames shown, so a new size renews it.
+  void ShowCaptureSize(QSize size);
+  QSize labelSize_;
+  double frameRate_ = 0;
 
   long framesShown_ = 0;
   long framesScanned_ = 0;

@@ -35,6 +35,21 @@ if ls "$prefix/include" | grep -qv '^quillon$' || ls "$prefix/include/quillon" |
   exit 1
 fi
 
+if grep -q '^QUILLON_BUILD_APP:BOOL=ON' "$build/CMakeCache.txt"; then
+  step "the reader window: program, desktop entry, icon"
+  for f in bin/quillon-reader share/applications/quillon-reader.desktop \
+           share/icons/hicolor/scalable/apps/quillon-reader.svg; do
+    [ -e "$prefix/$f" ] || { echo "package: $f is not installed" >&2; exit 1; }
+  done
+  desktop-file-validate "$prefix/share/applications/quillon-reader.desktop"
+  "$python" -c 'import sys, xml.etree.ElementTree as e
+assert e.parse(sys.argv[1]).getroot().tag == "{http://www.w3.org/2000/svg}svg"' \
+    "$prefix/share/icons/hicolor/scalable/apps/quillon-reader.svg"
+  version="$(sed -n 's/^#define QUILLON_VERSION_STRING "\(.*\)"$/\1/p' "$prefix/include/quillon/Version.h")"
+  expect "quillon-reader --version" "quillon-reader $version" \
+    "$(QT_QPA_PLATFORM=offscreen "$prefix/bin/quillon-reader" --version 2>/dev/null)"
+fi
+
 step "example with find_package(Quillon)"
 cmake -S "$top/examples" -B "$work/example" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/example" >/dev/null

@@ -19,8 +19,6 @@
 #include "AppTestSupport.h"
 #include "QtCameraSource.h"
 #include "ReplaySource.h"
-#include "core/Exceptions.h"
-#include "core/ResultPoint.h"
 #include "uMain.h"
 
 using namespace quillon;
@@ -34,18 +32,18 @@ namespace {
 // on by itself after 10 s, so that a failed test cannot hang on it.
 struct TScanGate {
   TMainForm::TScanCall Call() {
-    return [this](TScanManager& manager, const TBitmapView& bitmap) {
+    return [this](const ImageView& image, const ReaderOptions& options) {
       const int now = ++inside;
       int seen = most;
       while (now > seen && !most.compare_exchange_weak(seen, now)) {}
       ++calls;
       release.tryAcquire(1, 10000);
       --inside;
-      if (!result) return manager.ScanAll(bitmap);
-      TMainForm::TScanResults results;
-      results.push_back(std::make_unique<TReadResult>(result->toStdString(), TByteArray{},
-                                                      TResultPoints{}, TBarcodeFormat::QR_CODE));
-      return results;
+      if (!result) return ReadBarcodes(image, options);
+      Barcode barcode;
+      barcode.text = result->toStdString();
+      barcode.format = BarcodeFormat::QR_CODE;
+      return std::vector<Barcode>{barcode};
     };
   }
   std::atomic<int> inside{0};
@@ -135,6 +133,21 @@ class MainFormTest : public QObject {
     QTest::qWait(200);
     QCOMPARE(w.form->FramesShown(), shown);
     QVERIFY(w.dialogs.messages.isEmpty());
+  }
+
+  // The label names the size of the frames shown: a replay of images of several sizes
+  // renews it as each size comes up, and it never stays at the first one.
+  void captureLabelFollowsTheFrames() {
+    const QString symbol = files_.SymbolFile(test::TSymbol::QrCode);
+    const QSize other = QImage(symbol).size();
+    QVERIFY(other != QSize(640, 480));
+    TWindow w({Blank(), symbol}, 100);
+    w.ClickCamera();
+    const QString otherLabel = QString("%1x%2/100fps").arg(other.width()).arg(other.height());
+    QTRY_COMPARE_WITH_TIMEOUT(w.form->CaptureLabel()->text(), otherLabel, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.form->CaptureLabel()->text(), QStringLiteral("640x480/100fps"),
+                              10000);
+    w.ClickCamera();
   }
 
   void cameraThatDoesNotStart() {
@@ -230,9 +243,9 @@ class MainFormTest : public QObject {
   void scanThatRaises() {
     TWindow w({Blank()}, 100);
     std::atomic<int> calls{0};
-    w.form->SetScanCallForTesting([&](TScanManager& manager, const TBitmapView& bitmap) {
-      if (++calls == 1) throw TGeneralError("Format exception");
-      return manager.ScanAll(bitmap);
+    w.form->SetScanCallForTesting([&](const ImageView& image, const ReaderOptions& options) {
+      if (++calls == 1) throw Error("Format exception");
+      return ReadBarcodes(image, options);
     });
     w.ClickCamera();
     QTRY_COMPARE(w.dialogs.messages, QStringList{"Format exception"});
@@ -285,15 +298,15 @@ class MainFormTest : public QObject {
   void everySymbolOfAFrame() {
     TWindow w({Blank()}, 100);
     std::atomic<int> calls{0};
-    w.form->SetScanCallForTesting([&](TScanManager&, const TBitmapView&) {
-      TMainForm::TScanResults results;
+    w.form->SetScanCallForTesting([&](const ImageView&, const ReaderOptions&) {
+      std::vector<Barcode> results;
       for (const char* text : {"first", "second"}) {
         const float x = results.empty() ? 100 : 400;
-        results.push_back(std::make_unique<TReadResult>(
-            text, TByteArray{},
-            TResultPoints{std::make_shared<TResultPoint>(x, 300),
-                          std::make_shared<TResultPoint>(x + 100, 300)},
-            TBarcodeFormat::CODE_128));
+        Barcode barcode;
+        barcode.text = text;
+        barcode.format = BarcodeFormat::CODE_128;
+        barcode.position = {{x, 300}, {x + 100, 300}};
+        results.push_back(barcode);
       }
       ++calls;
       return results;
