@@ -1,9 +1,8 @@
 #include "quillon/ReaderOptions.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 
+#include "common/CharacterSet.h"
 #include "core/Exceptions.h"
 #include "quillon/Error.h"
 #include "scan/ScanPasses.h"
@@ -41,13 +40,9 @@ ReaderOptions& ReaderOptions::setAllSymbols(bool on) {
 }
 
 ReaderOptions& ReaderOptions::setCharacterSet(std::string name) {
-  if (!name.empty()) {
-    // The decoders convert through iconv; a name it refuses would fail every byte segment.
-    const iconv_t converter = iconv_open("UTF-8", name.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1))
-      throw Error("unknown character set '" + name + "'");
-    iconv_close(converter);
-  }
+  // A name the decoders cannot convert from would fail every byte segment.
+  if (!name.empty() && !IsKnownCharacterSet(name))
+    throw Error("unknown character set '" + name + "'");
   characterSet_ = std::move(name);
   return *this;
 }

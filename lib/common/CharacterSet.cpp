@@ -1,15 +1,21 @@
 #include "common/CharacterSet.h"
 
+#include "common/BuiltinCharacterSets.h"
+
+#include <algorithm>
+
+#ifndef QUILLON_NO_ICONV
 #include <errno.h>
 #include <iconv.h>
 
-#include <algorithm>
 #include <cctype>
+#endif
 
 namespace quillon {
 
 namespace {
 
+#ifndef QUILLON_NO_ICONV
 constexpr char Replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 // iconv_t that closes itself.
@@ -40,62 +46,7 @@ iconv_t OpenFrom(std::string name) {
   return iconv_open("UTF-8", name.c_str());
 }
 
-// The length of the well-formed UTF-8 sequence at text[i], 0 when none starts there.
-size_t WellFormedLength(const std::string& text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;       // overlong
-    else if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;       // overlong
-    else if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (size_t k = 2; k < length; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-// glibc's converter from UTF-8 passes the old forms beyond U+10FFFF (lead bytes F4 to FD)
-// through, which are no UTF-8: each byte that starts no well-formed sequence becomes U+FFFD,
-// as the converter's own rejections do.
-std::string WellFormed(std::string text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t length = WellFormedLength(text, i);
-    if (length == 0) break;
-    i += length;
-  }
-  if (i == text.size()) return text;
-  std::string repaired(text, 0, i);
-  while (i < text.size()) {
-    const size_t length = WellFormedLength(text, i);
-    if (length == 0) {
-      repaired += Replacement;
-      ++i;
-    } else {
-      repaired.append(text, i, length);
-      i += length;
-    }
-  }
-  return repaired;
-}
-
-}  // namespace
-
-std::optional<std::string> ConvertToUtf8(const TByteArray& bytes, const std::string& charsetName) {
-  // A name that carries iconv's own options ("//IGNORE") is not a character set name.
-  if (charsetName.empty() || charsetName.find('/') != std::string::npos) return std::nullopt;
+std::optional<std::string> ConvertOther(const TByteArray& bytes, const std::string& charsetName) {
   const TConverter converter(OpenFrom(charsetName));
   if (!converter.ok()) return std::nullopt;
   std::string text;
@@ -119,7 +70,43 @@ std::optional<std::string> ConvertToUtf8(const TByteArray& bytes, const std::str
   size_t outLeft = sizeof buffer;
   iconv(converter.get(), nullptr, nullptr, &out, &outLeft);
   text.append(buffer, out);
-  return WellFormed(std::move(text));
+  return WellFormedUtf8(std::move(text));
+}
+
+#elif defined(__wasm__)
+// The host converts: a web page's, a worker's or Node's TextDecoder. It writes at most capacity
+// bytes of UTF-8 to out and returns their count, or -1 for a label it does not know.
+extern "C" __attribute__((import_module("quillon"), import_name("decode_text"))) int
+QuillonHostDecode(const char* label, size_t labelSize, const uint8_t* bytes, size_t size,
+                  char* out, size_t capacity);
+
+std::optional<std::string> ConvertOther(const TByteArray& bytes, const std::string& charsetName) {
+  // Three bytes of UTF-8 at most for each byte in: supplementary characters take two or more.
+  std::string text(3 * bytes.size() + 3, '\0');
+  const int length = QuillonHostDecode(charsetName.data(), charsetName.size(), bytes.data(),
+                                       bytes.size(), text.data(), text.size());
+  if (length < 0) return std::nullopt;
+  text.resize(std::min(static_cast<size_t>(length), text.size()));
+  return WellFormedUtf8(std::move(text));
+}
+
+#else
+std::optional<std::string> ConvertOther(const TByteArray&, const std::string&) {
+  return std::nullopt;
+}
+#endif
+
+}  // namespace
+
+std::optional<std::string> ConvertToUtf8(const TByteArray& bytes, const std::string& charsetName) {
+  // A name that carries iconv's own options ("//IGNORE") is not a character set name.
+  if (charsetName.empty() || charsetName.find('/') != std::string::npos) return std::nullopt;
+  if (std::optional<std::string> text = ConvertBuiltIn(bytes, charsetName)) return text;
+  return ConvertOther(bytes, charsetName);
+}
+
+bool IsKnownCharacterSet(const std::string& charsetName) {
+  return ConvertToUtf8({}, charsetName).has_value();
 }
 
 }  // namespace quillon

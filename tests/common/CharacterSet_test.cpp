@@ -1,7 +1,9 @@
 #include "common/CharacterSet.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include "common/BuiltinCharacterSets.h"
 #include "common/CharacterSetECI.h"
 
 namespace quillon {
@@ -58,6 +60,55 @@ TEST(CharacterSetTest, InvalidSequencesAreReplacedAndUnknownNamesRefused) {
   std::string expected;
   for (int i = 0; i < 5000; ++i) expected += "\xC3\xA9";
   EXPECT_EQ(Convert(latin, "ISO-8859-1"), expected);
+}
+
+// Each byte alone through the C library's converter; U+FFFD for one it refuses.
+std::string ByIconv(uint8_t byte, const char* name) {
+  iconv_t cd = iconv_open("UTF-8", name);
+  char in[1] = {static_cast<char>(byte)}, out[8];
+  char* inPtr = in;
+  char* outPtr = out;
+  size_t inLeft = 1, outLeft = sizeof out;
+  const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+  iconv_close(cd);
+  return ok ? std::string(out, outPtr) : "\xEF\xBF\xBD";
+}
+
+// The library's own tables, which a build without iconv relies on, agree with the C library's
+// converter on every byte of every single-byte set they hold.
+TEST(BuiltinCharacterSetTest, SingleByteSetsMatchIconv) {
+  std::vector<std::string> names = {"US-ASCII", "CP437", "ISO-8859-1"};
+  for (int part = 2; part <= 16; ++part)
+    if (part != 12) names.push_back("ISO-8859-" + std::to_string(part));
+  for (const std::string& name : names) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::optional<std::string> text = ConvertBuiltIn({static_cast<uint8_t>(byte)}, name);
+      ASSERT_TRUE(text.has_value()) << name;
+      EXPECT_EQ(*text, ByIconv(static_cast<uint8_t>(byte), name.c_str())) << name << " " << byte;
+    }
+  }
+  EXPECT_FALSE(ConvertBuiltIn({'a'}, "ISO-8859-12").has_value());
+  EXPECT_FALSE(ConvertBuiltIn({'a'}, "Shift_JIS").has_value());
+}
+
+TEST(BuiltinCharacterSetTest, Utf16ByteOrderSurrogatesAndOddBytes) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } kCases[] = {
+      {"UTF-16BE", std::string("\x00\x41\x20\xAC", 4), "A\xE2\x82\xAC"},
+      {"UTF-16LE", std::string("\x41\x00\xAC\x20", 4), "A\xE2\x82\xAC"},
+      {"UTF-16", std::string("\xFF\xFE\x41\x00", 4), "A"},    // byte-order mark, little endian
+      {"UTF-16", std::string("\xFE\xFF\x00\x41", 4), "A"},
+      {"UTF-16", std::string("\x00\x41", 2), "A"},              // none: big endian
+      {"UTF-16BE", std::string("\xD8\x3D\xDE\x00", 4), "\xF0\x9F\x98\x80"},
+      {"UTF-16BE", std::string("\xD8\x3D\x00\x41", 4), replacement + "A"},  // lone high half
+      {"UTF-16BE", std::string("\xDE\x00", 2), replacement},                 // lone low half
+      {"UTF-16BE", std::string("\x00\x41\x00", 3), "A" + replacement},      // odd byte
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Convert(c.bytes, c.name), c.text) << c.name;
 }
 
 TEST(CharacterSetECITest, AssignmentsAndGaps) {

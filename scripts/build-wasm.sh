@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the npm package's WebAssembly module with Debian's emscripten: the decoding library
+# alone (no command line, window or tests), then web/src/bindings.cpp linked against it into
+# one standalone quillon.wasm, which web/src/quillon.js loads in browsers, workers and Node.
+# C++ exceptions are WebAssembly's own (the library reports a caller's mistake by throwing) and
+# SIMD carries the SSE2 paths of the binarizers.
+#
+#   scripts/build-wasm.sh [OUT]      the package folder to fill (web/dist)
+#   QUILLON_WASM_ICONV=ON            keep iconv's tables (about 140 KB more) instead of
+#                                    leaving the less common character sets to TextDecoder
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$top/web/dist}"
+build="$top/build-wasm"
+iconv="${QUILLON_WASM_ICONV:-OFF}"
+flags="-fwasm-exceptions -msimd128 -msse2"
+# emscripten's JavaScript optimizer finds acorn among Debian's node modules only this way.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+emcmake cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQUILLON_BUILD_CLI=OFF -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_TESTS=OFF \
+  -DQUILLON_BUILD_BENCH=OFF -DQUILLON_ICONV="$iconv" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" --target quillon_public -j "$(nproc)"
+
+mkdir -p "$out"
+# --no-entry: a library, whose static constructors run in the loader's call of _initialize.
+em++ -std=c++20 -O3 $flags -Wall -Wextra -I "$top/include" -I "$build/include" \
+  "$top/web/src/bindings.cpp" "$build/lib/libquillon.a" -o "$out/quillon.wasm" \
+  --js-library "$top/web/src/host-imports.js" -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB \
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_quillon_options_new,_quillon_options_free,_quillon_options_set,_quillon_read,_quillon_formats,_quillon_version
+cp "$top/web/src/quillon.js" "$top/web/src/quillon.d.ts" "$out/"
+echo "$out/quillon.wasm: $(stat -c %s "$out/quillon.wasm") bytes, $(gzip -9c "$out/quillon.wasm" | wc -c) gzipped"

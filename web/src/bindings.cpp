@@ -1,0 +1,189 @@
+// The C functions the JavaScript loader calls: options set one by one by name, a read of an
+// image in the module's memory, and its results (or the error) as a JSON text. Only the
+// public API is used, so the package reads what the library reads.
+#include <quillon/ReadBarcodes.h>
+#include <quillon/Version.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using quillon::ReaderOptions;
+
+void AppendJson(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendBytes(std::string& out, const std::vector<uint8_t>& bytes) {
+  out += '[';
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(bytes[i]);
+  }
+  out += ']';
+}
+
+void AppendNumber(std::string& out, float value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.6g", std::isfinite(value) ? value : 0.0f);  // JSON has no NaN
+  out += number;
+}
+
+std::string ToJson(const std::vector<quillon::Barcode>& barcodes) {
+  std::string out = "{\"barcodes\":[";
+  // Starts the member name of the object being written; returns out to append its value to.
+  const auto key = [&out](std::string_view name) -> std::string& {
+    if (out.back() != '{') out += ',';
+    AppendJson(out, name);
+    return out += ':';
+  };
+  for (size_t i = 0; i < barcodes.size(); ++i) {
+    const quillon::Barcode& b = barcodes[i];
+    if (i > 0) out += ',';
+    out += '{';
+    AppendJson(key("text"), b.text);
+    AppendBytes(key("bytes"), b.bytes);
+    AppendBytes(key("rawBytes"), b.rawBytes);
+    AppendJson(key("format"), quillon::ToString(b.format));
+    key("position") += '[';
+    for (size_t k = 0; k < b.position.size(); ++k) {
+      if (k > 0) out += ',';
+      out += '{';
+      AppendNumber(key("x"), b.position[k].x);
+      AppendNumber(key("y"), b.position[k].y);
+      out += '}';
+    }
+    out += ']';
+    key("orientation") += std::to_string(b.orientation);
+    AppendJson(key("ecLevel"), b.ecLevel);
+    AppendJson(key("addOn"), b.addOn);
+    AppendJson(key("symbologyIdentifier"), b.symbologyIdentifier);
+    key("metadata") += '{';
+    for (const auto& [name, value] : b.metadata) AppendJson(key(name), value);
+    out += "}}";
+  }
+  out += "]}";
+  return out;
+}
+
+std::string ErrorJson(std::string_view message) {
+  std::string out = "{\"error\":";
+  AppendJson(out, message);
+  out += '}';
+  return out;
+}
+
+// A copy the caller frees with free(), or null when there is no memory left for it.
+char* Handed(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// Runs step, turning whatever it raises into the error's JSON text; null when all went well.
+char* Guarded(const std::function<void()>& step) {
+  try {
+    step();
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return Handed(ErrorJson("out of memory"));
+  } catch (const std::exception& e) {
+    return Handed(ErrorJson(e.what()));
+  }
+}
+
+std::vector<int> IntList(const int* values, int count) {
+  return count > 0 ? std::vector<int>(values, values + count) : std::vector<int>();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Options for reads, as the library's defaults; quillon_options_free releases them.
+__attribute__((used)) ReaderOptions* quillon_options_new() {
+  return new (std::nothrow) ReaderOptions();
+}
+
+__attribute__((used)) void quillon_options_free(ReaderOptions* options) { delete options; }
+
+// Sets one option by its C++ name, the value given as the one of flag, text or the list of
+// count ints that the option takes. Null when set, else the error's JSON text (to free).
+__attribute__((used)) char* quillon_options_set(ReaderOptions* options, const char* name,
+                                                int flag, const char* text, const int* list,
+                                                int count) {
+  return Guarded([&] {
+    const std::string_view option = name;
+    const bool on = flag != 0;
+    if (option == "formats") options->setFormats(quillon::BarcodeFormatsFromString(text));
+    else if (option == "tryHarder") options->setTryHarder(on);
+    else if (option == "tryRotate") options->setTryRotate(on);
+    else if (option == "tryInvert") options->setTryInvert(on);
+    else if (option == "allSymbols") options->setAllSymbols(on);
+    else if (option == "characterSet") options->setCharacterSet(text);
+    else if (option == "gs1") options->setGS1(on);
+    else if (option == "allowedLengths") options->setAllowedLengths(IntList(list, count));
+    else if (option == "eanAddOns") options->setEanAddOns(IntList(list, count));
+    else if (option == "code39CheckDigit") options->setCode39CheckDigit(on);
+    else if (option == "code39ExtendedMode") options->setCode39ExtendedMode(on);
+    else if (option == "codabarStartStop") options->setCodabarStartStop(on);
+    else if (option == "skipPasses") options->setSkipPasses(text);
+    else throw quillon::Error("unknown option '" + std::string(option) + "'");
+  });
+}
+
+// Every symbol in the image of format (a quillon::ImageFormat) at pixels, as the JSON text
+// {"barcodes": [...]} or {"error": "..."}; the caller frees it. Null when even that text
+// finds no memory.
+__attribute__((used)) char* quillon_read(const uint8_t* pixels, int width, int height,
+                                         int format, const ReaderOptions* options) {
+  std::string json;
+  char* error = Guarded([&] {
+    const quillon::ImageView image(pixels, width, height, static_cast<quillon::ImageFormat>(format));
+    json = ToJson(quillon::ReadBarcodes(image, *options));
+  });
+  return error != nullptr ? error : Handed(json);
+}
+
+// The names of every format the library reads, comma-separated, in value order.
+__attribute__((used)) const char* quillon_formats() {
+  static const std::string names = [] {
+    quillon::BarcodeFormats all;
+    for (uint32_t bit = 1; bit != 0; bit <<= 1) {
+      const auto format = static_cast<quillon::BarcodeFormat>(bit);
+      if (quillon::ToString(format) != "NONE") all |= format;
+    }
+    return quillon::ToString(all);
+  }();
+  return names.c_str();
+}
+
+__attribute__((used)) const char* quillon_version() { return quillon::Version(); }
+
+}  // extern "C"

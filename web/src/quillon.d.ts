@@ -1,0 +1,111 @@
+// Quillon's barcode reader as WebAssembly, for web pages, Web Workers and Node >= 18.
+
+/** A format's canonical name, as barcodeFormats() lists them ('QR_CODE', 'EAN_13', ...). */
+export type BarcodeFormatName = string;
+
+/** Pixels in memory: 4 (RGBA, as ImageData), 3 (RGB) or 1 (grey) bytes a pixel, rows packed. */
+export interface PixelData {
+  readonly data: Uint8ClampedArray | Uint8Array;
+  readonly width: number;
+  readonly height: number;
+}
+
+/**
+ * Where OffscreenCanvas exists (browsers and workers): anything a canvas draws, such as an
+ * ImageBitmap, a VideoFrame, an image, video or canvas element; read at its natural size.
+ * Described by its sizes so that the declarations need no DOM types.
+ */
+export interface DrawableImage {
+  readonly width?: number;
+  readonly height?: number;
+  readonly videoWidth?: number;
+  readonly videoHeight?: number;
+  readonly naturalWidth?: number;
+  readonly naturalHeight?: number;
+  readonly displayWidth?: number;
+  readonly displayHeight?: number;
+}
+
+/** What a read takes: ImageData or other PixelData, or a DrawableImage. */
+export type ImageInput = PixelData | DrawableImage;
+
+/** The library's reader options by their names; each left out keeps its default. */
+export interface ReaderOptions {
+  /** The formats to look for: a name or alias ('qr', 'ean13', 'linear', 'qr,ean13') or an
+   *  array of them; none or empty: every format. */
+  formats?: string | readonly string[];
+  /** Spend more time: more rows of linear symbols, a closer search for QR finder patterns. */
+  tryHarder?: boolean;
+  /** With tryHarder, also read linear symbols turned a quarter (default true). */
+  tryRotate?: boolean;
+  /** Run the passes for light symbols on a dark ground (default true). */
+  tryInvert?: boolean;
+  /** Every symbol (default true) or the first one only. */
+  allSymbols?: boolean;
+  /** The character set of byte data that declares none ('ISO-8859-1', 'Shift_JIS', ...). */
+  characterSet?: string;
+  /** Read symbols as GS1 data: Code 128's leading FNC1 gives ']C1'. */
+  gs1?: boolean;
+  /** The digit counts an ITF symbol may have (default 6, 8, 10, 12 and 14). */
+  allowedLengths?: readonly number[];
+  /** The EAN/UPC add-on lengths accepted: 2 and/or 5 (default either). */
+  eanAddOns?: readonly number[];
+  /** Code 39: the last character is a check digit, verified and removed. */
+  code39CheckDigit?: boolean;
+  /** Code 39: decode the full-ASCII shift pairs. */
+  code39ExtendedMode?: boolean;
+  /** Codabar: keep the start and stop characters in the text. */
+  codabarStartStop?: boolean;
+  /** Scan passes to leave out, a comma list of pass names or the groups 'qr' and 'linear'. */
+  skipPasses?: string;
+}
+
+/** A point in the image's pixel coordinates. */
+export interface Point {
+  x: number;
+  y: number;
+}
+
+/** One symbol read from an image. */
+export interface Barcode {
+  /** The content as text. */
+  text: string;
+  /** The content as bytes: QR byte segments, else the text's UTF-8 bytes. */
+  bytes: Uint8Array;
+  /** As the reader saw them: QR data codewords, Code 128 codes. */
+  rawBytes: Uint8Array;
+  format: BarcodeFormatName;
+  /** QR: the four corners clockwise from the symbol's top-left; linear: the scanned line's ends. */
+  position: Point[];
+  /** Degrees clockwise the symbol is turned from upright. */
+  orientation: number;
+  /** QR: 'L', 'M', 'Q' or 'H'; else ''. */
+  ecLevel: string;
+  /** EAN/UPC: the 2- or 5-digit add-on; else ''. */
+  addOn: string;
+  /** The AIM identifier such as ']Q1', ']E0', ']C1'. */
+  symbologyIdentifier: string;
+  /** Everything else the reader reported, by name (POSSIBLE_COUNTRY, ISSUE_NUMBER, ...). */
+  metadata: Record<string, string>;
+}
+
+/** What a read rejects with for an option or image it cannot use; the module stays usable. */
+export class QuillonError extends Error {}
+
+/**
+ * Loads the module; optional, as the first read does it. source: the .wasm's URL, its bytes or
+ * a compiled module; by default quillon.wasm beside the loader.
+ */
+export function init(source?: string | URL | ArrayBuffer | ArrayBufferView | WebAssembly.Module): Promise<void>;
+
+/** Every symbol in the image, each once; empty when there is none. */
+export function readBarcodes(image: ImageInput, options?: ReaderOptions): Promise<Barcode[]>;
+
+/** The first symbol found, or null. */
+export function readBarcode(image: ImageInput, options?: ReaderOptions): Promise<Barcode | null>;
+
+/** The canonical names of every format the module reads. */
+export function barcodeFormats(): Promise<BarcodeFormatName[]>;
+
+/** The library's version, such as '0.1.0'. */
+export function version(): Promise<string>;

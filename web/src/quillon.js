@@ -1,0 +1,264 @@
+// Quillon's barcode reader as WebAssembly: one ES module for web pages, Web Workers and
+// Node >= 18. The module compiles quillon.wasm (beside this file, or what init() is given)
+// once; each read runs to its end before the next starts, so a page keeps the main thread
+// free by reading in a worker.
+
+const ImageFormat = { GREY: 0, RGB: 1, RGBA: 3 };
+const BOOLEAN_OPTIONS = ['tryHarder', 'tryRotate', 'tryInvert', 'allSymbols', 'gs1',
+  'code39CheckDigit', 'code39ExtendedMode', 'codabarStartStop'];
+const TEXT_OPTIONS = ['characterSet', 'skipPasses'];
+const LIST_OPTIONS = ['allowedLengths', 'eanAddOns'];
+
+// What a read rejects with for a caller's mistake: an option or image it cannot use.
+export class QuillonError extends Error {
+  constructor(message) {
+    super(message);
+    this.name = 'QuillonError';
+  }
+}
+
+let compiled = null;  // Promise<WebAssembly.Module>
+let instance = null;  // Promise of the running instance's exports; null until made, or after a trap
+let pixels = { pointer: 0, size: 0 };  // the instance's reusable buffer for images
+
+async function wasmBytesFromNode(url) {
+  const fs = await import(/* webpackIgnore: true */ 'node:fs/promises');
+  return fs.readFile(url);
+}
+
+async function compile(source) {
+  if (source instanceof WebAssembly.Module) return source;
+  if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
+    return WebAssembly.compile(source);
+  const url = source ?? new URL('./quillon.wasm', import.meta.url);
+  const isNode = typeof process === 'object' && process.versions?.node;
+  if (isNode && String(url).startsWith('file:')) return WebAssembly.compile(await wasmBytesFromNode(url));
+  const response = await fetch(url);
+  if (!response.ok) throw new QuillonError(`cannot load ${url}: ${response.status} ${response.statusText}`);
+  // Streaming compilation wants the application/wasm type, which not every server sends.
+  if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
+    return WebAssembly.compileStreaming(response);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+function compiledModule(source) {
+  if (!compiled) {
+    compiled = compile(source);
+    compiled.catch(() => { compiled = null; });
+  }
+  return compiled;
+}
+
+// Loads the module: optional, since the first read does it. source is the .wasm as a URL, its
+// bytes, or a compiled WebAssembly.Module (for a bundler that places the file elsewhere, or a
+// page that compiled it already); by default quillon.wasm beside this file.
+export async function init(source) {
+  await compiledModule(source);
+  await exportsOf();
+}
+
+const utf8 = new TextEncoder();
+const utf8Decoder = new TextDecoder();
+
+function hostImports(memory) {
+  const decoders = new Map();
+  const decoderFor = (label) => {
+    if (!decoders.has(label)) {
+      let decoder = null;
+      for (const name of [label, label.replace(/_/g, '-')]) {
+        try { decoder = new TextDecoder(name); break; } catch { /* not a label it knows */ }
+      }
+      decoders.set(label, decoder);
+    }
+    return decoders.get(label);
+  };
+  return {
+    quillon: {
+      decode_text(label, labelSize, bytes, size, out, capacity) {
+        const heap = new Uint8Array(memory().buffer);
+        const decoder = decoderFor(utf8Decoder.decode(heap.subarray(label, label + labelSize)));
+        if (!decoder) return -1;
+        const text = decoder.decode(heap.slice(bytes, bytes + size));
+        return utf8.encodeInto(text, heap.subarray(out, out + capacity)).written;
+      },
+    },
+    env: { emscripten_notify_memory_growth() {} },
+    wasi_snapshot_preview1: {
+      proc_exit(code) { throw new WebAssembly.RuntimeError(`quillon.wasm exited with ${code}`); },
+    },
+  };
+}
+
+async function instantiate() {
+  let exports;
+  const made = await WebAssembly.instantiate(await compiledModule(), hostImports(() => exports.memory));
+  exports = made.exports;
+  exports._initialize();
+  pixels = { pointer: 0, size: 0 };
+  return exports;
+}
+
+function exportsOf() {
+  if (!instance) {
+    instance = instantiate();
+    instance.catch(() => { instance = null; });
+  }
+  return instance;
+}
+
+function cString(wasm, pointer) {
+  const heap = new Uint8Array(wasm.memory.buffer);
+  let end = pointer;
+  while (heap[end] !== 0) ++end;
+  return utf8Decoder.decode(heap.subarray(pointer, end));
+}
+
+// Takes the JSON text the module handed over (and frees it).
+function takeJson(wasm, pointer) {
+  if (pointer === 0) throw new QuillonError('out of memory');
+  try {
+    return JSON.parse(cString(wasm, pointer));
+  } finally {
+    wasm.free(pointer);
+  }
+}
+
+function withCString(wasm, text, use) {
+  const bytes = utf8.encode(`${text}\0`);
+  const pointer = wasm.malloc(bytes.length);
+  if (pointer === 0) throw new QuillonError('out of memory');
+  try {
+    new Uint8Array(wasm.memory.buffer).set(bytes, pointer);
+    return use(pointer);
+  } finally {
+    wasm.free(pointer);
+  }
+}
+
+function setOption(wasm, handle, name, value) {
+  let flag = 0, text = '', list = [];
+  if (BOOLEAN_OPTIONS.includes(name)) {
+    if (typeof value !== 'boolean') throw new QuillonError(`option ${name} takes true or false, not ${JSON.stringify(value)}`);
+    flag = value ? 1 : 0;
+  } else if (TEXT_OPTIONS.includes(name)) {
+    if (typeof value !== 'string') throw new QuillonError(`option ${name} takes a string, not ${JSON.stringify(value)}`);
+    text = value;
+  } else if (LIST_OPTIONS.includes(name)) {
+    if (!Array.isArray(value) || !value.every(Number.isInteger))
+      throw new QuillonError(`option ${name} takes an array of integers, not ${JSON.stringify(value)}`);
+    list = value;
+  } else if (name === 'formats') {
+    const names = typeof value === 'string' ? [value] : value;
+    if (!Array.isArray(names) || !names.every((n) => typeof n === 'string'))
+      throw new QuillonError(`option formats takes a format name or an array of them, not ${JSON.stringify(value)}`);
+    text = names.join(',');
+  }
+  const ints = list.length > 0 ? wasm.malloc(4 * list.length) : 0;
+  if (list.length > 0 && ints === 0) throw new QuillonError('out of memory');
+  try {
+    if (ints) new Int32Array(wasm.memory.buffer, ints, list.length).set(list);
+    const error = withCString(wasm, name, (namePointer) => withCString(wasm, text, (textPointer) =>
+      wasm.quillon_options_set(handle, namePointer, flag, textPointer, ints, list.length)));
+    if (error !== 0) throw new QuillonError(takeJson(wasm, error).error);
+  } finally {
+    if (ints) wasm.free(ints);
+  }
+}
+
+// The pixels of image with their layout: ImageData or {data, width, height} with 4 (RGBA),
+// 3 (RGB) or 1 (grey) bytes a pixel, or, where OffscreenCanvas exists, anything a canvas
+// draws (ImageBitmap, a video frame, an image or canvas element).
+function pixelsOf(image) {
+  if (image === null || typeof image !== 'object') throw new QuillonError('the image is no object');
+  if (image.data !== undefined) {
+    const { data, width, height } = image;
+    if (!Number.isInteger(width) || !Number.isInteger(height) || width < 0 || height < 0)
+      throw new QuillonError(`image size ${width}x${height} is no size`);
+    if (!ArrayBuffer.isView(data)) throw new QuillonError('image data is no typed array');
+    const bytes = new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    const area = width * height;
+    const layout = { [4 * area]: ImageFormat.RGBA, [3 * area]: ImageFormat.RGB, [area]: ImageFormat.GREY }[bytes.length];
+    if (layout === undefined || (area === 0 && bytes.length !== 0))
+      throw new QuillonError(`image data of ${bytes.length} bytes is not ${width}x${height} pixels of 1, 3 or 4 bytes`);
+    return { bytes, width, height, format: layout };
+  }
+  if (typeof OffscreenCanvas === 'function') {
+    const width = image.displayWidth ?? image.videoWidth ?? image.naturalWidth ?? image.width;
+    const height = image.displayHeight ?? image.videoHeight ?? image.naturalHeight ?? image.height;
+    if (Number.isInteger(width) && Number.isInteger(height) && width > 0 && height > 0) {
+      const context = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true });
+      context.drawImage(image, 0, 0);
+      return pixelsOf(context.getImageData(0, 0, width, height));
+    }
+  }
+  throw new QuillonError('the image is neither pixel data ({data, width, height}) nor something a canvas draws');
+}
+
+function bufferFor(wasm, size) {
+  if (pixels.size < size) {
+    if (pixels.pointer) wasm.free(pixels.pointer);
+    pixels = { pointer: wasm.malloc(size), size };
+    if (pixels.pointer === 0) {
+      pixels = { pointer: 0, size: 0 };
+      throw new QuillonError(`out of memory for an image of ${size} bytes`);
+    }
+  }
+  return pixels.pointer;
+}
+
+function barcodeOf(found) {
+  return { ...found, bytes: Uint8Array.from(found.bytes), rawBytes: Uint8Array.from(found.rawBytes) };
+}
+
+function read(wasm, image, options) {
+  const { bytes, width, height, format } = pixelsOf(image);
+  if (options === null || typeof options !== 'object') throw new QuillonError('options must be an object');
+  const handle = wasm.quillon_options_new();
+  if (handle === 0) throw new QuillonError('out of memory');
+  try {
+    for (const [name, value] of Object.entries(options))
+      if (value !== undefined) setOption(wasm, handle, name, value);
+    const pointer = bufferFor(wasm, Math.max(bytes.length, 1));
+    new Uint8Array(wasm.memory.buffer).set(bytes, pointer);
+    const result = takeJson(wasm, wasm.quillon_read(pointer, width, height, format, handle));
+    if (result.error !== undefined) throw new QuillonError(result.error);
+    return result.barcodes.map(barcodeOf);
+  } finally {
+    wasm.quillon_options_free(handle);
+  }
+}
+
+// Every symbol in image (see pixelsOf for what an image may be), each once; an empty array
+// when there is none. options carries the library's option names: formats (a name such as
+// 'qr' or an array of names; none: every format), tryHarder, tryRotate, tryInvert,
+// allSymbols, characterSet, gs1, allowedLengths, eanAddOns, code39CheckDigit,
+// code39ExtendedMode, codabarStartStop, skipPasses. A bad option or image rejects with a
+// QuillonError; the module stays usable.
+export async function readBarcodes(image, options = {}) {
+  const wasm = await exportsOf();
+  try {
+    return read(wasm, image, options);
+  } catch (error) {
+    // A trap leaves the instance's stack and heap undefined: the next read makes a new one.
+    if (error instanceof WebAssembly.RuntimeError) instance = null;
+    throw error;
+  }
+}
+
+// The first symbol found, or null.
+export async function readBarcode(image, options = {}) {
+  const [first] = await readBarcodes(image, { ...options, allSymbols: false });
+  return first ?? null;
+}
+
+// The canonical names of every format the module reads ('QR_CODE', 'EAN_13', ...).
+export async function barcodeFormats() {
+  const wasm = await exportsOf();
+  return cString(wasm, wasm.quillon_formats()).split(',').filter(Boolean);
+}
+
+// The library's version, such as '0.1.0'.
+export async function version() {
+  const wasm = await exportsOf();
+  return cString(wasm, wasm.quillon_version());
+}
