@@ -2,15 +2,16 @@
 # Checks beside the test suite, run by scripts/test.sh: every fuzz target for a minute from
 # its seeds (and the corpus kept in fuzz/corpus) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, built with clang, and a ThreadSanitizer build running the tests
-# that scan from several threads at once, the window's among them. Any finding fails.
+# that scan from several threads at once, the window's among them. Any finding fails. Then the
+# npm package's tests (scripts/test-web.sh).
 #
-#   scripts/ci-extra.sh [fuzz] [tsan]     (both when none is named)
+#   scripts/ci-extra.sh [fuzz] [tsan] [web]     (all when none is named)
 #   QUILLON_FUZZ_SECONDS=N                 time per fuzz target (60)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 steps=("$@")
-[[ ${#steps[@]} -gt 0 ]] || steps=(fuzz tsan)
+[[ ${#steps[@]} -gt 0 ]] || steps=(fuzz tsan web)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -91,6 +92,7 @@ for step in "${steps[@]}"; do
   case "$step" in
     fuzz) fuzz || status=1 ;;
     tsan) tsan || status=1 ;;
+    web) "$top/scripts/test-web.sh" || status=1 ;;
     *) echo "ci-extra.sh: unknown step $step" >&2; exit 2 ;;
   esac
 done

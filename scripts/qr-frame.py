@@ -5,9 +5,15 @@ import argparse
 import subprocess
 
 
-def qr_modules(text):
-    ascii_art = subprocess.run(["qrencode", "-t", "ASCII", "-m", "0", text],
-                               check=True, capture_output=True, text=True).stdout
+def qr_modules(text, encoding=None):
+    """The modules of a QR symbol; with an encoding, the text's bytes in it as one byte segment
+    without ECI."""
+    if encoding is None:
+        command, data = ["qrencode", "-t", "ASCII", "-m", "0", text], None
+    else:
+        command, data = ["qrencode", "-8", "-t", "ASCII", "-m", "0"], text.encode(encoding)
+    ascii_art = subprocess.run(command, input=data, check=True,
+                               capture_output=True).stdout.decode("ascii")
     return [[line[i] == "#" for i in range(0, len(line), 2)]
             for line in ascii_art.splitlines() if line.strip()]
 
@@ -28,13 +34,15 @@ def main():
     parser.add_argument("--fill", type=float, default=0.7,
                         help="share of the frame height (QR) or width (linear) the symbol "
                              "takes (default 0.7)")
+    parser.add_argument("--encoding", metavar="NAME",
+                        help="QR: the text's bytes in this character set (Python's name)")
     parser.add_argument("--zint", type=int, metavar="TYPE",
                         help="a linear symbol of zint's barcode TYPE (13: EAN-13, 20: Code 128)")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.lower().split("x"))
 
     if args.zint is None:
-        modules = qr_modules(args.text)
+        modules = qr_modules(args.text, args.encoding)
         count = len(modules)
         scale = max(1, int(min(width, height) * args.fill) // count)
         if count * scale > min(width, height):

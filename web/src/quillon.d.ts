@@ -93,10 +93,13 @@ export interface Barcode {
 export class QuillonError extends Error {}
 
 /**
- * Loads the module; optional, as the first read does it. source: the .wasm's URL, its bytes or
- * a compiled module; by default quillon.wasm beside the loader.
+ * Where init() finds quillon.wasm: its URL (a string or URL object), the file's bytes, or the
+ * WebAssembly.Module compiled from them. Written without DOM types, which a Node project lacks.
  */
-export function init(source?: string | URL | ArrayBuffer | ArrayBufferView | WebAssembly.Module): Promise<void>;
+export type WasmSource = string | { readonly href: string } | ArrayBuffer | ArrayBufferView | object;
+
+/** Loads the module; optional, as the first read does it. By default quillon.wasm beside the loader. */
+export function init(source?: WasmSource): Promise<void>;
 
 /** Every symbol in the image, each once; empty when there is none. */
 export function readBarcodes(image: ImageInput, options?: ReaderOptions): Promise<Barcode[]>;

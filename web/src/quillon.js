@@ -30,9 +30,9 @@ async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
   if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
     return WebAssembly.compile(source);
-  const url = source ?? new URL('./quillon.wasm', import.meta.url);
+  const url = source === undefined ? new URL('./quillon.wasm', import.meta.url).href : String(source.href ?? source);
   const isNode = typeof process === 'object' && process.versions?.node;
-  if (isNode && String(url).startsWith('file:')) return WebAssembly.compile(await wasmBytesFromNode(url));
+  if (isNode && url.startsWith('file:')) return WebAssembly.compile(await wasmBytesFromNode(new URL(url)));
   const response = await fetch(url);
   if (!response.ok) throw new QuillonError(`cannot load ${url}: ${response.status} ${response.statusText}`);
   // Streaming compilation wants the application/wasm type, which not every server sends.

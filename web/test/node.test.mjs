@@ -1,0 +1,84 @@
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { framePgm, greyOf, importPackage, packageDir, rgbaOf, scratchDir } from './support.mjs';
+
+const quillon = await importPackage();
+
+test('frames read to the exact text, as grey and as RGBA, several reads at once', async (t) => {
+  const dir = scratchDir(t);
+  const cases = [
+    { name: 'qr', text: 'https://example.com/ticket?id=42&seat=7B', format: 'QR_CODE', args: [] },
+    { name: 'ean13', text: '5901234123457', format: 'EAN_13', args: ['--zint', '13'] },
+    // Byte segments without ECI: one set in the library's tables, one left to TextDecoder.
+    { name: 'latin2', text: 'Žluťoučký kůň', format: 'QR_CODE',
+      args: ['--encoding', 'iso8859_2'], options: { characterSet: 'ISO-8859-2' } },
+    { name: 'sjis', text: '日本語のテキスト', format: 'QR_CODE',
+      args: ['--encoding', 'shift_jis'], options: { characterSet: 'Shift_JIS' } },
+  ];
+  const reads = cases.flatMap((c) => {
+    const grey = greyOf(framePgm(dir, c.name, c.text, c.args));
+    return [grey, rgbaOf(grey)].map(async (image) => ({ c, found: await quillon.readBarcodes(image, c.options) }));
+  });
+  for (const { c, found } of await Promise.all(reads)) {
+    assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.text]], c.name);
+    const [barcode] = found;
+    assert.equal(barcode.position.length, c.format === 'QR_CODE' ? 4 : 2, c.name);
+    for (const { x, y } of barcode.position) assert.ok(x >= 0 && x < 640 && y >= 0 && y < 480, c.name);
+    assert.ok(barcode.bytes instanceof Uint8Array && barcode.rawBytes instanceof Uint8Array, c.name);
+    if (!c.options) assert.deepEqual(barcode.bytes, new TextEncoder().encode(c.text), c.name);
+  }
+});
+
+test('a frame without a symbol gives an empty list', async () => {
+  const noise = new Uint8Array(640 * 480);
+  for (let i = 0, seed = 1; i < noise.length; ++i) noise[i] = (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+  assert.deepEqual(await quillon.readBarcodes({ data: noise, width: 640, height: 480 }), []);
+  assert.equal(await quillon.readBarcode({ data: noise, width: 640, height: 480 }), null);
+});
+
+test('a bad option or image rejects with the reason, and the next read works', async (t) => {
+  const grey = greyOf(framePgm(scratchDir(t), 'qr', 'after the error'));
+  const cases = [
+    [{ formats: 'qr,nosuchformat' }, /unknown barcode format 'nosuchformat'/],
+    [{ formats: 42 }, /option formats takes/],
+    [{ eanAddOns: [3] }, /EAN add-ons have 2 or 5 digits, not 3/],
+    [{ allowedLengths: [0] }, /allowed length 0/],
+    [{ characterSet: 'NO-SUCH-CHARSET' }, /unknown character set 'NO-SUCH-CHARSET'/],
+    [{ tryHarder: 'yes' }, /option tryHarder takes true or false/],
+    [{ tryHardr: true }, /unknown option 'tryHardr'/],
+  ];
+  for (const [options, message] of cases) {
+    await assert.rejects(quillon.readBarcodes(grey, options), (error) =>
+      error instanceof quillon.QuillonError && message.test(error.message), JSON.stringify(options));
+    assert.deepEqual((await quillon.readBarcodes(grey)).map((b) => b.text), ['after the error']);
+  }
+  const images = [
+    [{ data: grey.data, width: 641, height: 480 }, /not 641x480 pixels/],
+    [{ data: grey.data, width: -640, height: -480 }, /is no size/],
+    [{ data: [1, 2, 3], width: 1, height: 1 }, /no typed array/],
+    [null, /no object/],
+  ];
+  for (const [image, message] of images) {
+    await assert.rejects(quillon.readBarcodes(image), message);
+    assert.deepEqual((await quillon.readBarcodes(grey)).map((b) => b.text), ['after the error']);
+  }
+});
+
+test('formats as names of the library, options by the names of the C++ API', async (t) => {
+  const dir = scratchDir(t);
+  const qr = greyOf(framePgm(dir, 'qr', 'QR'));
+  const ean = greyOf(framePgm(dir, 'ean', '5901234123457', ['--zint', '13']));
+  const formats = await quillon.barcodeFormats();
+  assert.ok(formats.includes('QR_CODE') && formats.includes('EAN_13'), formats.join());
+  assert.deepEqual(await quillon.readBarcodes(qr, { formats: ['ean13', 'linear'] }), []);
+  assert.deepEqual((await quillon.readBarcodes(ean, { formats: 'EAN_13' })).map((b) => b.symbologyIdentifier), [']E0']);
+  assert.equal((await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true }))?.ecLevel, 'L');
+});
+
+test('the package names the version of the library it holds', async () => {
+  const { version } = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
+  assert.equal(await quillon.version(), version);
+});

@@ -1,0 +1,114 @@
+// What the package's tests share: the package under test, and camera-like frames made by the
+// repository's frame script from qrencode's and zint's symbols.
+import { execFileSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { basename, delimiter, extname, join, normalize } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const top = fileURLToPath(new URL('../..', import.meta.url));
+// The unpacked `npm pack` output (scripts/test-web.sh), else the package folder itself.
+export const packageDir = process.env.QUILLON_WASM_PACKAGE ?? join(top, 'web');
+
+export function importPackage() {
+  return import(pathToFileURL(join(packageDir, 'dist', 'quillon.js')).href);
+}
+
+export function scratchDir(t) {
+  const dir = mkdtempSync(join(tmpdir(), 'quillon-wasm-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+// A 640x480 frame as a binary PGM: a QR symbol of text, or with zint a linear symbol of
+// zint's type (13: EAN-13).
+export function framePgm(dir, name, text, args = []) {
+  const path = join(dir, `${name}.pgm`);
+  execFileSync('python3', [join(top, 'scripts', 'qr-frame.py'), text, path, ...args]);
+  return path;
+}
+
+export function greyOf(pgmPath) {
+  const file = readFileSync(pgmPath);
+  const [, width, height] = file.subarray(0, 32).toString('latin1').split(/\s+/).map(Number);
+  return { data: new Uint8Array(file.subarray(file.length - width * height)), width, height };
+}
+
+export function rgbaOf({ data, width, height }) {
+  const rgba = new Uint8ClampedArray(width * height * 4);
+  for (let i = 0; i < data.length; ++i) rgba.set([data[i], data[i], data[i], 255], 4 * i);
+  return { data: rgba, width, height };
+}
+
+// A y4m video of frames for Chromium's fake camera, made by ffmpeg: the frame file shown for
+// a second at 30 fps, or with lavfi a source of ffmpeg's such as 'testsrc2'.
+export function y4mOf(dir, name, input, lavfi = false) {
+  const path = join(dir, `${name}.y4m`);
+  const source = lavfi ? ['-f', 'lavfi', '-i', `${input}=size=640x480:rate=30`] : ['-loop', '1', '-i', input];
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-y', ...source, '-frames:v', '30', '-r', '30',
+    '-pix_fmt', 'yuv420p', path]);
+  return path;
+}
+
+export function pngOf(dir, pgmPath) {
+  const path = join(dir, `${basename(pgmPath, '.pgm')}.png`);
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-i', pgmPath, path]);
+  return path;
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json' };
+
+// Serves root on a free port of 127.0.0.1, as any static server would; resolves to the base URL.
+export async function serve(t, root) {
+  const server = createServer(async (request, response) => {
+    const path = normalize(join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    try {
+      if (!path.startsWith(root)) throw new Error('outside');
+      const body = await readFile(path);
+      response.writeHead(200, { 'Content-Type': TYPES[extname(path)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  t.after(() => server.close());
+  return `http://127.0.0.1:${server.address().port}`;
+}
+
+function onPath(names) {
+  for (const dir of (process.env.PATH ?? '').split(delimiter))
+    for (const name of names) {
+      const path = join(dir, name);
+      try {
+        accessSync(path, constants.X_OK);
+        return path;
+      } catch { /* not here */ }
+    }
+  return null;
+}
+
+// Headless Chromium (CHROMIUM, else the one on PATH) with y4m as its camera, driven by
+// playwright-core, which downloads no browser of its own and passes --no-sandbox itself.
+export async function chromiumWithCamera(t, y4m) {
+  const executablePath = process.env.CHROMIUM ?? onPath(['chromium', 'chromium-browser', 'google-chrome']);
+  if (!executablePath) throw new Error('no chromium on PATH (or in CHROMIUM)');
+  const { chromium } = await import('playwright-core');
+  const profile = scratchDir(t);
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--use-fake-device-for-media-stream',
+      '--use-fake-ui-for-media-stream', `--use-file-for-fake-video-capture=${y4m}`],
+  });
+  t.after(() => context.close());
+  const page = context.pages()[0] ?? await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  return { page, errors };
+}
