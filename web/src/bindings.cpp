@@ -4,6 +4,7 @@
 #include <quillon/ReadBarcodes.h>
 #include <quillon/Version.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,17 @@ char* Guarded(const std::function<void()>& step) {
   }
 }
 
+// The comma-separated names of text; none for an empty text.
+std::vector<std::string> Split(std::string_view text) {
+  std::vector<std::string> names;
+  while (!text.empty()) {
+    const size_t comma = std::min(text.find(','), text.size());
+    names.emplace_back(text.substr(0, comma));
+    text.remove_prefix(std::min(comma + 1, text.size()));
+  }
+  return names;
+}
+
 std::vector<int> IntList(const int* values, int count) {
   return count > 0 ? std::vector<int>(values, values + count) : std::vector<int>();
 }
@@ -133,8 +145,8 @@ __attribute__((used)) ReaderOptions* quillon_options_new() {
 
 __attribute__((used)) void quillon_options_free(ReaderOptions* options) { delete options; }
 
-// Sets one option by its C++ name, the value given as the one of flag, text or the list of
-// count ints that the option takes. Null when set, else the error's JSON text (to free).
+// Sets one option by its C++ name, the value given as the one of flag, text (a list of
+// names comma-separated) or the list of count ints that the option takes. Null when set, else the error's JSON text (to free).
 __attribute__((used)) char* quillon_options_set(ReaderOptions* options, const char* name,
                                                 int flag, const char* text, const int* list,
                                                 int count) {
@@ -153,7 +165,7 @@ __attribute__((used)) char* quillon_options_set(ReaderOptions* options, const ch
     else if (option == "code39CheckDigit") options->setCode39CheckDigit(on);
     else if (option == "code39ExtendedMode") options->setCode39ExtendedMode(on);
     else if (option == "codabarStartStop") options->setCodabarStartStop(on);
-    else if (option == "skipPasses") options->setSkipPasses(text);
+    else if (option == "skipPasses") options->setSkipPasses(Split(text));
     else throw quillon::Error("unknown option '" + std::string(option) + "'");
   });
 }
@@ -171,15 +183,16 @@ __attribute__((used)) char* quillon_read(const uint8_t* pixels, int width, int h
   return error != nullptr ? error : Handed(json);
 }
 
-// The names of every format the library reads, comma-separated, in value order.
+// The names of every format the library reads, comma-separated, in the order they are tried.
 __attribute__((used)) const char* quillon_formats() {
   static const std::string names = [] {
-    quillon::BarcodeFormats all;
-    for (uint32_t bit = 1; bit != 0; bit <<= 1) {
-      const auto format = static_cast<quillon::BarcodeFormat>(bit);
-      if (quillon::ToString(format) != "NONE") all |= format;
+    std::string list;
+    for (const quillon::SymbologyInfo& symbology : quillon::Symbologies()) {
+      if (!symbology.readable) continue;
+      if (!list.empty()) list += ',';
+      list += symbology.name;
     }
-    return quillon::ToString(all);
+    return list;
   }();
   return names.c_str();
 }

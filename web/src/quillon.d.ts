@@ -56,8 +56,9 @@ export interface ReaderOptions {
   code39ExtendedMode?: boolean;
   /** Codabar: keep the start and stop characters in the text. */
   codabarStartStop?: boolean;
-  /** Scan passes to leave out, a comma list of pass names or the groups 'qr' and 'linear'. */
-  skipPasses?: string;
+  /** Further scan passes to leave out: pass names ('qr-shapes', ...), groups ('qr', 'linear')
+   *  or 'all', as an array or a comma list. */
+  skipPasses?: string | readonly string[];
 }
 
 /** A point in the image's pixel coordinates. */

@@ -6,7 +6,8 @@
 const ImageFormat = { GREY: 0, RGB: 1, RGBA: 3 };
 const BOOLEAN_OPTIONS = ['tryHarder', 'tryRotate', 'tryInvert', 'allSymbols', 'gs1',
   'code39CheckDigit', 'code39ExtendedMode', 'codabarStartStop'];
-const TEXT_OPTIONS = ['characterSet', 'skipPasses'];
+const TEXT_OPTIONS = ['characterSet'];
+const NAME_LIST_OPTIONS = ['formats', 'skipPasses'];
 const LIST_OPTIONS = ['allowedLengths', 'eanAddOns'];
 
 // What a read rejects with for a caller's mistake: an option or image it cannot use.
@@ -147,10 +148,10 @@ function setOption(wasm, handle, name, value) {
     if (!Array.isArray(value) || !value.every(Number.isInteger))
       throw new QuillonError(`option ${name} takes an array of integers, not ${JSON.stringify(value)}`);
     list = value;
-  } else if (name === 'formats') {
+  } else if (NAME_LIST_OPTIONS.includes(name)) {
     const names = typeof value === 'string' ? [value] : value;
     if (!Array.isArray(names) || !names.every((n) => typeof n === 'string'))
-      throw new QuillonError(`option formats takes a format name or an array of them, not ${JSON.stringify(value)}`);
+      throw new QuillonError(`option ${name} takes a name, a comma list or an array of names, not ${JSON.stringify(value)}`);
     text = names.join(',');
   }
   const ints = list.length > 0 ? wasm.malloc(4 * list.length) : 0;
@@ -232,7 +233,7 @@ function read(wasm, image, options) {
 // when there is none. options carries the library's option names: formats (a name such as
 // 'qr' or an array of names; none: every format), tryHarder, tryRotate, tryInvert,
 // allSymbols, characterSet, gs1, allowedLengths, eanAddOns, code39CheckDigit,
-// code39ExtendedMode, codabarStartStop, skipPasses. A bad option or image rejects with a
+// code39ExtendedMode, codabarStartStop, skipPasses (names of passes or groups). A bad option or image rejects with a
 // QuillonError; the module stays usable.
 export async function readBarcodes(image, options = {}) {
   const wasm = await exportsOf();

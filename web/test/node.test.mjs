@@ -44,6 +44,7 @@ test('a bad option or image rejects with the reason, and the next read works', a
   const cases = [
     [{ formats: 'qr,nosuchformat' }, /unknown barcode format 'nosuchformat'/],
     [{ formats: 42 }, /option formats takes/],
+    [{ skipPasses: ['qr-shapes', 'no-such-pass'] }, /no-such-pass/],
     [{ eanAddOns: [3] }, /EAN add-ons have 2 or 5 digits, not 3/],
     [{ allowedLengths: [0] }, /allowed length 0/],
     [{ characterSet: 'NO-SUCH-CHARSET' }, /unknown character set 'NO-SUCH-CHARSET'/],
@@ -75,7 +76,7 @@ test('formats as names of the library, options by the names of the C++ API', asy
   assert.ok(formats.includes('QR_CODE') && formats.includes('EAN_13'), formats.join());
   assert.deepEqual(await quillon.readBarcodes(qr, { formats: ['ean13', 'linear'] }), []);
   assert.deepEqual((await quillon.readBarcodes(ean, { formats: 'EAN_13' })).map((b) => b.symbologyIdentifier), [']E0']);
-  assert.equal((await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true }))?.ecLevel, 'L');
+  assert.equal((await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true, skipPasses: ['linear'] }))?.ecLevel, 'L');
 });
 
 test('the package names the version of the library it holds', async () => {

@@ -1,0 +1,101 @@
+// The package beside native Quillon and @undecaf/zbar-wasm, measured in one run: sizes, the
+// time of a VGA frame (with a QR symbol, with an EAN-13 symbol, with none) as ratios, and in
+// headless Chromium the scanning page's worker: median frame (RGBA from a canvas) and the
+// first frame after the module loaded. Prints the README's table.
+//
+//   node web/bench/compare.mjs [QUILLON_SCAN] [REPEATS]
+//     QUILLON_SCAN   the native quillon-scan (build/cli/quillon-scan); REPEATS per frame (40)
+// After scripts/build-wasm.sh and `npm ci` in web/.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { chromiumWithCamera, framePgm, greyOf, importPackage, packageDir, pngOf, rgbaOf, scratchDir, serve, top, y4mOf } from '../test/support.mjs';
+
+const native = process.argv[2] ?? join(top, 'build', 'cli', 'quillon-scan');
+const repeats = Number(process.argv[3] ?? 40);
+const quillon = await importPackage();
+const zbar = await import('@undecaf/zbar-wasm');
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+async function timed(read, image) {
+  let found;
+  for (let i = 0; i < 3; ++i) found = await read(image);  // warm: memory grown, code compiled
+  const times = [];
+  for (let i = 0; i < repeats; ++i) {
+    const start = performance.now();
+    found = await read(image);
+    times.push(performance.now() - start);
+  }
+  return { ms: median(times), found };
+}
+
+// quillon-scan's own decode time of the frame (greyscale conversion included), as JSON gives it.
+function nativeMs(png) {
+  const lines = execFileSync(native, ['--json', '--all', ...Array(repeats + 3).fill(png)], { encoding: 'utf8' })
+    .trim().split('\n').map((line) => JSON.parse(line));
+  return { ms: median(lines.slice(3).map((line) => line.decode_ms)), found: lines[0].results.length };
+}
+
+function sizes(path) {
+  const bytes = readFileSync(path);
+  return { raw: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
+}
+
+async function inWorker(t, dir, y4m) {
+  const { page } = await chromiumWithCamera(t, y4m);
+  const base = await serve(t, packageDir);
+  await page.goto(`${base}/demo/index.html?autostart`);
+  await page.waitForFunction((n) => Number(document.getElementById('status').dataset.frames) >= n, 100, { timeout: 60000 });
+  return page.$eval('#status', (status) => ({ median: Number(status.dataset.median), first: Number(status.dataset.first) }));
+}
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+const ratio = (a, b) => (a / b).toFixed(2);
+
+// The test helpers' cleanups, run once the figures are out.
+const cleanups = [];
+const t = { after: (cleanup) => cleanups.push(cleanup) };
+try {
+  const dir = scratchDir(t);
+  const frames = [
+    { name: 'QR symbol', pgm: framePgm(dir, 'qr', 'https://example.com/quillon/benchmark?frame=1') },
+    { name: 'EAN-13 symbol', pgm: framePgm(dir, 'ean', '5901234123457', ['--zint', '13']) },
+    { name: 'no symbol', pgm: join(dir, 'none.pgm') },
+  ];
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=size=640x480', '-frames:v', '1',
+    '-pix_fmt', 'gray', frames[2].pgm]);
+  const rows = [];
+  for (const frame of frames) {
+    const rgba = rgbaOf(greyOf(frame.pgm));
+    const ours = await timed((image) => quillon.readBarcodes(image), rgba);
+    const theirs = await timed((image) => zbar.scanImageData(image), rgba);
+    const base = nativeMs(pngOf(dir, frame.pgm));
+    rows.push(`| ${frame.name} | ${ratio(ours.ms, base.ms)} | ${ratio(ours.ms, theirs.ms)} | ` +
+      `${ours.found.length}, ${base.found}, ${theirs.found.length} |`);
+  }
+  const require = createRequire(import.meta.url);
+  const zbarWasm = join(require.resolve('@undecaf/zbar-wasm').replace(/dist\/.*$/, 'dist'), 'zbar.wasm');
+  const ourSize = sizes(join(packageDir, 'dist', 'quillon.wasm'));
+  const theirSize = sizes(zbarWasm);
+  const loader = statSync(join(packageDir, 'dist', 'quillon.js')).size;
+  const qrWorker = await inWorker(t, dir, y4mOf(dir, 'qr', frames[0].pgm));
+  const noneWorker = await inWorker(t, dir, y4mOf(dir, 'none', 'testsrc2', true));
+  console.log(`
+| | quillon-wasm | @undecaf/zbar-wasm |
+|---|---|---|
+| .wasm raw / gzipped | ${kb(ourSize.raw)} / ${kb(ourSize.gzipped)} | ${kb(theirSize.raw)} / ${kb(theirSize.gzipped)} |
+| JavaScript loader raw | ${kb(loader)} | |
+
+| VGA frame (RGBA) in Node | quillon-wasm / native | quillon-wasm / zbar-wasm | symbols read (wasm, native, zbar-wasm) |
+|---|---|---|---|
+${rows.join('\n')}
+
+Chromium worker, RGBA from a canvas: median frame ${qrWorker.median.toFixed(1)} ms with a QR symbol, ` +
+`${noneWorker.median.toFixed(1)} ms with none; first frame ${qrWorker.first.toFixed(1)} ms after the module loaded.`);
+} finally {
+  for (const cleanup of cleanups.reverse()) await cleanup();
+}
