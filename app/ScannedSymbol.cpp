@@ -27,6 +27,19 @@ QString Line(const char* label, const std::string& value) {
 
 QString Details(const Barcode& barcode) {
   QStringList lines;
+  // A GS1 symbol as printed, then each AI by name, one that breaks its rules marked.
+  if (barcode.gs1) {
+    lines << Line("GS1", barcode.gs1HumanReadable);
+    for (const GS1Element& element : barcode.gs1Elements) {
+      QString line = QStringLiteral("(%1) %2: %3")
+                         .arg(QString::fromStdString(element.ai),
+                              QString::fromStdString(element.name),
+                              QString::fromStdString(element.value));
+      if (!element.error.empty())
+        line += QStringLiteral(" \u2014 invalid: ") + QString::fromStdString(element.error);
+      lines << line;
+    }
+  }
   if (!barcode.ecLevel.empty()) lines << Line("Error correction", barcode.ecLevel);
   if (!barcode.addOn.empty()) lines << Line("Add-on", barcode.addOn);
   for (const TMetadataLabel& label : kLabels) {

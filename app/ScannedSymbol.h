@@ -20,8 +20,9 @@ struct TScannedSymbol {
 // is added to its y to give frame coordinates.
 TScannedSymbol ScannedSymbolOf(const Barcode& barcode, int frameTop);
 
-// One line per field people read ("Error correction: M", "Add-on: 12", "Country: PL",
-// "Orientation: 180°", ...); raw bytes and metadata without a label are left out.
+// One line per field people read ("GS1: (01)09521234543213(10)AB" and a line per AI by name,
+// "Error correction: M", "Add-on: 12", "Country: PL", "Orientation: 180°", ...); raw bytes
+// and metadata without a label are left out.
 QString Details(const Barcode& barcode);
 
 }  // namespace quillon::app

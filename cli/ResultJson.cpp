@@ -45,6 +45,13 @@ TJson BarcodeJson(const Barcode& barcode) {
   json["ec_level"] = barcode.ecLevel;
   json["add_on"] = barcode.addOn;
   json["symbology_identifier"] = barcode.symbologyIdentifier;
+  json["gs1"] = barcode.gs1;
+  json["gs1_human_readable"] = barcode.gs1HumanReadable;
+  TJson elements = TJson::array();
+  for (const GS1Element& e : barcode.gs1Elements)
+    elements.push_back({{"ai", e.ai}, {"name", e.name}, {"value", e.value}, {"error", e.error}});
+  json["gs1_elements"] = std::move(elements);
+  json["gs1_valid"] = barcode.gs1Valid;
   json["metadata"] = barcode.metadata;
   return json;
 }

@@ -175,7 +175,11 @@ std::string PlainLines(const std::vector<Barcode>& barcodes, const std::string& 
     }
     if (prefix) out += name + ": ";
     if (options.symbology) out += std::string(ToString(barcode.format)) + ":";
-    out += Escaped(barcode.text);
+    // Asked for GS1, a GS1 symbol prints as people read it, an invalid one marked so.
+    if (options.reader.gs1() && barcode.gs1)
+      out += Escaped(barcode.gs1HumanReadable) + (barcode.gs1Valid ? "" : " (invalid GS1)");
+    else
+      out += Escaped(barcode.text);
     if (!barcode.addOn.empty()) out += " " + barcode.addOn;
     out += "\n";
   }
@@ -303,7 +307,9 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
       ->type_name("PASS[,PASS...]")
       ->delimiter(',')
       ->allow_extra_args(false);
-  app.add_flag("--gs1", gs1, "read GS1 data: Code 128 starting with FNC1 gives ]C1");
+  app.add_flag("--gs1", gs1,
+               "GS1 symbols print as (01)09521234543213(10)ABC, an invalid one marked; "
+               "Code 128 starting with FNC1 gives ]C1 in JSON's text");
   app.add_option("--charset", characterSet,
                  "character set of byte data that declares none (an iconv name)")
       ->type_name("NAME");

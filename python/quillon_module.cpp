@@ -254,6 +254,16 @@ PYBIND11_MODULE(_quillon, m) {
   for (const SymbologyInfo& symbology : Symbologies())
     format.value(std::string(symbology.name).c_str(), symbology.format);
 
+  py::class_<GS1Element>(m, "GS1Element", "One GS1 application identifier and its data.")
+      .def_readonly("ai", &GS1Element::ai, "the AI: '01', '3103', ...; empty when unknown")
+      .def_readonly("name", &GS1Element::name, "the AI's data title: 'GTIN', ...")
+      .def_readonly("value", &GS1Element::value, "the data after the AI, as read")
+      .def_readonly("error", &GS1Element::error, "the rule the data breaks; empty when none")
+      .def("__repr__", [](const GS1Element& e) {
+        return "GS1Element(ai=" + std::string(py::repr(py::str(e.ai))) +
+               ", value=" + std::string(py::repr(py::str(e.value))) + ")";
+      });
+
   // Every field of Barcode, one line each, under its snake_case name.
   py::class_<Barcode>(m, "Barcode", "One symbol read from an image.")
       .def_readonly("text", &Barcode::text, "the content as text")
@@ -274,6 +284,11 @@ PYBIND11_MODULE(_quillon, m) {
       .def_readonly("ec_level", &Barcode::ecLevel)
       .def_readonly("add_on", &Barcode::addOn)
       .def_readonly("symbology_identifier", &Barcode::symbologyIdentifier)
+      .def_readonly("gs1", &Barcode::gs1, "a GS1 symbol: text is a GS1 element string")
+      .def_readonly("gs1_human_readable", &Barcode::gs1HumanReadable,
+                    "the element string as printed: (01)09521234543213(10)ABC")
+      .def_readonly("gs1_elements", &Barcode::gs1Elements, "each AI with its name and data")
+      .def_readonly("gs1_valid", &Barcode::gs1Valid, "every AI keeps its rules")
       .def_readonly("metadata", &Barcode::metadata)
       .def("__repr__", [](const Barcode& b) {
         return "Barcode(format=" + std::string(ToString(b.format)) + ", text=" +

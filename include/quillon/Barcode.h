@@ -15,6 +15,14 @@ struct Point {
   float y = 0;
 };
 
+// One GS1 application identifier (AI) and its data, as a GS1 symbol holds them.
+struct GS1Element {
+  std::string ai;     // "01", "3103", ...; empty for data that starts with no known AI
+  std::string name;   // the AI's data title: "GTIN", "NET WEIGHT (kg)", ...
+  std::string value;  // the data after the AI, as read
+  std::string error;  // the rule the data breaks ("check digit", "date", ...); empty if none
+};
+
 // One symbol read from an image; a plain value.
 struct Barcode {
   std::string text;            // the content as UTF-8
@@ -28,6 +36,15 @@ struct Barcode {
   std::string ecLevel;         // QR: "L", "M", "Q" or "H"; empty for linear formats
   std::string addOn;           // EAN/UPC: the 2- or 5-digit add-on; empty without one
   std::string symbologyIdentifier;  // AIM identifier such as "]Q1", "]E0", "]C1"
+  // GS1 symbols (GS1-128, DataBar, GS1 QR, GS1 Data Matrix, ... : an identifier such as ]C1,
+  // ]e0, ]Q3, ]d2): text holds the element string, a GS (0x1D) ending each variable-length
+  // field; gs1HumanReadable the same as printed, "(01)09521234543213(17)250101(10)ABC";
+  // gs1Elements each AI with its name; gs1Valid whether every AI keeps the rules of its data
+  // (length, characters, check digit, date). An invalid reading is reported as read, marked.
+  bool gs1 = false;
+  std::string gs1HumanReadable;
+  std::vector<GS1Element> gs1Elements;
+  bool gs1Valid = false;
   // Everything else the reader reported, by name: POSSIBLE_COUNTRY, SUGGESTED_PRICE,
   // ISSUE_NUMBER, STRUCTURED_APPEND_SEQUENCE, STRUCTURED_APPEND_PARITY, ...
   std::map<std::string, std::string> metadata;

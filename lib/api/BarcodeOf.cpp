@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "api/ScanHints.h"
+#include "common/GS1.h"
 #include "core/Exceptions.h"
 #include "qrcode/decoder/BitSource.h"
 #include "qrcode/decoder/Mode.h"
@@ -190,6 +191,21 @@ Barcode BarcodeOf(const TReadResult& result, const ReaderOptions& options) {
       else if (const std::string* text = std::get_if<std::string>(&value))
         barcode.metadata[name] = *text;
     }
+  }
+
+  // Every GS1 symbol goes through the one element-string parser, whatever its format; a text
+  // read with ASSUME_GS1 starts with the identifier itself.
+  if (IsGS1Identifier(barcode.symbologyIdentifier)) {
+    std::string_view data = barcode.text;
+    if (data.starts_with(barcode.symbologyIdentifier))
+      data.remove_prefix(barcode.symbologyIdentifier.size());
+    TGS1Reading reading = ParseGS1(data);
+    barcode.gs1 = true;
+    barcode.gs1Valid = reading.valid();
+    barcode.gs1HumanReadable = std::move(reading.humanReadable);
+    for (TGS1Element& element : reading.elements)
+      barcode.gs1Elements.push_back({std::move(element.ai), std::move(element.name),
+                                     std::move(element.value), std::move(element.error)});
   }
   return barcode;
 }

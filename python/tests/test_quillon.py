@@ -151,6 +151,17 @@ def test_reader_options(tmp_path, qr):
     assert quillon.read_barcode(qr, formats="qr").text == "Hello from Quillon"
 
 
+def test_gs1_fields(tmp_path):
+    (expanded,) = quillon.read_barcodes(zint(tmp_path, "DBAR_EXP", "[01]09521234543213[17]250101[10]ABC"))
+    assert expanded.format == quillon.BarcodeFormat.DATABAR_EXPANDED
+    assert (expanded.gs1, expanded.gs1_valid) == (True, True)
+    assert expanded.gs1_human_readable == "(01)09521234543213(17)250101(10)ABC"
+    assert [(e.ai, e.name, e.value) for e in expanded.gs1_elements] == [
+        ("01", "GTIN", "09521234543213"), ("17", "USE BY or EXPIRY", "250101"), ("10", "BATCH/LOT", "ABC")]
+    code128 = quillon.read_barcode(zint(tmp_path, 20, "A1"))
+    assert (code128.gs1, code128.gs1_elements) == (False, [])
+
+
 def test_stubs_name_what_the_module_has():
     package = pathlib.Path(quillon.__file__).parent
     assert (package / "py.typed").exists()

@@ -144,14 +144,22 @@ TEST(ResultJsonTest, EscapesTextAndListsEverything) {
       "\"text\":\"5901234123457\",\"bytes\":\"3500\",\"raw_bytes\":\"ab01\","
       "\"format\":\"EAN_13\",\"position\":[[1.5,2.0],[3.0,4.0]],\"orientation\":270,"
       "\"ec_level\":\"\",\"add_on\":\"12\",\"symbology_identifier\":\"]E0\","
+      "\"gs1\":false,\"gs1_human_readable\":\"\",\"gs1_elements\":[],\"gs1_valid\":false,"
       "\"metadata\":{\"ISSUE_NUMBER\":\"12\",\"POSSIBLE_COUNTRY\":\"PL\"}";
   Barcode second;
   second.format = BarcodeFormat::QR_CODE;
+  second.gs1 = true;
+  second.gs1HumanReadable = "(10)A";
+  second.gs1Elements = {{"10", "BATCH/LOT", "A", ""}};
+  second.gs1Valid = true;
   EXPECT_EQ(ResultJson("f.png", {barcode, second}, 1.25),
             "{\"file\":\"f.png\",\"found\":true," + fields + ",\"results\":[{" + fields +
                 "},{\"text\":\"\",\"bytes\":\"\",\"raw_bytes\":\"\",\"format\":\"QR_CODE\","
                 "\"position\":[],\"orientation\":0,\"ec_level\":\"\",\"add_on\":\"\","
-                "\"symbology_identifier\":\"\",\"metadata\":{}}],\"decode_ms\":1.25}");
+                "\"symbology_identifier\":\"\",\"gs1\":true,"
+                "\"gs1_human_readable\":\"(10)A\",\"gs1_elements\":[{\"ai\":\"10\","
+                "\"name\":\"BATCH/LOT\",\"value\":\"A\",\"error\":\"\"}],\"gs1_valid\":true,"
+                "\"metadata\":{}}],\"decode_ms\":1.25}");
   EXPECT_EQ(ResultJson("g", {}, 0),
             "{\"file\":\"g\",\"found\":false,\"results\":[],\"decode_ms\":0.0}");
   EXPECT_EQ(ErrorJson("h", "empty file"), "{\"file\":\"h\",\"error\":\"empty file\"}");
