@@ -29,6 +29,18 @@ def zint_modules(symbology, data):
     return bits
 
 
+def zint_rows(symbology, args, data):
+    """Every row of zint's dump, four modules a hexadecimal digit, padding dropped."""
+    rows = []
+    for line in run(['zint', '-b', symbology, '--dump'] + args + ['-d', data]).splitlines():
+        bits = []
+        for digit in line.replace(' ', ''):
+            bits += [(int(digit, 16) >> b) & 1 == 1 for b in (3, 2, 1, 0)]
+        rows.append(bits)
+    width = max(max((i + 1 for i, b in enumerate(r) if b), default=0) for r in rows)
+    return [r[:width] for r in rows]
+
+
 def pack_bits(bits):
     return [sum((1 << (7 - k)) for k in range(8) if i + k < len(bits) and bits[i + k])
             for i in range(0, len(bits), 8)]
@@ -141,6 +153,22 @@ def image_files():
     return files
 
 
+PDF417_SYMBOLS = [('PDF417', ['--cols=2'], 'PDF417'), ('PDF417COMP', ['--cols=2'], 'compact 1'),
+                  ('PDF417', ['--cols=3', '--structapp=1,2,77'], 'macro'),
+                  ('PDF417', ['--cols=4', '--secure=1'], '0123456789' * 4)]
+# Data codewords (the length first is added): text with shifts, bytes 901 and 924, numeric,
+# ECI, reader initialisation and a Macro PDF417 block with every optional field.
+PDF417_MESSAGES = [
+    (40, [27 * 30 + 0, 29 * 30 + 3, 28 * 30 + 1, 25 * 30 + 4, 29 * 30 + 9, 913, 200, 1]),
+    (41, [901, 1, 2, 3, 4, 5, 6, 7, 900, 924, 100, 200, 300, 400, 500]),
+    (42, [902, 5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 902, 11, 100]),
+    (43, [921, 927, 26, 1, 926, 3, 4, 925, 5, 0]),
+    (44, [1, 928, 111, 100, 123, 456, 923, 0, 1, 2, 923, 1, 111, 103, 923, 2, 1, 2, 3, 923, 3, 4,
+          923, 4, 5, 923, 5, 111, 200, 923, 6, 111, 300, 922]),
+    (3, [903, 1, 2, 3]),
+]
+
+
 def main(top):
     def write(target, name, data):
         os.makedirs(os.path.join(top, target), exist_ok=True)
@@ -189,6 +217,21 @@ def main(top):
         write('image_file', name, data)
     for n, text in enumerate(GS1_STRINGS):
         write('gs1', 'gs1_%d' % n, text.encode())
+    for n, (symbology, args, data) in enumerate(PDF417_SYMBOLS):
+        rows = zint_rows(symbology, args, data)
+        scale, quiet = 2, 4
+        width = (len(rows[0]) + 2 * quiet) * scale
+        image = [False] * (width * quiet * scale)
+        for row in rows:
+            line = [False] * (quiet * scale) + [m for m in row for _ in range(scale)] + [False] * (quiet * scale)
+            image += line * (3 * scale)
+        image += [False] * (width * quiet * scale)
+        if width <= 512:
+            write('pdf417_detect', 'pdf417_%d_bits' % n, [4 | (0x80 if width - 1 >= 256 else 0), (width - 1) & 0xFF]
+                  + pack_bits(image))
+    for n, (first, codewords) in enumerate(PDF417_MESSAGES):
+        write('pdf417_decoder', 'message%d' % n, [first, 2 if first < 34 else 0]
+              + sum(([c >> 8, c & 0xFF] for c in [len(codewords) + 1] + codewords), []))
     random.seed(1)
     write('reed_solomon', 'zero', [0, 10] + [0] * 26)
     for field in range(8):

@@ -21,6 +21,7 @@
 
 #include "ImageFile.h"
 #include "scan/ScanManager.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 namespace {
@@ -234,7 +235,40 @@ void Growth(benchmark::State& state, const TMaker& make) {
   Report(state, frame);
 }
 
+// One symbology's share of a scan of a frame without symbols: the scan with every format
+// against the scan with every format but that one, alternated in one run (counter x_without).
+void WithoutSymbology(benchmark::State& state, TBarcodeFormat format) {
+  TFrame frame = Scene(4000, 3000, 4);
+  const TBitmapView view = frame.view();
+  THintDictionary without;
+  TBarcodeFormatList others;
+  for (const TSymbology& row : SymbologyTable())
+    if (row.format != format && row.reader != nullptr) others.push_back(row.format);
+  without.Add(TDecodeHintType::POSSIBLE_FORMATS, others);
+  double with = 0, rest = 0;
+  bool withFirst = true;
+  for (auto _ : state) {
+    // Each scan on a fresh manager, the two in turn first, so that neither warms the other.
+    auto time = [&](const THintDictionary* hints) {
+      TScanManager manager(TBarcodeFormat::AUTO, hints);
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(manager.Scan(view));
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double a = withFirst ? time(nullptr) : 0;
+    rest += time(&without);
+    const double b = withFirst ? a : time(nullptr);
+    with += b;
+    withFirst = !withFirst;
+    state.SetIterationTime(b / 1000);
+  }
+  state.counters["x_without"] = with / std::max(rest, 1e-9);
+}
+
 void Registry() {
+  benchmark::RegisterBenchmark("BM_NoSymbol12MP/PDF417",
+                               [](benchmark::State& s) { WithoutSymbology(s, TBarcodeFormat::PDF417); })
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
   const std::pair<const char*, TMaker> hostile[] = {
       {"Noise", Noise},
       {"Checkerboard/1px", [](int w, int h) { return Checkerboard(w, h, 1); }},

@@ -10,7 +10,11 @@
 namespace quillon::pdf417 {
 namespace {
 
-constexpr int kScanStep = 2;  // every second row and column is searched for edge patterns
+constexpr int kScanStep = 3;  // every third line of each family is searched for edge patterns
+// A chain of hits ends after a gap of this many modules (rows lost to damage or glare)...
+constexpr float kMaxGap = 3;
+// ...and makes an edge with this many hits, as few as a short symbol turned 30 degrees gives.
+constexpr size_t kMinHits = 3;
 
 // Scan lines come in four families: rows, columns and the two diagonals, so that one of them
 // runs within 23 degrees of a symbol's rows whatever its angle. A point on line k of a family
@@ -56,9 +60,9 @@ struct TEdge {
 constexpr std::array<int, 8> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
 constexpr std::array<int, 9> kStop = {7, 1, 1, 3, 1, 1, 1, 2, 1};
 
-template <size_t N>
-bool Matches(const int* runs, const std::array<int, N>& expected, bool reversed, float& module) {
-  int total = 0;
+template <typename T, size_t N>
+bool Matches(const T* runs, const std::array<int, N>& expected, bool reversed, float& module) {
+  T total = 0;
   int modules = 0;
   for (size_t i = 0; i < N; ++i) {
     total += runs[i];
@@ -73,28 +77,41 @@ bool Matches(const int* runs, const std::array<int, N>& expected, bool reversed,
   return true;
 }
 
-// Runs of line k of a family: lengths, the first run's colour and its along coordinate.
-void LineRuns(const TBitMatrix& image, int family, int k, std::vector<int>& runs, bool& firstDark,
-              int& first) {
+// Runs of a packed row of bits (least significant bit first): lengths and the first colour.
+void WordRuns(const uint32_t* words, int width, std::vector<int>& runs, bool& firstDark) {
+  runs.clear();
+  if (width <= 0) return;
+  firstDark = words[0] & 1;
+  bool dark = firstDark;
+  int at = 0;
+  while (at < width) {
+    // The next bit of the other colour: the first set bit of the word, inverted when dark.
+    int next = at;
+    int word = at >> 5;
+    uint32_t bits = (dark ? ~words[word] : words[word]) & (~0u << (at & 31));
+    const int words32 = (width + 31) >> 5;
+    while (bits == 0 && ++word < words32) bits = dark ? ~words[word] : words[word];
+    next = bits == 0 ? width : std::min(width, (word << 5) + __builtin_ctz(bits));
+    runs.push_back(next - at);
+    at = next;
+    dark = !dark;
+  }
+}
+
+// Runs of line k of the row or a diagonal family: lengths, the first run's colour and its
+// along coordinate. Rows go a word at a time, diagonals a pixel at a time.
+void LineRuns(const TBitMatrix& image, int family, int k, std::vector<int>& runs,
+              bool& firstDark, int& first) {
+  first = 0;
+  if (family == 0) return WordRuns(image.rowWords(k), image.width(), runs, firstDark);
   runs.clear();
   const int w = image.width(), h = image.height();
-  int a0 = 0, a1 = 0;  // along range, inclusive
-  switch (family) {
-    case 0: a1 = w - 1; break;
-    case 1: a1 = h - 1; break;
-    case 2: a0 = std::max(0, -k); a1 = std::min(w, h - k) - 1; break;
-    default: a0 = std::max(0, k - h + 1); a1 = std::min(w - 1, k); break;
-  }
+  const int a0 = family == 2 ? std::max(0, -k) : std::max(0, k - h + 1);
+  const int a1 = family == 2 ? std::min(w, h - k) - 1 : std::min(w - 1, k);
   first = a0;
   bool colour = false;
   for (int a = a0; a <= a1; ++a) {
-    bool dark;
-    switch (family) {
-      case 0: dark = image.GetBit(a, k); break;
-      case 1: dark = image.GetBit(k, a); break;
-      case 2: dark = image.GetBit(a, a + k); break;
-      default: dark = image.GetBit(a, k - a); break;
-    }
+    const bool dark = family == 2 ? image.GetBit(a, a + k) : image.GetBit(a, k - a);
     if (a == a0) {
       firstDark = colour = dark;
       runs.push_back(0);
@@ -106,61 +123,149 @@ void LineRuns(const TBitMatrix& image, int family, int k, std::vector<int>& runs
   }
 }
 
-void FindHits(const TBitMatrix& image, int family, std::vector<TChain>& chains) {
-  const int w = image.width(), h = image.height();
-  const int k0 = family == 2 ? 1 - w : 0;
-  const int k1 = family == 0 ? h : family == 1 ? w : family == 2 ? h : w + h - 1;
-  std::vector<int> runs;
-  for (int line = k0; line < k1; line += kScanStep) {
-    bool firstDark = false;
-    int at = 0;
-    LineRuns(image, family, line, runs, firstDark, at);
-    for (size_t k = 0; k < runs.size(); at += runs[k], ++k) {
-      const bool dark = ((k % 2 == 0) == firstDark);
-      float module = 0;
-      struct TFound { bool start; int dir; float inner; };
-      TFound found{};
-      bool hit = false;
-      if (dark && k + 8 <= runs.size() && Matches(&runs[k], kStart, false, module)) {
-        int end = at;
-        for (int i = 0; i < 8; ++i) end += runs[k + i];
-        found = {true, +1, static_cast<float>(end)};
-        hit = true;
-      } else if (!dark && k + 8 <= runs.size() && Matches(&runs[k], kStart, true, module)) {
-        found = {true, -1, static_cast<float>(at)};
-        hit = true;
-      } else if (dark && k + 9 <= runs.size() && Matches(&runs[k], kStop, false, module)) {
-        found = {false, -1, static_cast<float>(at)};
-        hit = true;
-      } else if (dark && k + 9 <= runs.size() && Matches(&runs[k], kStop, true, module)) {
-        int end = at;
-        for (int i = 0; i < 9; ++i) end += runs[k + i];
-        found = {false, +1, static_cast<float>(end)};
-        hit = true;
-      }
-      if (!hit) continue;
-      const THit h{static_cast<float>(line), found.inner, module};
-      TChain* best = nullptr;
-      for (auto& c : chains) {
-        if (c.family != family || c.start != found.start || c.dir != found.dir) continue;
-        const THit& last = c.hits.back();
-        if (line - last.line > 3 * kScanStep + 2 * last.module) continue;
-        float predicted = last.inner;
-        if (c.hits.size() >= 2) {
-          const THit& before = c.hits[c.hits.size() - 2];
-          predicted += (last.inner - before.inner) / (last.line - before.line) * (line - last.line);
-        }
-        if (std::abs(predicted - h.inner) <= 1.5f * last.module + 1.5f) {
-          best = &c;
-          break;
-        }
-      }
-      if (best != nullptr)
-        best->hits.push_back(h);
-      else
-        chains.push_back(TChain{family, found.start, found.dir, {h}});
+// A start or stop pattern found on line `line`, before it joins a chain.
+struct TFound {
+  float line;
+  bool start;
+  int dir;
+  float inner;
+  float module;
+};
+
+// Whether the runs from r[0] (n of them; r[0] dark or not, beginning at `at` along the line)
+// begin a start pattern (when starts) or a stop pattern (when stops), read either way.
+bool PatternAt(const int* r, size_t n, bool dark, int at, bool starts, bool stops, TFound& f) {
+  if (n < 8) return false;
+  // The wide bar at either end must stand out before the pattern is measured.
+  const bool wideFirst = dark && r[0] > 2 * r[1] && r[0] > 2 * r[2];
+  const bool wideLast8 = starts && !dark && r[7] > 2 * r[6] && r[7] > 2 * r[5];
+  const bool wideLast9 = stops && n >= 9 && dark && r[8] > 2 * r[7] && r[8] > 2 * r[6];
+  if (!wideFirst && !wideLast8 && !wideLast9) return false;
+  auto end = [&](int count) {
+    int e = at;
+    for (int i = 0; i < count; ++i) e += r[i];
+    return static_cast<float>(e);
+  };
+  if (starts && wideFirst && Matches(r, kStart, false, f.module)) {
+    f.start = true, f.dir = +1, f.inner = end(8);
+  } else if (wideLast8 && Matches(r, kStart, true, f.module)) {
+    f.start = true, f.dir = -1, f.inner = static_cast<float>(at);
+  } else if (stops && n >= 9 && wideFirst && Matches(r, kStop, false, f.module)) {
+    f.start = false, f.dir = -1, f.inner = static_cast<float>(at);
+  } else if (wideLast9 && Matches(r, kStop, true, f.module)) {
+    f.start = false, f.dir = +1, f.inner = end(9);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Adds a pattern to the open chain it continues, or opens a chain.
+void AddToChains(const TFound& f, int family, std::vector<TChain>& open) {
+  const THit h{f.line, f.inner, f.module};
+  for (auto& c : open) {
+    if (c.start != f.start || c.dir != f.dir) continue;
+    const THit& last = c.hits.back();
+    if (f.line - last.line > kMaxGap * last.module + kScanStep) continue;
+    float predicted = last.inner;
+    if (c.hits.size() >= 2) {
+      const THit& before = c.hits[c.hits.size() - 2];
+      predicted += (last.inner - before.inner) / (last.line - before.line) * (f.line - last.line);
+    }
+    if (std::abs(predicted - h.inner) <= 1.5f * last.module + 1.5f) {
+      c.hits.push_back(h);
+      return;
     }
   }
+  open.push_back(TChain{family, f.start, f.dir, {h}});
+}
+
+// Start and stop patterns on every kScanStep-th column, in column order. The image is read
+// row after row, each word serving 32 columns from the cache; a column keeps its last nine
+// runs, and each run it ends is tested as the last of a pattern.
+std::vector<TFound> ColumnPatterns(const TBitMatrix& image) {
+  const int w = image.width(), h = image.height(), groups = (w + 31) / 32;
+  std::vector<uint32_t> masks(groups, 0);
+  for (int c = 0; c < w; c += kScanStep) masks[c / 32] |= 1u << (c % 32);
+  std::vector<int> start(w, 0), count(w, 0);
+  std::vector<std::array<int, 9>> last(w);  // newest run last
+  std::vector<TFound> found;
+  auto endRun = [&](int c, int y, bool dark) {
+    auto& runs = last[c];
+    std::copy(runs.begin() + 1, runs.end(), runs.begin());
+    runs[8] = y - start[c];
+    start[c] = y;
+    const int n = ++count[c];
+    int sum8 = 0;
+    for (int i = 1; i < 9; ++i) sum8 += runs[i];
+    TFound f{static_cast<float>(c), false, 0, 0, 0};
+    if (n >= 8 && PatternAt(&runs[1], 8, !dark, y - sum8, true, false, f)) found.push_back(f);
+    if (n >= 9 && PatternAt(&runs[0], 9, dark, y - sum8 - runs[0], false, true, f)) found.push_back(f);
+  };
+  for (int y = 1; y <= h; ++y) {
+    const uint32_t* previous = image.rowWords(y - 1);
+    const uint32_t* word = y < h ? image.rowWords(y) : nullptr;
+    for (int g = 0; g < groups; ++g) {
+      // The image's end closes every column's last run.
+      const uint32_t change = word != nullptr ? (word[g] ^ previous[g]) & masks[g] : masks[g];
+      for (uint32_t m = change; m != 0; m &= m - 1) {
+        const int bit = __builtin_ctz(m);
+        endRun(g * 32 + bit, y, (previous[g] >> bit) & 1);
+      }
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
+    return a.line < b.line || (a.line == b.line && a.inner < b.inner);
+  });
+  return found;
+}
+
+// Start and stop patterns on one line's runs, added to the open chains of its family.
+void HitsOnLine(const std::vector<int>& runs, bool firstDark, int at, int family, int line,
+                std::vector<TChain>& open) {
+  for (size_t k = 0; k + 8 <= runs.size(); at += runs[k], ++k) {
+    TFound f{static_cast<float>(line), false, 0, 0, 0};
+    if (PatternAt(&runs[k], runs.size() - k, (k % 2 == 0) == firstDark, at, true, true, f))
+      AddToChains(f, family, open);
+  }
+}
+
+// Chains the scan has left behind at line are closed: kept when long enough to be an edge.
+void CloseChains(int line, std::vector<TChain>& open, std::vector<TChain>& chains) {
+    for (size_t i = 0; i < open.size();) {
+      const THit& last = open[i].hits.back();
+      if (line - last.line > kMaxGap * last.module + kScanStep) {
+        if (open[i].hits.size() >= kMinHits) chains.push_back(std::move(open[i]));
+        open[i] = std::move(open.back());
+        open.pop_back();
+      } else {
+        ++i;
+      }
+    }
+}
+
+void FindHits(const TBitMatrix& image, int family, std::vector<TChain>& chains) {
+  const int w = image.width(), h = image.height();
+  std::vector<TChain> open;
+  if (family == 1) {
+    for (const TFound& f : ColumnPatterns(image)) {
+      CloseChains(static_cast<int>(f.line), open, chains);
+      AddToChains(f, family, open);
+    }
+  } else {
+    const int k0 = family == 2 ? 1 - w : 0;
+    const int k1 = family == 0 ? h : family == 2 ? h : w + h - 1;
+    std::vector<int> runs;
+    for (int line = k0; line < k1; line += kScanStep) {
+      bool firstDark = false;
+      int at = 0;
+      LineRuns(image, family, line, runs, firstDark, at);
+      HitsOnLine(runs, firstDark, at, family, line, open);
+      CloseChains(line, open, chains);
+    }
+  }
+  for (auto& c : open)
+    if (c.hits.size() >= kMinHits) chains.push_back(std::move(c));
 }
 
 TEdge FitEdge(const TChain& c) {
@@ -244,6 +349,87 @@ int DarkStartNear(const TLineRuns& runs, float position, float within) {
   return best;
 }
 
+// The edge followed along its line beyond the hits that found it, as far as lines across it
+// (along its normal, so at any angle) still cross its pattern, and fitted again through all
+// the points: the pattern's full length however the scan lines met it.
+TEdge Traced(const TBitMatrix& image, const TEdge& e, bool start) {
+  const float m = e.module;
+  float ux = e.last.x - e.first.x, uy = e.last.y - e.first.y;
+  const float length = std::hypot(ux, uy);
+  if (length <= 0) return e;
+  ux /= length;
+  uy /= length;
+  const float patternModules = start ? 17.0f : 18.0f;
+  TLineRuns runs;
+  // The inner edge where a line across the pattern at p meets it, or false.
+  auto probe = [&](TPoint p, TPoint& inner) {
+    const TPoint a{p.x - e.across.x * (patternModules + 3) * m, p.y - e.across.y * (patternModules + 3) * m};
+    const TPoint b{p.x + e.across.x * 2 * m, p.y + e.across.y * 2 * m};
+    SampleLine(image, a, b, runs);
+    const size_t n = runs.edges.size();
+    const size_t count = start ? 8 : 9;
+    float widths[9];
+    for (size_t k = 0; k + count < n; ++k) {
+      if (!runs.Dark(k)) continue;
+      for (size_t i = 0; i < count; ++i) widths[i] = runs.edges[k + i + 1] - runs.edges[k + i];
+      float module = 0;
+      const bool match = start ? Matches(widths, kStart, false, module) : Matches(widths, kStop, true, module);
+      if (!match || module < 0.6f * m || module > 1.6f * m) continue;
+      const float at = runs.edges[k + count];
+      inner = {a.x + e.across.x * at, a.y + e.across.y * at};
+      return true;
+    }
+    return false;
+  };
+  std::vector<TPoint> points{e.first, e.last};
+  float tMin = 0, tMax = length;
+  for (int side : {-1, 1}) {
+    int misses = 0;
+    float t = side < 0 ? 0 : length;
+    while (misses < 3) {
+      t += side * std::max(1.0f, m);
+      // Bounded by the image and by how long a symbol's edge can be: 90 rows of 10 modules.
+      if (std::abs(t) > 900 * m + length) break;
+      const TPoint p{e.first.x + ux * t, e.first.y + uy * t};
+      if (p.x < 0 || p.y < 0 || p.x >= image.width() || p.y >= image.height()) break;
+      TPoint inner;
+      if (!probe(p, inner)) {
+        ++misses;
+        continue;
+      }
+      misses = 0;
+      points.push_back(inner);
+      (side < 0 ? tMin : tMax) = t;
+    }
+  }
+  // offset from the first point across the edge = a + b * t, least squares.
+  double st = 0, so = 0, stt = 0, sto = 0;
+  for (const TPoint& p : points) {
+    const double t = (p.x - e.first.x) * ux + (p.y - e.first.y) * uy;
+    const double o = (p.x - e.first.x) * e.across.x + (p.y - e.first.y) * e.across.y;
+    st += t, so += o, stt += t * t, sto += t * o;
+  }
+  const double n = static_cast<double>(points.size());
+  const double d = n * stt - st * st;
+  const double b = d > 1e-9 ? (n * sto - st * so) / d : 0;
+  const double a = (so - b * st) / n;
+  TEdge traced = e;
+  auto at = [&](float t) {
+    const float o = static_cast<float>(a + b * t);
+    return TPoint{e.first.x + ux * t + e.across.x * o, e.first.y + uy * t + e.across.y * o};
+  };
+  traced.first = at(tMin);
+  traced.last = at(tMax);
+  const float nx = traced.last.x - traced.first.x, ny = traced.last.y - traced.first.y;
+  const float nl = std::hypot(nx, ny);
+  if (nl > 0) {
+    TPoint across{-ny / nl, nx / nl};
+    if (across.x * e.across.x + across.y * e.across.y < 0) across = {ny / nl, -nx / nl};
+    traced.across = across;
+  }
+  return traced;
+}
+
 TCodeword ReadAt(const TLineRuns& runs, int r, float expected, float& width) {
   if (r < 0 || r + 8 >= static_cast<int>(runs.edges.size())) return {};
   float widths[8];
@@ -264,9 +450,9 @@ struct TRead {
 // the runs give out.
 void ReadLine(const TLineRuns& runs, float module, bool fromEnd, int maxColumns,
               std::vector<TRead>& reads) {
-  const float total = runs.edges.back();
+  const float begin = 2 * module, total = runs.edges.back() - 2 * module;
   float expected = 17 * module;
-  int r = DarkStartNear(runs, 0, 2 * module + 1);
+  int r = DarkStartNear(runs, begin, 2 * module + 1);
   int failures = 0;
   for (int column = 0; column < maxColumns && r >= 0; ++column) {
     float width = 0;
@@ -364,7 +550,14 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
     } else {
       b = {a.x + start.across.x * reach, a.y + start.across.y * reach};
     }
-    SampleLine(image, a, b, runs);
+    // An edge that is no symbol's reads nothing: give up on it early.
+    if (i == std::max(8, lines / 4) && results.size() < 2) return false;
+    // Sampled a little beyond both edges, which the fit places to a fraction of a pixel.
+    const float dx = b.x - a.x, dy = b.y - a.y, dl = std::hypot(dx, dy);
+    if (dl <= 0) continue;
+    const float margin = 2 * module;
+    SampleLine(image, {a.x - dx / dl * margin, a.y - dy / dl * margin},
+               {b.x + dx / dl * margin, b.y + dy / dl * margin}, runs);
     TLineResult line{t, -1, {}};
     ReadLine(runs, module, stop != nullptr, 32, line.reads);
     for (const TRead& r : line.reads) {
@@ -437,33 +630,40 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
 
 }  // namespace
 
-std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols) {
+std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
+                                         bool everyAngle) {
   std::vector<TChain> chains;
-  for (int family = 0; family < kFamilies; ++family) FindHits(image, family, chains);
+  for (int family = 0; family < (everyAngle ? kFamilies : 2); ++family)
+    FindHits(image, family, chains);
   std::vector<TEdge> starts, stops;
-  for (const auto& c : chains) {
-    if (c.hits.size() < 3) continue;
-    (c.start ? starts : stops).push_back(FitEdge(c));
-  }
+  for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, FitEdge(c), c.start));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };
   std::sort(starts.begin(), starts.end(), longer);
   std::vector<TSymbolReading> found;
   for (const TEdge& s : starts) {
     if (static_cast<int>(found.size()) >= maxSymbols) break;
-    // The stop edge facing it across the data, covering most of the same lines.
+    // The stop edge facing it across the data: parallel, beyond at least one codeword,
+    // covering most of the same stretch of the start edge.
     const TEdge* partner = nullptr;
     float bestDistance = 1e9f;
-    for (const TEdge& e : stops) {
-      if (e.chain->family != s.chain->family || e.chain->dir != -s.chain->dir) continue;
-      const float l0 = std::max(s.chain->hits.front().line, e.chain->hits.front().line);
-      const float l1 = std::min(s.chain->hits.back().line, e.chain->hits.back().line);
-      const float shorter = std::min(s.chain->hits.back().line - s.chain->hits.front().line,
-                                     e.chain->hits.back().line - e.chain->hits.front().line);
-      if (l1 - l0 < 0.5f * shorter) continue;
+    const float sx = s.last.x - s.first.x, sy = s.last.y - s.first.y;
+    const float sLength = std::hypot(sx, sy);
+    for (TEdge& e : stops) {
       if (e.module > 1.6f * s.module || s.module > 1.6f * e.module) continue;
+      // Both edges run the same way, first to last.
+      if ((e.last.x - e.first.x) * sx + (e.last.y - e.first.y) * sy < 0) std::swap(e.first, e.last);
+      const float ex = e.last.x - e.first.x, ey = e.last.y - e.first.y;
+      const float eLength = std::hypot(ex, ey);
+      if (sLength <= 0 || eLength <= 0 || std::abs(sx * ey - sy * ex) > 0.35f * sLength * eLength) continue;
+      if (e.across.x * s.across.x + e.across.y * s.across.y > -0.8f) continue;
       const TPoint d{e.first.x - s.first.x, e.first.y - s.first.y};
       const float distance = d.x * s.across.x + d.y * s.across.y;
       if (distance < 17 * s.module || distance > bestDistance) continue;
+      // Overlap of the two along the start edge.
+      const float t0 = (d.x * sx + d.y * sy) / sLength;
+      const float t1 = ((e.last.x - s.first.x) * sx + (e.last.y - s.first.y) * sy) / sLength;
+      const float overlap = std::min(sLength, t1) - std::max(0.0f, t0);
+      if (overlap < 0.5f * std::min(sLength, eLength)) continue;
       bestDistance = distance;
       partner = &e;
     }

@@ -25,8 +25,11 @@ struct TSymbolReading {
 // patterns on rows and columns, their edges fitted as lines, scan lines drawn between them
 // (or away from a start pattern alone, for compact symbols) and every codeword each line
 // reads placed in the grid by its cluster and the row indicators. Returns the candidates
-// best first; at most maxSymbols. Cost without a symbol: one pass of run lengths over every
-// second row and column.
-std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols);
+// best first; at most maxSymbols. Rows and columns find every symbol whose start pattern a
+// row or column crosses whole (all but short symbols near 45 degrees); everyAngle adds the
+// diagonals. Cost without a symbol: run lengths of every second row and column, a word at a
+// time, and the diagonals' pixel by pixel.
+std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
+                                         bool everyAngle);
 
 }  // namespace quillon::pdf417

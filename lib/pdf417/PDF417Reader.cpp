@@ -16,7 +16,8 @@ std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image,
                                                    const THintDictionary* hints) {
   const TBitMatrix* matrix = image.BlackMatrix();
   if (matrix == nullptr) return nullptr;
-  for (const auto& reading : pdf417::DetectPDF417(*matrix, 4)) {
+  const bool everyAngle = HasHint(hints, TDecodeHintType::TRY_HARDER);
+  for (const auto& reading : pdf417::DetectPDF417(*matrix, 4, everyAngle)) {
     const auto symbol = pdf417::DecodePDF417(reading.codewords, reading.ecLevel, hints);
     if (!symbol) continue;
     const pdf417::TMessage& m = symbol->message;

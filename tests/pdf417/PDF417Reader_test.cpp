@@ -24,8 +24,9 @@ TTestImage Blanked(const TTestImage& image, int from, int to, bool columns) {
   return out;
 }
 
-void ExpectReads(const TTestImage& image, const std::string& text) {
-  const auto result = ScanFirst(image);
+void ExpectReads(const TTestImage& image, const std::string& text,
+                 const THintDictionary* hints = nullptr) {
+  const auto result = ScanFirst(image, hints);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::PDF417);
   EXPECT_EQ(result->Text(), text);
@@ -59,9 +60,17 @@ TEST(PDF417Reader, TurnedMirroredBlurredNoisy) {
   const TTempDir dir;
   const std::string data = "Turned and mirrored 0123456789";
   const TTestImage image = OnCanvas(RenderZint(dir, "-b PDF417 --cols=5 --quietzones --scale=1", data), 20, 255);
-  for (double degrees : {0.0, 12.0, 45.0, 90.0, 150.0, 180.0, 260.0}) {
+  for (double degrees : {0.0, 12.0, 30.0, 90.0, 180.0, 260.0}) {
     SCOPED_TRACE(degrees);
     ExpectReads(Turned(image, degrees, 255), data);
+  }
+  // A symbol of 5 rows near 45 degrees: no row or column crosses its start pattern whole, the
+  // diagonals do.
+  THintDictionary harder;
+  harder.Add(TDecodeHintType::TRY_HARDER);
+  for (double degrees : {45.0, 150.0}) {
+    SCOPED_TRACE(degrees);
+    ExpectReads(Turned(image, degrees, 255), data, &harder);
   }
   ExpectReads(Mirrored(image), data);
   ExpectReads(WithGaussianNoise(GaussianBlurred(image, 0.8), 12, 3), data);
@@ -73,9 +82,11 @@ TEST(PDF417Reader, RowsAndIndicatorsLostToDamage) {
   // zint --scale=1 draws rows 2 pixels high at 1 pixel a module... scale 2: 4 px modules.
   const TTestImage image = RenderZint(dir, "-b PDF417 --cols=4 --secure=4 --quietzones --scale=1", data);
   const int top = image.height / 2;
+  SCOPED_TRACE("a band of rows");
   ExpectReads(Blanked(image, top, top + 8, false), data);
   // The left row indicator: 2 module widths of quiet zone, then 17 of start pattern.
   const int quiet = 4;
+  SCOPED_TRACE("the left row indicator");
   ExpectReads(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), data);
 }
 
