@@ -20,7 +20,7 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 emcmake cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUILLON_BUILD_CLI=OFF -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_TESTS=OFF \
   -DQUILLON_BUILD_BENCH=OFF -DQUILLON_ICONV="$iconv" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target quillon_public -j "$(nproc)"
+cmake --build "$build" --target quillon -j "$(nproc)"
 
 mkdir -p "$out"
 # --no-entry: a library, whose static constructors run in the loader's call of _initialize.

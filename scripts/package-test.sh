@@ -108,6 +108,48 @@ if [ "$found" -ne "$files" ]; then
   exit 1
 fi
 
+step "the library alone: nothing but a C++ compiler and iconv"
+# Every front end off: the configuration must look for no package, the build must give the
+# installed library, and a program must build and read against it.
+cmake -S "$top" -B "$work/alone" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_CLI=OFF \
+  -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_PYTHON=OFF -DQUILLON_BUILD_TESTS=OFF \
+  -DQUILLON_BUILD_BENCH=OFF -DQUILLON_BUILD_FUZZ=OFF \
+  --trace-format=json-v1 --trace-redirect="$work/alone.trace" >/dev/null
+lookups="$("$python" - "$top" "$work/alone.trace" <<'PY'
+import json, sys
+top, trace = sys.argv[1], sys.argv[2]
+wanted = {"find_package", "pkg_check_modules", "pkg_search_module", "find_library", "find_path",
+          "find_file", "find_program"}
+for line in open(trace):
+    event = json.loads(line)
+    if event.get("cmd", "").lower() in wanted and event.get("file", "").startswith(top + "/"):
+        print(f'{event["file"]}:{event["line"]}: {event["cmd"]}({" ".join(event["args"])})')
+PY
+)"
+if [ -n "$lookups" ]; then
+  echo "package: the library alone looks for packages:" >&2
+  echo "$lookups" >&2
+  exit 1
+fi
+cmake --build "$work/alone" >/dev/null
+cmake --install "$work/alone" --prefix "$work/alone-prefix" >/dev/null
+cat > "$work/alone.cpp" <<'CPP'
+#include <quillon/ReadBarcodes.h>
+#include <quillon/Version.h>
+#include <iostream>
+#include <vector>
+int main() {
+  const std::vector<unsigned char> white(64 * 48, 255);
+  const quillon::ImageView image(white.data(), 64, 48, quillon::ImageFormat::GREY);
+  std::cout << quillon::Version() << " " << quillon::ReadBarcodes(image).size() << "\n";
+}
+CPP
+# shellcheck disable=SC2046
+c++ -std=c++17 "$work/alone.cpp" -o "$work/alone-program" \
+  $(PKG_CONFIG_PATH="$work/alone-prefix/lib/pkgconfig" pkg-config --cflags --libs quillon)
+version="$(sed -n 's/^#define QUILLON_VERSION_STRING "\(.*\)"/\1/p' "$prefix/include/quillon/Version.h")"
+expect "library alone" "$version 0" "$("$work/alone-program")"
+
 if [ -n "$shared" ]; then
   step "shared library"
   lib="$shared/lib/libquillon.so"
@@ -124,5 +166,15 @@ if [ -n "$shared" ]; then
     echo "$others$internal" >&2
     exit 1
   fi
+  # Installed, every program and module on the shared library finds it without
+  # LD_LIBRARY_PATH.
+  cmake --install "$shared" --prefix "$work/shared-prefix" >/dev/null
+  while IFS= read -r -d '' file; do
+    if ldd "$file" 2>/dev/null | grep -q 'libquillon.*not found'; then
+      echo "package: installed $file does not find libquillon:" >&2
+      ldd "$file" >&2
+      exit 1
+    fi
+  done < <(find "$work/shared-prefix/bin" "$work/shared-prefix/lib" -type f \( -perm -u+x -o -name '*.so' \) -print0)
 fi
 echo "package: $steps passed, 0 failed"

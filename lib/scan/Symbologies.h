@@ -13,8 +13,9 @@ namespace quillon {
 // and the passes it runs.
 //
 // Adding a symbology:
-//  1. Its own folder lib/<name>/ (detector and decoder); lib/CMakeLists.txt builds every
-//     folder's sources. It includes core and common headers only, never another symbology's.
+//  1. Its own folder lib/<name>/ (detector and decoder), its name added to
+//     QUILLON_SYMBOLOGY_FOLDERS in lib/CMakeLists.txt: the layer target quillon_<name>, which
+//     sees core and common headers only, never another symbology's.
 //  2. A reader: a class implementing IReader (core/Reader.h) whose Decode(image, hints)
 //     returns one TReadResult, or null when it finds no symbol (malformed data is no symbol;
 //     only a bad argument raises). The reader fills in what it knows: the result's format,
