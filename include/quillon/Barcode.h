@@ -23,7 +23,15 @@ struct GS1Element {
   std::string error;  // the rule the data breaks ("check digit", "date", ...); empty if none
 };
 
-// One symbol read from an image; a plain value.
+// A symbol's place in a structured append sequence: several symbols carrying one message.
+struct StructuredAppend {
+  int index = -1;  // 0-based position in the sequence; -1: the symbol is not part of one
+  int count = -1;  // symbols in the sequence; -1 when the symbol does not say
+  std::string id;  // what the symbols of one sequence share (QR: the parity byte, decimal)
+};
+
+// One symbol read from an image; a plain value. Each field is what the symbol's reader
+// measured or decoded; empty (or default) where the symbology has no such thing.
 struct Barcode {
   std::string text;            // the content as UTF-8
   std::vector<uint8_t> bytes;  // the content as bytes: QR byte segments, else text's bytes
@@ -34,8 +42,12 @@ struct Barcode {
   std::vector<Point> position;
   int orientation = 0;         // degrees clockwise the symbol is turned from upright
   std::string ecLevel;         // QR: "L", "M", "Q" or "H"; empty for linear formats
+  std::string version;         // QR: "1" to "40"; Data Matrix: its size ("16x16")
   std::string addOn;           // EAN/UPC: the 2- or 5-digit add-on; empty without one
   std::string symbologyIdentifier;  // AIM identifier such as "]Q1", "]E0", "]C1"
+  StructuredAppend structuredAppend;
+  bool eci = false;         // the data declares its character sets (ECI)
+  bool readerInit = false;  // the symbol programs the reader rather than carrying data
   // GS1 symbols (GS1-128, DataBar, GS1 QR, GS1 Data Matrix, ... : an identifier such as ]C1,
   // ]e0, ]Q3, ]d2): text holds the element string, a GS (0x1D) ending each variable-length
   // field; gs1HumanReadable the same as printed, "(01)09521234543213(17)250101(10)ABC";

@@ -2,13 +2,13 @@
 
 #include "core/ReadResult.h"
 #include "quillon/Barcode.h"
-#include "quillon/ReaderOptions.h"
 
 namespace quillon {
 
-// The public value of a reader's result: its corners or scanned line, orientation, AIM
-// identifier and named metadata. options are those the result was read with (they decide
-// Code 39's identifier). REQUIRES: result.BarcodeFormat() is a symbology.
-Barcode BarcodeOf(const TReadResult& result, const ReaderOptions& options);
+// The public value of a reader's result, copied from what its reader filled in: corners (or
+// the scanned line), orientation, identifier, version, level, structured append, flags,
+// metadata by name, and the GS1 fields of a GS1 symbol. REQUIRES: result.BarcodeFormat() is a
+// symbology.
+Barcode BarcodeOf(const TReadResult& result);
 
 }  // namespace quillon

@@ -92,7 +92,7 @@ std::vector<Barcode> Read(const ImageView& image, const ReaderOptions& options, 
   }
   std::vector<Barcode> barcodes;
   for (const auto& result : results)
-    if (Wanted(options, result->BarcodeFormat())) barcodes.push_back(BarcodeOf(*result, options));
+    if (Wanted(options, result->BarcodeFormat())) barcodes.push_back(BarcodeOf(*result));
   return barcodes;
 }
 

@@ -42,10 +42,14 @@ std::string Digits(long long value, int count) {
 
 std::unique_ptr<TReadResult> Result(std::string text, TBarcodeFormat format, float x0, float y0,
                                     float x1, float y1) {
-  return std::make_unique<TReadResult>(
+  auto result = std::make_unique<TReadResult>(
       std::move(text), TByteArray{},
       TResultPoints{std::make_shared<TResultPoint>(x0, y0), std::make_shared<TResultPoint>(x1, y1)},
       format);
+  // Every DataBar symbol holds GS1 data.
+  result->setSymbologyIdentifier("]e0");
+  result->setGS1(true);
+  return result;
 }
 
 // Keeps list within kMaxPairs by dropping the pair seen least (the oldest among equals).

@@ -17,6 +17,7 @@ class TCodaBarReader : public TNarrowWideReader {
  protected:
   bool decodeText(std::string_view characters, const THintDictionary* hints,
                   std::string& text) const override;
+  std::string symbologyIdentifier(const THintDictionary*) const override { return "]F0"; }
 };
 
 }  // namespace quillon

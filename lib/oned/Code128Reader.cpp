@@ -232,13 +232,18 @@ std::unique_ptr<TReadResult> TCode128Reader::DecodeRow(int rowNumber, const TBit
   text.reserve(latin1.size());
   for (char c : latin1) AppendLatin1(text, static_cast<unsigned char>(c));
 
+  // FNC1 (102) right after the start code marks GS1-128.
+  const bool gs1 = rawCodes.size() > 1 && rawCodes[1] == 102;
   const float left = (startPattern->start + startPattern->end) / 2.0f;
   const float right = symbolStart + symbolWidth / 2.0f;
-  return std::make_unique<TReadResult>(
+  auto result = std::make_unique<TReadResult>(
       std::move(text), std::move(rawCodes),
       TResultPoints{std::make_shared<TResultPoint>(left, static_cast<float>(rowNumber)),
                     std::make_shared<TResultPoint>(right, static_cast<float>(rowNumber))},
       TBarcodeFormat::CODE_128);
+  result->setSymbologyIdentifier(gs1 ? "]C1" : "]C0");
+  result->setGS1(gs1);
+  return result;
 }
 
 }  // namespace quillon

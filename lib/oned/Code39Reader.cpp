@@ -57,6 +57,12 @@ std::optional<std::string> TCode39Reader::decodeExtended(std::string_view encode
   return ExpandFullAscii(encoded, kCode39Shifts);
 }
 
+std::string TCode39Reader::symbologyIdentifier(const THintDictionary* hints) const {
+  const int modifier = (HasHint(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT) ? 3 : 0) +
+                       (HasHint(hints, TDecodeHintType::USE_CODE_39_EXTENDED_MODE) ? 4 : 0);
+  return "]A" + std::to_string(modifier);
+}
+
 bool TCode39Reader::decodeText(std::string_view characters, const THintDictionary* hints,
                                std::string& text) const {
   std::string_view encoded = characters.substr(1, characters.size() - 2);

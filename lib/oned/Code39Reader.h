@@ -27,6 +27,9 @@ class TCode39Reader : public TNarrowWideReader {
  protected:
   bool decodeText(std::string_view characters, const THintDictionary* hints,
                   std::string& text) const override;
+  // "]A" and the modifier: 3 with the check character verified and removed, 4 more for full
+  // ASCII.
+  std::string symbologyIdentifier(const THintDictionary* hints) const override;
 };
 
 }  // namespace quillon

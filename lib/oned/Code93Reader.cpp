@@ -102,11 +102,13 @@ std::unique_ptr<TReadResult> TCode93Reader::DecodeRow(int rowNumber, const TBitA
 
   const float left = static_cast<float>((start->start + start->end) / 2);
   const float right = static_cast<float>(symbolStart + symbolWidth / 2);
-  return std::make_unique<TReadResult>(
+  auto result = std::make_unique<TReadResult>(
       std::move(text), TByteArray{},
       TResultPoints{std::make_shared<TResultPoint>(left, static_cast<float>(rowNumber)),
                     std::make_shared<TResultPoint>(right, static_cast<float>(rowNumber))},
       TBarcodeFormat::CODE_93);
+  result->setSymbologyIdentifier("]G0");
+  return result;
 }
 
 bool TCode93Reader::verifyCheckCharacters(std::string_view text) {

@@ -161,13 +161,15 @@ std::unique_ptr<TReadResult> TITFReader::DecodeRow(int rowNumber, const TBitArra
   // A symbol without digits has nothing to report, whatever lengths are allowed.
   if (text.empty() || !lengthAllowed(static_cast<int>(text.size()), allowed)) return nullptr;
 
-  return std::make_unique<TReadResult>(
+  auto result = std::make_unique<TReadResult>(
       std::move(text), TByteArray{},
       TResultPoints{std::make_shared<TResultPoint>(static_cast<float>(startRange->end),
                                                    static_cast<float>(rowNumber)),
                     std::make_shared<TResultPoint>(static_cast<float>(endRange->start),
                                                    static_cast<float>(rowNumber))},
       TBarcodeFormat::ITF);
+  result->setSymbologyIdentifier("]I0");
+  return result;
 }
 
 }  // namespace quillon

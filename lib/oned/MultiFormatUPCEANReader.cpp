@@ -51,6 +51,7 @@ std::unique_ptr<TReadResult> TMultiFormatUPCEANReader::DecodeRow(int rowNumber,
       auto upca = std::make_unique<TReadResult>(result->Text().substr(1), result->RawBytes(),
                                                 result->ResultPoints(), TBarcodeFormat::UPC_A);
       upca->PutAllMetaData(result->ResultMetaData());
+      upca->setSymbologyIdentifier(result->SymbologyIdentifier());
       return upca;
     }
     return result;

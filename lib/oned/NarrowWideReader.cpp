@@ -119,12 +119,14 @@ std::unique_ptr<TReadResult> TNarrowWideReader::readFrom(std::span<const int> ru
   if (!decodeText(characters_, hints, text) || text.empty()) return nullptr;
 
   const float y = static_cast<float>(rowNumber);
-  return std::make_unique<TReadResult>(
+  auto result = std::make_unique<TReadResult>(
       std::move(text), TByteArray{},
       TResultPoints{
           std::make_shared<TResultPoint>(static_cast<float>(x + startWidth / 2.0), y),
           std::make_shared<TResultPoint>(static_cast<float>(characterX + width / 2.0), y)},
       symbology_.format);
+  result->setSymbologyIdentifier(symbologyIdentifier(hints));
+  return result;
 }
 
 }  // namespace quillon

@@ -49,6 +49,8 @@ class TNarrowWideReader : public TOneDReader {
   // valid symbol under hints.
   virtual bool decodeText(std::string_view characters, const THintDictionary* hints,
                           std::string& text) const = 0;
+  // The AIM identifier of a symbol read under hints.
+  virtual std::string symbologyIdentifier(const THintDictionary* hints) const = 0;
 
  private:
   char characterAt(std::span<const int> runs, size_t run) const;

@@ -62,6 +62,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DecodeRow(int rowNumber, const TBitA
       TResultPoints{std::make_shared<TResultPoint>(left, static_cast<float>(rowNumber)),
                     std::make_shared<TResultPoint>(right, static_cast<float>(rowNumber))},
       format);
+  result->setSymbologyIdentifier(format == TBarcodeFormat::EAN_8 ? "]E4" : "]E0");
 
   if (auto extension = extensionReader->decodeRow(rowNumber, row, endRange->end)) {
     result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, extension->Text());

@@ -29,8 +29,12 @@ class TQRCodeReader : public IReader {
                                                      std::unique_ptr<TDetectorResult> detected,
                                                      const THintDictionary* hints);
 
-  // Copies the decoder's byte segments, level and structured-append numbers into result.
-  static void putDecoderMetadata(TReadResult& result, const TDecoderResult& decoded);
+  // The result of a decoded symbol located by its finder centres, bottom-left, top-left,
+  // top-right (then the bottom-right alignment centre, if any) as sampled: the points
+  // corrected for a mirrored reading, metadata, identifier, version, level, structured append
+  // and the symbol's corners.
+  static std::unique_ptr<TReadResult> resultOf(const TDecoderResult& decoded,
+                                               TResultPoints points);
 
  private:
   [[noreturn]] static void extractPureSymbol(const TBitMatrix& image);

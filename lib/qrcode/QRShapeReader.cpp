@@ -104,13 +104,8 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
       return std::make_shared<TResultPoint>(static_cast<float>(s.centre.x),
                                             static_cast<float>(s.centre.y));
     };
-    TResultPoints points{point(bottomLeft), point(topLeft), point(topRight)};
-    if (const TQRCodeDecoderMetaData* other = decoded->Other())
-      other->applyMirroredCorrection(points);
-    auto result = std::make_unique<TReadResult>(decoded->Text(), decoded->RawBytes(),
-                                                std::move(points), TBarcodeFormat::QR_CODE);
-    TQRCodeReader::putDecoderMetadata(*result, *decoded);
-    results.push_back(std::move(result));
+    results.push_back(TQRCodeReader::resultOf(
+        *decoded, TResultPoints{point(bottomLeft), point(topLeft), point(topRight)}));
     if (!all) break;
   }
   return results;

@@ -76,6 +76,9 @@ bool AddScaled(TScanState& state, std::unique_ptr<TReadResult> result, int scale
     for (const TResultPointPtr& p : result->ResultPoints())
       points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
     result->setResultPoints(std::move(points));
+    std::vector<PointF> corners = result->Position();
+    for (PointF& corner : corners) corner = static_cast<double>(scale) * corner;
+    result->setPosition(std::move(corners));
   }
   return state.Add(std::move(result));
 }

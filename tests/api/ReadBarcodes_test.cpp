@@ -97,6 +97,8 @@ TEST_F(ReadBarcodesTest, QRCornersOrientationAndIdentifier) {
   EXPECT_EQ(barcode.format, BarcodeFormat::QR_CODE);
   EXPECT_EQ(barcode.ecLevel, "M");
   EXPECT_EQ(barcode.symbologyIdentifier, "]Q1");
+  EXPECT_EQ(barcode.version, "2");
+  EXPECT_EQ(barcode.structuredAppend.index, -1);
   EXPECT_EQ(barcode.orientation, 0);
   EXPECT_EQ(std::string(barcode.bytes.begin(), barcode.bytes.end()), "Quillon API");
   ASSERT_EQ(barcode.position.size(), 4u);
@@ -122,7 +124,9 @@ TEST_F(ReadBarcodesTest, QRCornersOrientationAndIdentifier) {
   }
 }
 
-TEST_F(ReadBarcodesTest, SymbologyIdentifiersFollowTheSymbolsModes) {
+// What each reader reports of its symbol beyond the text: identifier, flags, version and
+// structured append.
+TEST_F(ReadBarcodesTest, ReadersReportIdentifierFlagsVersionAndSequence) {
   struct Case {
     const char* name;
     std::string zintArgs;
@@ -130,21 +134,36 @@ TEST_F(ReadBarcodesTest, SymbologyIdentifiersFollowTheSymbolsModes) {
     ReaderOptions options;
     BarcodeFormat format;
     std::string identifier;
+    bool eci, gs1;
+    std::string version;
+    StructuredAppend sequence;
   };
   const Case cases[] = {
-      {"QR with ECI", "-b 58 --scale=3 --eci=26", "\xC3\xA9t\xC3\xA9", {}, BarcodeFormat::QR_CODE,
-       "]Q2"},
+      {"QR with ECI", "-b 58 --scale=3 --eci=26 --vers=3", "\xC3\xA9t\xC3\xA9", {},
+       BarcodeFormat::QR_CODE, "]Q2", true, false, "3", {}},
       {"QR GS1", "-b 58 --scale=3 --gs1", "[01]09501101530003", {}, BarcodeFormat::QR_CODE,
-       "]Q3"},
-      {"Code 128", "-b 20 --scale=2", "Quillon-128", {}, BarcodeFormat::CODE_128, "]C0"},
+       "]Q3", false, true, "1", {}},
+      {"QR in a sequence", "-b 58 --scale=3 --structapp=2,3,77", "part two", {},
+       BarcodeFormat::QR_CODE, "]Q1", false, false, "1", {1, 3, "77"}},
+      {"Code 128", "-b 20 --scale=2", "Quillon-128", {}, BarcodeFormat::CODE_128, "]C0", false,
+       false, "", {}},
       {"GS1-128", "-b 16 --scale=2", "[01]09501101530003",
-       ReaderOptions().setGS1(true), BarcodeFormat::CODE_128, "]C1"},
+       ReaderOptions().setGS1(true), BarcodeFormat::CODE_128, "]C1", false, true, "", {}},
       // The leading FNC1 marks GS1 whether or not the caller asked for GS1 texts.
       {"GS1-128 without the option", "-b 16 --scale=2", "[01]09501101530003", {},
-       BarcodeFormat::CODE_128, "]C1"},
-      {"EAN-13", "-b 13 --scale=2", "590123412345", {}, BarcodeFormat::EAN_13, "]E0"},
-      {"EAN-8", "-b 13 --scale=2", "9638507", {}, BarcodeFormat::EAN_8, "]E4"},
-      {"Code 93", "-b 25 --scale=2", "CODE93", {}, BarcodeFormat::CODE_93, "]G0"},
+       BarcodeFormat::CODE_128, "]C1", false, true, "", {}},
+      {"EAN-13", "-b 13 --scale=2", "590123412345", {}, BarcodeFormat::EAN_13, "]E0", false,
+       false, "", {}},
+      {"EAN-8", "-b 13 --scale=2", "9638507", {}, BarcodeFormat::EAN_8, "]E4", false, false, "",
+       {}},
+      {"Code 93", "-b 25 --scale=2", "CODE93", {}, BarcodeFormat::CODE_93, "]G0", false, false,
+       "", {}},
+      {"Code 39 with its check", "-b 8 --scale=2 --vers=1", "CODE39",
+       ReaderOptions().setCode39CheckDigit(true), BarcodeFormat::CODE_39, "]A3", false, false,
+       "", {}},
+      {"Codabar", "-b 18 --scale=2", "A123456B", {}, BarcodeFormat::CODABAR, "]F0", false, false,
+       "", {}},
+      {"ITF", "-b 3 --scale=2", "12345678", {}, BarcodeFormat::ITF, "]I0", false, false, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +172,13 @@ TEST_F(ReadBarcodesTest, SymbologyIdentifiersFollowTheSymbolsModes) {
     ASSERT_TRUE(barcode);
     EXPECT_EQ(barcode->format, c.format);
     EXPECT_EQ(barcode->symbologyIdentifier, c.identifier);
+    EXPECT_EQ(barcode->eci, c.eci);
+    EXPECT_EQ(barcode->gs1, c.gs1);
+    EXPECT_EQ(barcode->version, c.version);
+    EXPECT_EQ(barcode->structuredAppend.index, c.sequence.index);
+    EXPECT_EQ(barcode->structuredAppend.count, c.sequence.count);
+    EXPECT_EQ(barcode->structuredAppend.id, c.sequence.id);
+    EXPECT_FALSE(barcode->readerInit);
     EXPECT_FALSE(barcode->position.empty());
   }
 }

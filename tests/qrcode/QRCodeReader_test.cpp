@@ -347,29 +347,31 @@ TEST(QRCodeReaderTest, StructuredAppendNumbers) {
   EXPECT_EQ(joined, text);
 }
 
-// Opens the metadata step to decoder results made by hand.
-class TOpenQRCodeReader : public TQRCodeReader {
- public:
-  using TQRCodeReader::putDecoderMetadata;
-};
-
+// The result of decoder results made by hand: the sequence byte holds the index in its high
+// nibble and the count less one in its low one.
 TEST(QRCodeReaderTest, StructuredAppendNeedsBothNumbers) {
   struct Case {
     int sequence;
     int parity;
     bool written;
+    int index, count;
   };
-  for (const Case& c : {Case{-1, -1, false}, Case{0, 0, true}, Case{33, -1, false}}) {
+  for (const Case& c : {Case{-1, -1, false, -1, -1}, Case{0, 0, true, 0, 1},
+                        Case{0x21, 7, true, 2, 2}, Case{33, -1, false, -1, -1}}) {
     SCOPED_TRACE(::testing::Message() << c.sequence << " " << c.parity);
     const TDecoderResult decoded(TByteArray{1}, "x", {}, "M", c.sequence, c.parity);
-    TReadResult result("x", {}, {}, TBarcodeFormat::QR_CODE);
-    TOpenQRCodeReader::putDecoderMetadata(result, decoded);
-    EXPECT_EQ(Metadata(result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE),
+    const auto result = TQRCodeReader::resultOf(decoded, {});
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE),
               c.written ? std::to_string(c.sequence) : "");
-    EXPECT_EQ(Metadata(result, TResultMetadataType::STRUCTURED_APPEND_PARITY),
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::STRUCTURED_APPEND_PARITY),
               c.written ? std::to_string(c.parity) : "");
-    EXPECT_EQ(Metadata(result, TResultMetadataType::BYTE_SEGMENTS), "");
-    EXPECT_EQ(Metadata(result, TResultMetadataType::ERROR_CORRECTION_LEVEL), "M");
+    EXPECT_EQ(result->StructuredAppend(),
+              (TStructuredAppend{c.index, c.count, c.written ? std::to_string(c.parity) : ""}));
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::BYTE_SEGMENTS), "");
+    EXPECT_EQ(Metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL), "M");
+    EXPECT_EQ(result->ECLevel(), "M");
+    EXPECT_EQ(result->SymbologyIdentifier(), "]Q1");
+    EXPECT_TRUE(result->Position().empty());
   }
 }
 

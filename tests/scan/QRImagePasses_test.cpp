@@ -34,7 +34,8 @@ TTestImage Inverted(TTestImage image) {
 }
 
 // Each pass with the image it exists for: the readers' path alone reads nothing, the pass
-// reads the symbol.
+// reads the symbol, its corners where the symbol lies (in the scan's own coordinates also for
+// a pass over a shrunk image).
 TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
   const std::string text = "further passes";
   const TBitMatrix small = test::EncodeQr(text, 2, 'M');
@@ -42,24 +43,28 @@ TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
     const char* pass;
     TTestImage image;
     std::string text;
+    test::TPlacement placement;
+    int module;
   };
   std::vector<Case> cases;
+  test::TPlacement placement;
   // The data holds a finder-like structure that outnumbers a corner pattern in sightings.
-  cases.push_back({"qr-triples",
-                   test::RenderUpright(test::EncodeQr(test::FillingText(21), 21, 'L'), 6),
-                   test::FillingText(21)});
-  cases.push_back({"qr-inverted", Inverted(test::RenderUpright(small, 5)), text});
+  TTestImage dense =
+      test::RenderUpright(test::EncodeQr(test::FillingText(21), 21, 'L'), 6, 4, &placement);
+  cases.push_back({"qr-triples", dense, test::FillingText(21), placement, 6});
+  TTestImage light = Inverted(test::RenderUpright(small, 5, 4, &placement));
+  cases.push_back({"qr-inverted", light, text, placement, 5});
   {
     // Pixel noise that a 2 x 2 mean takes down to what the local thresholds cope with.
-    TTestImage noisy = test::RenderUpright(small, 6);
+    TTestImage noisy = test::RenderUpright(small, 6, 4, &placement);
     test::AddNoise(noisy, 140, 5);
-    cases.push_back({"qr-half", noisy, text});
+    cases.push_back({"qr-half", noisy, text, placement, 6});
   }
   {
     // Modules larger than the local thresholds' window, under noise.
-    TTestImage large = test::RenderUpright(small, 16);
+    TTestImage large = test::RenderUpright(small, 16, 4, &placement);
     test::AddNoise(large, 100, 5);
-    cases.push_back({"qr-quarter", large, text});
+    cases.push_back({"qr-quarter", large, text, placement, 16});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pass);
@@ -67,6 +72,11 @@ TEST(QRImagePassesTest, EachPassReadsWhatTheReadersMiss) {
     const auto result = ScanWithOnly(c.image, c.pass);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), c.text);
+    ASSERT_EQ(result->Position().size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(result->Position()[k].x, c.placement.corners[k].x, c.module) << k;
+      EXPECT_NEAR(result->Position()[k].y, c.placement.corners[k].y, c.module) << k;
+    }
   }
 }
 

@@ -154,12 +154,15 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(
   int parityData = -1;
   const TCharacterSetECI* currentCharacterSetECI = nullptr;
   bool fc1InEffect = false;
+  bool fnc1First = false, eci = false;
   try {
     while (true) {
       const TMode* mode =
           bits.available() < 4 ? &TMode::TERMINATOR() : &TMode::forBits(bits.readBits(4));
       if (*mode == TMode::TERMINATOR()) break;
       if (*mode == TMode::FNC1_FIRST_POSITION() || *mode == TMode::FNC1_SECOND_POSITION()) {
+        // Only the first FNC1 mode indicator decides the symbol's kind.
+        if (!fc1InEffect) fnc1First = *mode == TMode::FNC1_FIRST_POSITION();
         fc1InEffect = true;
       } else if (*mode == TMode::STRUCTURED_APPEND()) {
         if (bits.available() < 16) return nullptr;
@@ -167,6 +170,7 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(
         parityData = bits.readBits(8);
       } else if (*mode == TMode::ECI()) {
         currentCharacterSetECI = characterSetForECI(readECIDesignator(bits));
+        eci = true;
         if (currentCharacterSetECI == nullptr) return nullptr;
       } else if (*mode == TMode::HANZI()) {
         const int subset = bits.readBits(4);
@@ -190,9 +194,12 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(
     // A read past the end of the stream, an unknown mode or a bad ECI designator.
     return nullptr;
   }
-  return std::make_unique<TDecoderResult>(bytes, std::move(result), std::move(byteSegments),
-                                          ecLevel != nullptr ? ecLevel->Name() : std::string(),
-                                          symbolSequence, parityData);
+  auto decoded = std::make_unique<TDecoderResult>(
+      bytes, std::move(result), std::move(byteSegments),
+      ecLevel != nullptr ? ecLevel->Name() : std::string(), symbolSequence, parityData);
+  decoded->setDataFlags(fnc1First, fc1InEffect && !fnc1First, eci);
+  decoded->setVersionNumber(version.versionNumber());
+  return decoded;
 }
 
 }  // namespace quillon

@@ -31,6 +31,21 @@ class TDecoderResult {
   bool StructuredAppend() const {
     return FStructuredAppendParity >= 0 && FStructuredAppendSequenceNumber >= 0;
   }
+  // The AIM identifier's modifier: 1 plain, 2 with ECI, 3/4 FNC1 in the first position
+  // (GS1; without/with ECI), 5/6 FNC1 in the second.
+  int SymbologyModifier() const {
+    return FFNC1First ? (FECI ? 4 : 3) : FFNC1Second ? (FECI ? 6 : 5) : FECI ? 2 : 1;
+  }
+  bool FNC1First() const { return FFNC1First; }
+  // The symbol's version, 1 to 40; 0 when unknown.
+  int VersionNumber() const { return FVersionNumber; }
+  void setVersionNumber(int number) { FVersionNumber = number; }
+  bool HasECI() const { return FECI; }
+  void setDataFlags(bool fnc1First, bool fnc1Second, bool eci) {
+    FFNC1First = fnc1First;
+    FFNC1Second = fnc1Second;
+    FECI = eci;
+  }
   // Set when the symbol was read mirrored; null otherwise.
   const TQRCodeDecoderMetaData* Other() const { return FOther.get(); }
   void setOther(std::unique_ptr<TQRCodeDecoderMetaData> other) { FOther = std::move(other); }
@@ -45,6 +60,10 @@ class TDecoderResult {
   int FStructuredAppendParity;
   int FStructuredAppendSequenceNumber;
   std::string FText;
+  int FVersionNumber = 0;
+  bool FFNC1First = false;
+  bool FFNC1Second = false;
+  bool FECI = false;
 };
 
 }  // namespace quillon
