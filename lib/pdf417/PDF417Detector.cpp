@@ -628,6 +628,21 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
   return true;
 }
 
+// Whether p lies in the quadrilateral q (in order round it) grown by margin pixels.
+bool Inside(const TPoint (&q)[4], TPoint p, float margin) {
+  float sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const TPoint& a = q[i];
+    const TPoint& b = q[(i + 1) % 4];
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    if (len <= 0) return false;
+    const float side = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
+    if (sign == 0) sign = side >= 0 ? 1 : -1;
+    if (side * sign < -margin) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
@@ -642,6 +657,11 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols
   std::vector<TSymbolReading> found;
   for (const TEdge& s : starts) {
     if (static_cast<int>(found.size()) >= maxSymbols) break;
+    // Another edge of a symbol already read (its other half past a gap, or another family's).
+    const TPoint middle{(s.first.x + s.last.x) / 2, (s.first.y + s.last.y) / 2};
+    bool seen = false;
+    for (const auto& f : found) seen = seen || Inside(f.corners, middle, s.module * 3);
+    if (seen) continue;
     // The stop edge facing it across the data: parallel, beyond at least one codeword,
     // covering most of the same stretch of the start edge.
     const TEdge* partner = nullptr;

@@ -177,12 +177,15 @@ bool MacroBlock(const std::vector<int>& cw, size_t i, TMacroFields& macro) {
     const std::string group = std::to_string(cw[i]);
     macro.fileId += std::string(3 - group.size(), '0') + group;
   }
-  while (i < cw.size()) {
+  // Encoders that add the block to data they are given pad after it.
+  size_t end = cw.size();
+  while (end > i && cw[end - 1] == kTextLatch) --end;
+  while (i < end) {
     if (cw[i] == kMacroTerminator) {
       macro.lastSegment = true;
-      return i + 1 == cw.size();
+      return i + 1 == end;
     }
-    if (cw[i] != kMacroOptionalField || i + 1 >= cw.size()) return false;
+    if (cw[i] != kMacroOptionalField || i + 1 >= end) return false;
     const int field = cw[i + 1];
     i += 2;
     if (field == 0 || field == 3 || field == 4) {

@@ -8,16 +8,12 @@
 
 namespace quillon {
 
-std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image) {
-  return Decode(image, nullptr);
-}
-
-std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image,
-                                                   const THintDictionary* hints) {
-  const TBitMatrix* matrix = image.BlackMatrix();
-  if (matrix == nullptr) return nullptr;
+std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& matrix,
+                                                            const THintDictionary* hints,
+                                                            int maxSymbols) {
+  std::vector<std::unique_ptr<TReadResult>> results;
   const bool everyAngle = HasHint(hints, TDecodeHintType::TRY_HARDER);
-  for (const auto& reading : pdf417::DetectPDF417(*matrix, 4, everyAngle)) {
+  for (const auto& reading : pdf417::DetectPDF417(matrix, maxSymbols, everyAngle)) {
     const auto symbol = pdf417::DecodePDF417(reading.codewords, reading.ecLevel, hints);
     if (!symbol) continue;
     const pdf417::TMessage& m = symbol->message;
@@ -31,9 +27,21 @@ std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image,
       result->putMetadata(TResultMetadataType::PDF417_EXTRA_METADATA,
                           pdf417::MacroFieldsText(*m.macro));
     }
-    return result;
+    results.push_back(std::move(result));
   }
-  return nullptr;
+  return results;
+}
+
+std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image) {
+  return Decode(image, nullptr);
+}
+
+std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image,
+                                                   const THintDictionary* hints) {
+  const TBitMatrix* matrix = image.BlackMatrix();
+  if (matrix == nullptr) return nullptr;
+  auto results = ReadPDF417Symbols(*matrix, hints, 1);
+  return results.empty() ? nullptr : std::move(results.front());
 }
 
 }  // namespace quillon

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <vector>
+
+#include "core/BitMatrix.h"
 #include "core/Reader.h"
 
 namespace quillon {
 
-// Reads PDF417 symbols (full and compact) anywhere in the image at any angle. The result's
-// PDF417_EXTRA_METADATA holds the Macro PDF417 fields as text ("segment=0;count=3;file=123456")
-// when the symbol has a control block. Keeps no state between images.
+// Every PDF417 symbol (full and compact) found in a black matrix, at most maxSymbols, each
+// once. TRY_HARDER in hints (may be null) adds the diagonal scan lines: short symbols near 45
+// degrees. The result's PDF417_EXTRA_METADATA holds the Macro PDF417 fields as text
+// (pdf417/PDF417Macro.h) and STRUCTURED_APPEND_SEQUENCE the segment index when the symbol
+// has a control block; ERROR_CORRECTION_LEVEL is the level, "0" .. "8".
+std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& matrix,
+                                                            const THintDictionary* hints,
+                                                            int maxSymbols);
+
+// The first PDF417 symbol of the image. Keeps no state between images.
 class TPDF417Reader : public IReader {
  public:
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;

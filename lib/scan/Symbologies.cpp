@@ -46,7 +46,7 @@ constexpr TSymbology kTable[] = {
     {F::MICRO_QR, "MICRO_QR", "microqr", "", false, 'Q', nullptr, ""},
     {F::DATA_MATRIX, "DATA_MATRIX", "datamatrix", "dm", false, 'd', nullptr, ""},
     {F::AZTEC, "AZTEC", "aztec", "", false, 'z', nullptr, ""},
-    {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, ""},
+    {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, "pdf417"},
     {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', nullptr, ""},
     {F::MAXICODE, "MAXICODE", "maxicode", "", false, 'U', nullptr, ""},
 };

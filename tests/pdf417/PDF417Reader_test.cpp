@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "scan/ScanManager.h"
 #include "support/Distortions.h"
 #include "support/Zint.h"
 
@@ -88,6 +90,33 @@ TEST(PDF417Reader, RowsAndIndicatorsLostToDamage) {
   const int quiet = 4;
   SCOPED_TRACE("the left row indicator");
   ExpectReads(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), data);
+}
+
+TEST(PDF417Reader, EverySymbolOfAPage) {
+  // Three symbols side by side, one of them turned a quarter.
+  const TTempDir dir;
+  const std::string texts[3] = {"FIRST LABEL 1", "second label 22", "Third 333"};
+  TTestImage parts[3];
+  for (int i = 0; i < 3; ++i)
+    parts[i] = RenderZint(dir, "-b PDF417 --cols=" + std::to_string(2 + i) + " --quietzones --scale=1", texts[i]);
+  parts[1] = Turned(parts[1], 90, 255);
+  int width = 0, height = 0;
+  for (const auto& p : parts) {
+    width += p.width + 20;
+    height = std::max(height, p.height + 20);
+  }
+  TTestImage page = TTestImage::Grey(width, height, 255);
+  int x0 = 10;
+  for (const auto& p : parts) {
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) page.setGrey(x0 + x, 10 + y, p.grey(x, y));
+    x0 += p.width + 20;
+  }
+  TScanManager manager;
+  std::set<std::string> found;
+  for (const auto& r : manager.ScanAll(page.view()))
+    if (r->BarcodeFormat() == TBarcodeFormat::PDF417) found.insert(r->Text());
+  EXPECT_EQ(found, (std::set<std::string>{texts[0], texts[1], texts[2]}));
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "scan/PDF417Passes.h"
+
+#include "pdf417/PDF417Reader.h"
+#include "scan/DerivedImages.h"
+
+namespace quillon {
+
+void RunPDF417AllPass(TScanState& state) {
+  if (!state.WantAll() || !state.Requested(TBarcodeFormat::PDF417)) return;
+  const TBitMatrix* matrix = HybridMatrix(state);
+  if (matrix == nullptr) return;
+  // A page of symbols: more than any sheet of labels holds.
+  for (auto& result : ReadPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
+}
+
+}  // namespace quillon

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "scan/ScanState.h"
+
+namespace quillon {
+
+// Every PDF417 symbol of the readers' black matrix, for scans that want them all (the
+// reader's own turn stops at the first); does nothing in a first-symbol scan.
+void RunPDF417AllPass(TScanState& state);
+
+}  // namespace quillon
