@@ -102,7 +102,8 @@ class TDecimal {
     if (carry != 0) limbs_.push_back(static_cast<uint32_t>(carry));
   }
   std::string ToString() const {
-    std::string out = limbs_.empty() ? "0" : std::to_string(limbs_.back());
+    if (limbs_.empty()) return "0";
+    std::string out = std::to_string(limbs_.back());
     for (size_t i = limbs_.size() - 1; i-- > 0;) {
       const std::string part = std::to_string(limbs_[i]);
       out += std::string(9 - part.size(), '0') + part;

@@ -159,6 +159,7 @@ TEST(PDF417Decoder, MessageEdges) {
   };
   const Edge kEdges[] = {
       {"numeric group without its leading 1", {902, 50}, std::nullopt},
+      {"numeric group of zeros", {902, 0, 0}, std::nullopt},
       {"byte above 255 in a remainder", {901, 256}, std::nullopt},
       {"packed group beyond 6 bytes", {924, 899, 899, 899, 899, 899}, std::nullopt},
       {"reserved codeword", {1, 910}, std::nullopt},

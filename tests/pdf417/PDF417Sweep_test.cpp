@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/BitMatrix.h"
+#include "pdf417/PDF417Detector.h"
+#include "pdf417/PDF417Symbol.h"
 #include "pdf417/PhotoLike.h"
 #include "support/Zint.h"
 
@@ -99,6 +102,39 @@ TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
     std::printf("\n");
   }
   std::printf("all: %d of %d read, %d wrong\n", totalRead, total, totalWrong);
+}
+
+// How many whole rows a symbol can lose (painted over in the middle) and still be read, by
+// EC level, against what erasures allow: rows * columns <= 2^(level+1).
+TEST(PDF417Sweep, DISABLED_ErasureLimits) {
+  const TTempDir dir;
+  std::printf("level | EC codewords | columns | rows lost at most | codewords erased | allowed\n");
+  for (int level = 1; level <= 7; ++level) {
+    const int columns = 10;
+    const TTestImage image = RenderZint(dir, "-b PDF417 --cols=10 --rows=40 --secure=" + std::to_string(level) +
+                                                 " --quietzones --scale=1", "Erasure limits " + std::to_string(level));
+    const int rowHeight = 6;  // zint: 3 modules of 2 pixels
+    const int top = 2 * 2;    // quiet zone
+    int best = 0, erased = 0;
+    for (int lost = 1; lost <= 40; ++lost) {
+      TBitMatrix m(image.width, image.height);
+      const int from = top + (20 - lost / 2) * rowHeight;
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+          if (image.grey(x, y) < 128 && !(y >= from && y < from + lost * rowHeight)) m.SetBit(x, y, true);
+      bool read = false;
+      for (const auto& r : pdf417::DetectPDF417(m, 1, false)) {
+        const auto symbol = pdf417::DecodePDF417(r.codewords, r.ecLevel, nullptr);
+        if (symbol && symbol->message.text == "Erasure limits " + std::to_string(level)) {
+          read = true;
+          erased = symbol->erasures;
+        }
+      }
+      if (!read) break;
+      best = lost;
+    }
+    std::printf("%5d | %12d | %7d | %17d | %16d | %7d\n", level, 2 << level, columns, best, erased, 2 << level);
+  }
 }
 
 }  // namespace
