@@ -625,6 +625,16 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
     out.corners[1] = {start.first.x + start.across.x * width, start.first.y + start.across.y * width};
     out.corners[2] = {start.last.x + start.across.x * width, start.last.y + start.across.y * width};
   }
+  // The first row at the top: lines later along the edges must read later rows.
+  double covariance = 0, tMean = 0, rowMean = 0;
+  for (int i : known) tMean += results[i].t, rowMean += results[i].row;
+  tMean /= known.size();
+  rowMean /= known.size();
+  for (int i : known) covariance += (results[i].t - tMean) * (results[i].row - rowMean);
+  if (covariance < 0) {
+    std::swap(out.corners[0], out.corners[3]);
+    std::swap(out.corners[1], out.corners[2]);
+  }
   return true;
 }
 

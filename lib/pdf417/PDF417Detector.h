@@ -18,7 +18,9 @@ struct TSymbolReading {
   int ecLevel = 0;
   bool compact = false;  // no right row indicator was read
   std::vector<int> codewords;  // rows * columns, row by row; -1 where no scan line agreed
-  TPoint corners[4];    // clockwise from the start pattern's end at the first row
+  // The data's corners, as it reads: first row by the start pattern, first row by the stop
+  // pattern, last row by the stop pattern, last row by the start pattern.
+  TPoint corners[4];
 };
 
 // Finds PDF417 symbols in a black matrix at any angle, mirrored or not: start and stop

@@ -22,10 +22,29 @@ std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& ma
     auto result = std::make_unique<TReadResult>(m.text, m.bytes, points, TBarcodeFormat::PDF417);
     result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
                         std::to_string(reading.ecLevel));
+    result->setSymbologyIdentifier(m.symbologyIdentifier);
+    result->setVersion(std::to_string(reading.rows) + "x" + std::to_string(reading.columns));
+    result->setECLevel(std::to_string(reading.ecLevel));
+    result->setECI(m.symbologyIdentifier == "]L1");
+    result->setReaderInit(m.readerInitialisation);
+    std::vector<PointF> corners;
+    for (const auto& c : reading.corners) corners.push_back({c.x, c.y});
+    result->setPosition(std::move(corners));
+    result->putNamedMetadata("COMPACT", reading.compact ? "1" : "0");
     if (m.macro) {
-      result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, m.macro->segmentIndex);
-      result->putMetadata(TResultMetadataType::PDF417_EXTRA_METADATA,
-                          pdf417::MacroFieldsText(*m.macro));
+      const pdf417::TMacroFields& f = *m.macro;
+      result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, f.segmentIndex);
+      result->putMetadata(TResultMetadataType::PDF417_EXTRA_METADATA, pdf417::MacroFieldsText(f));
+      result->setStructuredAppend(
+          {f.segmentIndex, f.segmentCount >= 0 ? f.segmentCount : f.lastSegment ? f.segmentIndex + 1 : -1,
+           f.fileId});
+      if (f.lastSegment) result->putNamedMetadata("MACRO_LAST_SEGMENT", "1");
+      if (!f.fileName.empty()) result->putNamedMetadata("MACRO_FILE_NAME", f.fileName);
+      if (f.timeStamp >= 0) result->putNamedMetadata("MACRO_TIME_STAMP", std::to_string(f.timeStamp));
+      if (!f.sender.empty()) result->putNamedMetadata("MACRO_SENDER", f.sender);
+      if (!f.addressee.empty()) result->putNamedMetadata("MACRO_ADDRESSEE", f.addressee);
+      if (f.fileSize >= 0) result->putNamedMetadata("MACRO_FILE_SIZE", std::to_string(f.fileSize));
+      if (f.checksum >= 0) result->putNamedMetadata("MACRO_CHECKSUM", std::to_string(f.checksum));
     }
     results.push_back(std::move(result));
   }

@@ -75,6 +75,8 @@ TEST(PDF417Bwipp, MacroWithEveryOptionalField) {
             "segment=0;file=017053;count=2;last=1;name=FILE.TXT;time=1700000000;sender=ACME;"
             "size=4096;checksum=12345");
   EXPECT_EQ(std::get<int>(metadata.at(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE)), 0);
+  EXPECT_EQ(result->StructuredAppend(), (TStructuredAppend{0, 2, "017053"}));
+  EXPECT_EQ(result->SymbologyIdentifier(), "]L2");
 }
 
 }  // namespace
