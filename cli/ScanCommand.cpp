@@ -317,11 +317,13 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
                  "report EAN/UPC symbols only with an add-on of these lengths (2, 5)")
       ->type_name("N[,N]")
       ->delimiter(',')
+      ->check(AtLeast(1))
       ->allow_extra_args(false);
   app.add_option("--itf-lengths", itfLengths,
                  "digit counts an ITF symbol may have (default 6,8,10,12,14)")
       ->type_name("N[,N...]")
       ->delimiter(',')
+      ->check(AtLeast(1))
       ->allow_extra_args(false);
   app.add_flag("--code39-check-digit", code39CheckDigit,
                "Code 39: the last character is a check digit, verified and removed");

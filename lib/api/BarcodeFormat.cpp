@@ -50,7 +50,11 @@ std::string ToString(BarcodeFormats formats) {
 
 BarcodeFormat BarcodeFormatFromString(std::string_view name) {
   if (const TSymbology* row = FindSymbology(name)) return row->format;
-  throw Error("unknown barcode format '" + std::string(name) + "'");
+  std::string names;
+  for (const TSymbology& row : SymbologyTable())
+    names += (names.empty() ? "" : ", ") + std::string(row.shortName);
+  throw Error("unknown barcode format '" + std::string(name) + "' (formats: " + names +
+              "; groups: linear, 2d)");
 }
 
 BarcodeFormats BarcodeFormatsFromString(std::string_view names) {

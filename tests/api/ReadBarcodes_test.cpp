@@ -378,7 +378,10 @@ TEST(BarcodeFormatTest, NamesAliasesAndLists) {
     BarcodeFormatsFromString("qr,pdf418");
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "unknown barcode format 'pdf418'");
+    // The message lists what is accepted.
+    EXPECT_EQ(std::string(e.what()).rfind("unknown barcode format 'pdf418' (formats: ", 0), 0u)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find(", qr, "), std::string::npos) << e.what();
   }
   EXPECT_STREQ(Version(), QUILLON_VERSION_STRING);
 }

@@ -106,7 +106,8 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{"--skip-passes", "qr-half,bogus", "x.png"}, kError, "",
        "unknown scan pass 'bogus' (passes: qr-shapes, "},
       {{"--ean-add-ons", "2,3", "x.png"}, kError, "", "EAN add-ons have 2 or 5 digits, not 3"},
-      {{"--itf-lengths", "six", "x.png"}, kError, "", "--itf-lengths"},
+      {{"--itf-lengths", "6,eight", "x.png"}, kError, "",
+       "--itf-lengths: needs a positive number, not 'eight'"},
       // Options that shape plain lines mean nothing to JSON; --raw adds no name.
       {{"--json", "--raw", "x.png"}, kError, "", "--json and --raw exclude each other"},
       {{"--json", "-q", "x.png"}, kError, "", "--json and --quiet exclude each other"},
