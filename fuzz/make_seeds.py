@@ -91,6 +91,30 @@ GS1_STRINGS = ['010952123454321317250101\x1d10ABC', '00123456789012345675', '310
                '8010AB#C\x1d7003250101235921XY', '2399\x1d10A']
 
 
+# DataBar symbols by zint name and data, and the bits of two Expanded symbols' data characters.
+DATABAR_SYMBOLS = [('DBAR_OMN', '0952123454321'), ('DBAR_STK', '1234567890123'), ('DBAR_LTD', '1234567890123'),
+                   ('DBAR_EXP', '[01]09521234543213[17]250101[10]ABC'), ('DBAR_EXPSTK', '[10]abc-DEF+ 12[21]X')]
+EXPANDED_BITS = ['010000001110111000000111101101110001100101000001001101001000110001001000100100100110000100000100001100010001',
+                 '001111011101111001110110110010000111110011010010001100111101011110011001010111111111']
+
+
+def zint_rows(symbology, data):
+    """Every row of zint's dump as run widths from its first dark module, rows of separators left out."""
+    rows = []
+    for line in run(['zint', '-b', symbology, '--cols=2', '--dump', '-d', data]).splitlines():
+        bits = []
+        for digit in line.replace(' ', ''):
+            bits += [(int(digit, 16) >> b) & 1 == 1 for b in (3, 2, 1, 0)]
+        while bits and not bits[-1]:
+            bits.pop()
+        while bits and not bits[0]:
+            bits.pop(0)
+        widths = run_widths(bits)[1:] if bits else []
+        if len(widths) > 20 and max(widths) > 1:
+            rows.append(widths)
+    return rows
+
+
 def pnm(kind, modules, scale, plain):
     """A PBM (kind 1), PGM (2) or PPM (3) of the module grid, plain or raw."""
     side = len(modules) * scale
@@ -215,6 +239,11 @@ def main(top):
         write('bitstream', 'stream%d_v20' % n, [19, n % 4 | 8] + bit_stream(fields) + padding)
     for name, data in image_files().items():
         write('image_file', name, data)
+    for n, (symbology, data) in enumerate(DATABAR_SYMBOLS):
+        rows = [[min(3 * w, 255) for w in widths] for widths in zint_rows(symbology, data)]
+        write('databar', 'databar%d' % n, [2 * n] + sum((widths + [0] for widths in rows), []))
+    for n, bits in enumerate(EXPANDED_BITS):
+        write('databar', 'bits%d' % n, [1] + pack_bits([b == '1' for b in bits]))
     for n, text in enumerate(GS1_STRINGS):
         write('gs1', 'gs1_%d' % n, text.encode())
     for n, (symbology, args, data) in enumerate(PDF417_SYMBOLS):

@@ -198,13 +198,14 @@ std::optional<int> CharacterValue(std::span<const int> modules, TDataBarCharacte
 
 std::optional<TFinderMatch> MatchFinder(std::span<const int> runs,
                                         std::span<const std::array<int, 5>> finders) {
-  const int total = std::accumulate(runs.begin(), runs.begin() + 5, 0);
+  const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
   if (total < 15) return std::nullopt;
-  const float unit = total / 15.0f;
-  // The two narrow elements sit at one end: the cheap test that rejects most runs.
-  const bool narrowLast = runs[3] + runs[4] < 3.2f * unit;
-  const bool narrowFirst = runs[0] + runs[1] < 3.2f * unit;
+  // The two narrow elements (3.2 of 15 modules at most) sit at one end: the cheap test that
+  // rejects most runs.
+  const bool narrowLast = 75 * (runs[3] + runs[4]) < 16 * total;
+  const bool narrowFirst = 75 * (runs[0] + runs[1]) < 16 * total;
   if (narrowLast == narrowFirst) return std::nullopt;
+  const float unit = total / 15.0f;
   const bool reversed = narrowFirst;
   float best = 1e9f;
   int bestPattern = -1;

@@ -96,10 +96,13 @@ std::unique_ptr<TReadResult> TDataBarReader::Decode(TBinaryBitmap& image,
 std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool tryHarder,
                                                       bool rotated) {
   const int height = image.Height();
-  const int step = std::max(1, height / (tryHarder ? 256 : 48));
+  // Nine rows about the middle (the line passes look further), or with tryHarder every row a
+  // 256th of the height apart. Rows that showed pairs of a symbol not yet whole (the rows of
+  // a stacked one) go on over the whole height.
+  const int step = std::max(1, height / (tryHarder ? 256 : 24));
   TBitArray row(image.Width());
   const int middle = height / 2;
-  for (int k = 0;; ++k) {
+  for (int k = 0; tryHarder || k < 9 || Pending(); ++k) {
     const int offset = (k + 1) / 2 * (k % 2 == 1 ? -1 : 1);
     const int y = middle + step * offset;
     if (y < 0 || y >= height) break;
@@ -111,6 +114,12 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
     if (auto result = DecodeRow(row, placement)) return result;
   }
   return nullptr;
+}
+
+bool TDataBarReader::Pending() const {
+  if (!omniPairs_.empty() || expandedPairs_.size() >= 2) return true;
+  return std::any_of(expandedPairs_.begin(), expandedPairs_.end(),
+                     [](const auto& seen) { return seen.pair.finder == 0; });
 }
 
 void TDataBarReader::Reset() {
@@ -135,12 +144,15 @@ std::unique_ptr<TReadResult> TDataBarReader::DecodeRow(const TBitArray& row,
 
 std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& placement) {
   const std::span<const int> runs = runs_.widths();
-  const float offset = static_cast<float>(runs_.leading());
+  if (runs.size() < 13) return nullptr;  // fewer than a character and its finder
+  positions_.resize(runs.size() + 1);
+  RunPositions(runs, static_cast<float>(runs_.leading()), positions_);
+  const std::span<const float> at(positions_);
   const auto x = [&](float t) { return placement.x + t * placement.dx; };
   const auto y = [&](float t) { return placement.y + t * placement.dy; };
   if (limited_) {
     limitedFound_.clear();
-    FindLimitedSymbols(runs, offset, limitedFound_);
+    FindLimitedSymbols(runs, at, limitedFound_);
     for (const TLimitedSymbol& symbol : limitedFound_) {
       long long value = symbol.value;
       // Past the GTINs a Limited symbol holds, the value says a composite component is linked.
@@ -154,13 +166,13 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
   }
   if (omni_) {
     omniFound_.clear();
-    FindOmniPairs(runs, offset, omniFound_);
+    FindOmniPairs(runs, at, omniFound_);
     for (const TOmniPair& pair : omniFound_)
       if (auto result = Report(addOmni(pair, placement))) return result;
   }
   if (expanded_) {
     expandedFound_.clear();
-    FindExpandedPairs(runs, offset, expandedFound_);
+    FindExpandedPairs(runs, at, expandedFound_);
     for (const TExpandedPair& pair : expandedFound_)
       if (auto result = Report(addExpanded(pair, placement))) return result;
   }

@@ -39,6 +39,10 @@ class TDataBarReader : public IReader {
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
   void Reset() override;
 
+  // True when pairs seen since Reset wait for the rest of a symbol: a DataBar half, the first
+  // pair of an Expanded symbol or two of its other pairs.
+  bool Pending() const;
+
   // Adds what the row shows to the pairs seen so far; the first symbol they complete that was
   // not reported since Reset, its points in image coordinates through placement, or null.
   std::unique_ptr<TReadResult> DecodeRow(const TBitArray& row, const TRowPlacement& placement);
@@ -65,6 +69,7 @@ class TDataBarReader : public IReader {
   bool expanded_ = true;
   bool limited_ = true;
   TRowRuns runs_;
+  std::vector<float> positions_;  // of runs_, grown once
   std::vector<TOmniPair> omniFound_;
   std::vector<TExpandedPair> expandedFound_;
   std::vector<TLimitedSymbol> limitedFound_;

@@ -147,9 +147,18 @@ int Weighted(const int* modules, const std::array<int, N>& weights, size_t first
   return sum % modulus;
 }
 
-// Start positions of every run, and the end of the last.
-void Positions(std::span<const int> runs, float offset, std::vector<float>& at) {
-  at.resize(runs.size() + 1);
+// The guard beyond a symbol's outer character, `near` the run next to it and `far` the one
+// after (either may lie past the row's ends): a one-module bar, then space, in front of a
+// left half; a one-module space, then a one-module bar, behind a right half.
+bool Guarded(std::span<const int> runs, long near, long far, bool leftHalf, float unit) {
+  const long n = static_cast<long>(runs.size());
+  const auto module = [&](long k) { return k >= 0 && k < n && runs[k] > 0.4f * unit && runs[k] < 2.0f * unit; };
+  return leftHalf ? module(near) : module(near) && module(far);
+}
+
+}  // namespace
+
+void RunPositions(std::span<const int> runs, float offset, std::span<float> at) {
   float x = offset;
   for (size_t i = 0; i < runs.size(); ++i) {
     at[i] = x;
@@ -158,12 +167,9 @@ void Positions(std::span<const int> runs, float offset, std::vector<float>& at) 
   at[runs.size()] = x;
 }
 
-}  // namespace
-
-void FindOmniPairs(std::span<const int> runs, float offset, std::vector<TOmniPair>& out) {
+void FindOmniPairs(std::span<const int> runs, std::span<const float> at, std::vector<TOmniPair>& out) {
   const size_t n = runs.size();
   if (n < 21) return;
-  std::vector<float> at;
   const auto& weights = Weights<79, 32>();
   for (size_t i = 8; i + 13 <= n; ++i) {
     const auto match = MatchFinder(runs.subspan(i, 5), kOmniFinders);
@@ -181,23 +187,25 @@ void FindOmniPairs(std::span<const int> runs, float offset, std::vector<TOmniPai
     // The finder's first element is a space in the left half, a bar in the right (runs
     // alternate from a bar).
     const size_t first = match->reversed ? i + 4 : i;
+    const bool left = first % 2 == 1;
+    const long near = match->reversed ? static_cast<long>(i) + 13 : static_cast<long>(i) - 9;
+    if (!Guarded(runs, near, match->reversed ? near + 1 : near - 1, left, unit)) continue;
     TOmniPair pair;
-    pair.left = first % 2 == 1;
+    pair.left = left;
     pair.value = outerValue * 1597 + innerValue;
     pair.finder = match->pattern;
     const size_t base = pair.left ? 0 : 16;
     pair.checksum = (Weighted(outer, weights, base, 79) + Weighted(inner, weights, base + 8, 79)) % 79;
-    if (at.empty()) Positions(runs, offset, at);
     pair.outer = match->reversed ? at[i + 13] : at[i - 8];
     pair.inner = match->reversed ? at[i - 8] : at[i + 13];
     out.push_back(pair);
   }
 }
 
-void FindExpandedPairs(std::span<const int> runs, float offset, std::vector<TExpandedPair>& out) {
+void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
+                       std::vector<TExpandedPair>& out) {
   const size_t n = runs.size();
   if (n < 13) return;
-  std::vector<float> at;
   const auto& weights = Weights<211, 8 * 24>();
   for (size_t i = 0; i + 5 <= n; ++i) {
     const auto match = MatchFinder(runs.subspan(i, 5), kExpandedFinders);
@@ -218,6 +226,9 @@ void FindExpandedPairs(std::span<const int> runs, float offset, std::vector<TExp
     if (!SameScale(Sum(leftPixels, 8), 17, unit) ||
         !ReadCharacter(leftPixels, TDataBarCharacter::EXPANDED, left, pair.leftValue))
       continue;
+    // The first pair's check character follows the symbol's left guard.
+    const long near = leftFirst ? static_cast<long>(i) - 9 : static_cast<long>(i) + 13;
+    if (pair.finder == 0 && !Guarded(runs, near, 0, true, unit)) continue;
     if (leftFirst ? hasAfter : hasBefore) {
       Take(runs, leftFirst ? i + 5 : i - 8, 8, leftFirst, rightPixels);
       if (!SameScale(Sum(rightPixels, 8), 17, unit) ||
@@ -228,7 +239,6 @@ void FindExpandedPairs(std::span<const int> runs, float offset, std::vector<TExp
     // character is the check character, outside the sum.
     if (pair.finder > 0) pair.leftChecksum = Weighted(left, weights, 8 * (2 * pair.finder - 1), 211);
     if (pair.rightValue >= 0) pair.rightChecksum = Weighted(right, weights, 8 * 2 * pair.finder, 211);
-    if (at.empty()) Positions(runs, offset, at);
     const bool whole = pair.rightValue >= 0;
     pair.start = leftFirst ? at[i - 8] : at[i + 13];
     pair.end = leftFirst ? at[whole ? i + 13 : i + 5] : at[whole ? i - 8 : i];
@@ -236,11 +246,10 @@ void FindExpandedPairs(std::span<const int> runs, float offset, std::vector<TExp
   }
 }
 
-void FindLimitedSymbols(std::span<const int> runs, float offset, std::vector<TLimitedSymbol>& out) {
+void FindLimitedSymbols(std::span<const int> runs, std::span<const float> at,
+                        std::vector<TLimitedSymbol>& out) {
   const size_t n = runs.size();
   if (n < 44) return;
-  std::vector<float> at;
-  Positions(runs, offset, at);
   const auto& weights = Weights<89, 28>();
   // The guard bar before the first character is at k, bars being the even runs; read
   // backwards, the symbol's last space and bar come first.

@@ -45,9 +45,15 @@ struct TLimitedSymbol {
   float end = 0;
 };
 
-// Appends the pairs the runs hold (first run a bar, at position offset) to out.
-void FindOmniPairs(std::span<const int> runs, float offset, std::vector<TOmniPair>& out);
-void FindExpandedPairs(std::span<const int> runs, float offset, std::vector<TExpandedPair>& out);
-void FindLimitedSymbols(std::span<const int> runs, float offset, std::vector<TLimitedSymbol>& out);
+// Appends what the runs hold (the first one a bar) to out; at gives the position of each run's
+// start and of the last one's end. REQUIRES: at.size() == runs.size() + 1.
+void FindOmniPairs(std::span<const int> runs, std::span<const float> at, std::vector<TOmniPair>& out);
+void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
+                       std::vector<TExpandedPair>& out);
+void FindLimitedSymbols(std::span<const int> runs, std::span<const float> at,
+                        std::vector<TLimitedSymbol>& out);
+
+// The positions at for runs starting at offset. REQUIRES: at.size() == runs.size() + 1.
+void RunPositions(std::span<const int> runs, float offset, std::span<float> at);
 
 }  // namespace quillon

@@ -23,6 +23,8 @@ constexpr int kMaxRowBits = 1 << 16;
 // bars, and the turns tried after them.
 constexpr float kRegionOffsets[] = {0, 0.4f, -0.4f, 0.75f, -0.75f};
 constexpr float kRegionTurns[] = {0.05f, -0.05f};  // radians, about 3 degrees
+// Lines on each side of a region's centre line when a stacked symbol's rows are wanted.
+constexpr int kStackedLines = 10;
 // The fewest edges along the centre of a region of bars: a region of a few blocks over the
 // corner where two shapes meet has two or three.
 constexpr int kMinRegionEdges = 8;
@@ -227,6 +229,19 @@ std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int hei
   return lines;
 }
 
+std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, int height,
+                                           TAcross across) {
+  std::vector<TImageLine> lines;
+  for (int k = -kStackedLines; k <= kStackedLines; ++k) {
+    const float offset = 0.95f * k / kStackedLines;
+    const float x = region.x - region.dy * offset * region.halfAcross;
+    const float y = region.y + region.dx * offset * region.halfAcross;
+    if (auto line = LineThrough(width, height, x, y, region.dx, region.dy, across))
+      lines.push_back(*line);
+  }
+  return lines;
+}
+
 void ScanBarRegions(TScanState& state) {
   TLineScanner scanner(state);
   const std::vector<TBarRegion> regions = FindBarRegions(scanner.Grey());
@@ -243,6 +258,11 @@ void ScanBarRegions(TScanState& state) {
       // A centre line with too few edges for any symbol: bars of a few strokes, no symbol.
       if (!result && &line == &lines.front() && scanner.LastEdges() < kMinEdges) break;
       if ((reported = ReportOrHold(state, agreement, std::move(result), held))) break;
+    }
+    // Part of a stacked symbol seen: its other rows lie between the lines tried so far.
+    if (!reported && scanner.DataBarPending()) {
+      for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across))
+        if ((reported = Report(state, agreement, scanner.Decode(line, across)))) break;
     }
     if (!reported) ReportHeld(state, agreement, held);
     if (state.Satisfied()) return;

@@ -32,6 +32,8 @@ class TLineScanner {
   std::unique_ptr<TReadResult> Decode(const TImageLine& line, TAcross across);
   // The edges of the grey signal along line.
   int CountEdges(const TImageLine& line, TAcross across);
+  // True when DataBar pairs seen on earlier lines wait for the rest of their symbol.
+  bool DataBarPending() const { return databar_ && databar_->Pending(); }
   // The edges of the line that Decode or CountEdges sampled last.
   int LastEdges() const { return static_cast<int>(edges_.size()); }
 
@@ -77,6 +79,10 @@ class TLineAgreement {
 // through the centre and at offsets along them, then slightly turned.
 std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height,
                                     TAcross across);
+// Lines across the whole of a region, evenly spread along its bars, for the rows of a stacked
+// symbol.
+std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, int height,
+                                           TAcross across);
 // How a region's lines average along the bars.
 TAcross RegionAcross(const TBarRegion& region);
 // The part of the region's centre line inside the region, where bars make many edges.
