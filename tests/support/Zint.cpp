@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <random>
+#include <sstream>
 
 #include "scan/ScanManager.h"
 
@@ -24,19 +25,44 @@ TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::s
   return LoadImageFile(file);
 }
 
-std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
+std::vector<std::vector<bool>> ZintDump(const std::string& args, const std::string& data) {
+  // Warnings on stderr would run into the last row.
   std::string dump;
-  const std::string command = "zint " + args + " --dump -d " + ShellQuote(data) + " 2>&1";
-  if (RunCommand(command, &dump) != 0) {
+  const std::string command = "zint " + args + " --dump -d " + ShellQuote(data);
+  if (RunCommand(command + " 2>/dev/null", &dump) != 0) {
+    RunCommand(command + " 2>&1", &dump);
     ADD_FAILURE() << command << ": " << dump;
     return {};
   }
-  std::vector<bool> modules;
-  for (char c : dump.substr(0, dump.find('\n'))) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
-    const int nibble = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
-    for (int bit = 3; bit >= 0; --bit) modules.push_back(((nibble >> bit) & 1) != 0);
+  std::vector<std::vector<bool>> rows;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    std::vector<bool>& row = rows.emplace_back();
+    for (char c : line) {
+      if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
+      const int nibble = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+      for (int bit = 3; bit >= 0; --bit) row.push_back(((nibble >> bit) & 1) != 0);
+    }
   }
+  return rows;
+}
+
+TBitMatrix ZintModules(const std::string& args, const std::string& data, int width) {
+  const std::vector<std::vector<bool>> rows = ZintDump(args, data);
+  if (rows.empty()) return TBitMatrix(1);
+  if (width == 0) width = static_cast<int>(rows.size());
+  TBitMatrix modules(width, static_cast<int>(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (int x = 0; x < width && x < static_cast<int>(rows[y].size()); ++x)
+      modules.SetBit(x, static_cast<int>(y), rows[y][static_cast<size_t>(x)]);
+  return modules;
+}
+
+std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
+  const std::vector<std::vector<bool>> rows = ZintDump(args, data);
+  if (rows.empty()) return {};
+  std::vector<bool> modules = rows.front();
   // The last hexadecimal digit pads the row with light modules.
   while (!modules.empty() && !modules.back()) modules.pop_back();
   // A symbol that starts light (DataBar's guard) starts where its quiet zone ends.

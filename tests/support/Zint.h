@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BitMatrix.h"
 #include "core/DecodeHintType.h"
 #include "core/ReadResult.h"
 #include "scan/ScanPasses.h"
@@ -16,6 +17,13 @@ namespace quillon::test {
 // own options, e.g. "-b 20 --scale=1 -w 10" (the data is quoted here). Fails the test and
 // returns an empty image when zint refuses.
 TTestImage RenderZint(const TTempDir& dir, const std::string& args, const std::string& data);
+
+// The rows of zint's module dump for args and data, dark modules true; each row as many
+// modules as its hexadecimal digits hold. Fails the test and returns nothing when zint refuses.
+std::vector<std::vector<bool>> ZintDump(const std::string& args, const std::string& data);
+// The dump as a module grid width modules wide (0: as wide as it is high, for square
+// symbols whose rows are padded to whole digits).
+TBitMatrix ZintModules(const std::string& args, const std::string& data, int width = 0);
 
 // The runs of the first row of zint's module dump for args and data, in modules, from the
 // first dark one (a linear symbol without its quiet zones). Fails the test and returns nothing when
