@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "core/PerspectiveTransform.h"
+
 namespace quillon::test {
 namespace {
 
@@ -106,6 +108,37 @@ TTestImage UnderGradient(const TTestImage& image, double darkest) {
       lit.setGrey(x, y, Clamped(image.grey(x, y) * light));
     }
   return lit;
+}
+
+TTestImage InPerspective(const TTestImage& image, double shrink, uint8_t background) {
+  const double w = image.width, h = image.height;
+  const double s = shrink * w / 2;
+  // The image's corners onto a trapezium narrower at the top, and back for sampling.
+  const auto back = TPerspectiveTransform::quadrilateralToQuadrilateral(
+      s, 0, w - s, 0, w, h, 0, h, 0, 0, w, 0, w, h, 0, h);
+  TTestImage out = TTestImage::Grey(image.width, image.height, background);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const PointF p = back.map({x + 0.5, y + 0.5});
+      const int u = static_cast<int>(std::floor(p.x)), v = static_cast<int>(std::floor(p.y));
+      if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
+      out.setGrey(x, y, image.grey(u, v));
+    }
+  return out;
+}
+
+TTestImage Mirrored(const TTestImage& image) {
+  TTestImage out = image;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) out.setGrey(x, y, image.grey(image.width - 1 - x, y));
+  return out;
+}
+
+TTestImage Negative(const TTestImage& image) {
+  TTestImage out = image;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) out.setGrey(x, y, static_cast<uint8_t>(255 - image.grey(x, y)));
+  return out;
 }
 
 }  // namespace quillon::test

@@ -22,4 +22,11 @@ TTestImage GaussianBlurred(const TTestImage& image, double sigma);
 // Lit from the right: grey levels scaled from `darkest` at the left edge to 1 at the right.
 TTestImage UnderGradient(const TTestImage& image, double darkest);
 
+// Seen from below: the top edge shrunk by `shrink` of the width (centred), nearest pixel.
+TTestImage InPerspective(const TTestImage& image, double shrink, uint8_t background);
+// Left and right exchanged.
+TTestImage Mirrored(const TTestImage& image);
+// Every grey level g as 255 - g: light on dark.
+TTestImage Negative(const TTestImage& image);
+
 }  // namespace quillon::test

@@ -1,0 +1,378 @@
+#include "aztec/AztecDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "core/Bullseye.h"
+#include "core/GridSampler.h"
+#include "core/PerspectiveTransform.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kMaxBullseyes = 16;
+
+struct Line {
+  PointF point;
+  PointF direction;
+};
+
+// The least-squares line through points.
+Line FitLine(const std::vector<PointF>& points) {
+  PointF mean;
+  for (PointF p : points) mean = mean + p;
+  mean = (1.0 / static_cast<double>(points.size())) * mean;
+  double xx = 0, xy = 0, yy = 0;
+  for (PointF p : points) {
+    const PointF d = p - mean;
+    xx += d.x * d.x;
+    xy += d.x * d.y;
+    yy += d.y * d.y;
+  }
+  const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+  return {mean, {std::cos(angle), std::sin(angle)}};
+}
+
+// The corners of the convex quadrilateral whose outline the points trace, clockwise in the
+// image: rough corners from the points furthest out, then each side fitted to the points of
+// its middle part and the sides intersected.
+std::optional<std::array<PointF, 4>> FitQuadrilateral(const std::vector<PointF>& points) {
+  if (points.size() < 12) return std::nullopt;
+  PointF centre;
+  for (PointF p : points) centre = centre + p;
+  centre = (1.0 / static_cast<double>(points.size())) * centre;
+  auto furthest = [&](auto measure) {
+    PointF best = points.front();
+    double most = -1e300;
+    for (PointF p : points)
+      if (const double m = measure(p); m > most) {
+        most = m;
+        best = p;
+      }
+    return best;
+  };
+  const PointF p1 = furthest([&](PointF p) { return length(p - centre); });
+  const PointF p3 = furthest([&](PointF p) { return length(p - p1); });
+  const PointF axis = p3 - p1;
+  const PointF p2 = furthest([&](PointF p) { return cross(axis, p - p1); });
+  const PointF p4 = furthest([&](PointF p) { return -cross(axis, p - p1); });
+  const double span = length(axis);
+  if (span < 3 || cross(axis, p2 - p1) < span || -cross(axis, p4 - p1) < span) return std::nullopt;
+  // Clockwise in the image (y down) is a positive turn from p1 through p2.
+  std::array<PointF, 4> rough = {p1, p2, p3, p4};
+  if (cross(p2 - p1, p3 - p2) < 0) std::swap(rough[1], rough[3]);
+
+  std::array<Line, 4> sides;
+  for (size_t i = 0; i < 4; ++i) {
+    const PointF a = rough[i], b = rough[(i + 1) % 4];
+    const double len = length(b - a);
+    if (len < 2) return std::nullopt;
+    const PointF u = (1 / len) * (b - a);
+    const PointF n{-u.y, u.x};
+    std::vector<PointF> near;
+    for (PointF p : points) {
+      const double t = dot(p - a, u) / len;
+      if (t > 0.15 && t < 0.85 && std::abs(dot(p - a, n)) < std::max(1.5, 0.12 * len)) near.push_back(p);
+    }
+    sides[i] = near.size() >= 3 ? FitLine(near) : Line{a, u};
+  }
+  std::array<PointF, 4> corners;
+  for (size_t i = 0; i < 4; ++i) {
+    const Line& s = sides[(i + 3) % 4];
+    const Line& t = sides[i];
+    const auto corner = intersectLines(s.point, s.point + s.direction, t.point, t.point + t.direction);
+    if (!corner || length(*corner - rough[i]) > 0.3 * span) return std::nullopt;
+    corners[i] = *corner;
+  }
+  return corners;
+}
+
+// The points of one boundary in ray order with those off their neighbours' course dropped:
+// a crossing whose distance from the centre strays from the median of the five about it by
+// more than half a ring (a speck or a gap the ray went through).
+std::vector<PointF> Outline(const std::vector<std::optional<PointF>>& crossings, PointF centre,
+                            double ringWidth) {
+  const size_t n = crossings.size();
+  std::vector<double> radius(n, -1);
+  for (size_t i = 0; i < n; ++i)
+    if (crossings[i]) radius[i] = length(*crossings[i] - centre);
+  std::vector<PointF> points;
+  for (size_t i = 0; i < n; ++i) {
+    if (radius[i] < 0) continue;
+    std::vector<double> near;
+    for (size_t d = 0; d < 5; ++d)
+      if (const double r = radius[(i + n + d - 2) % n]; r >= 0) near.push_back(r);
+    std::sort(near.begin(), near.end());
+    if (near.size() >= 3 && std::abs(radius[i] - near[near.size() / 2]) <= ringWidth / 2)
+      points.push_back(*crossings[i]);
+  }
+  return points;
+}
+
+double Angle(PointF p, PointF centre) { return std::atan2(p.y - centre.y, p.x - centre.x); }
+
+// Matches of square corners to module space, each square's corners put in the order of the
+// first square's: corner k of that one is module corner k of (-1,-1), (1,-1), (1,1), (-1,1).
+class CornerMatches {
+ public:
+  explicit CornerMatches(PointF centre) : centre_(centre) {}
+  void add(const std::array<PointF, 4>& corners, double halfSide) {
+    if (matches_.empty())
+      for (size_t k = 0; k < 4; ++k) reference_[k] = Angle(corners[k], centre_);
+    static constexpr double kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const PointF& corner : corners) {
+      const double angle = Angle(corner, centre_);
+      size_t best = 0;
+      double nearest = 1e9;
+      for (size_t k = 0; k < 4; ++k) {
+        double d = std::abs(angle - reference_[k]);
+        d = std::min(d, 2 * M_PI - d);
+        if (d < nearest) {
+          nearest = d;
+          best = k;
+        }
+      }
+      matches_.push_back({{kSigns[best][0] * halfSide, kSigns[best][1] * halfSide}, corner});
+    }
+  }
+  size_t size() const { return matches_.size(); }
+  std::optional<TPerspectiveTransform> fit() const { return TPerspectiveTransform::Fit(matches_); }
+  // The fit with further matches, each counted `weight` times.
+  std::optional<TPerspectiveTransform> fitWith(const std::vector<PointMatch>& more, size_t weight) const {
+    std::vector<PointMatch> all = matches_;
+    for (const PointMatch& m : more) all.insert(all.end(), weight, m);
+    return TPerspectiveTransform::Fit(all);
+  }
+
+ private:
+  PointF centre_;
+  std::array<double, 4> reference_{};
+  std::vector<PointMatch> matches_;
+};
+
+// The symbol's modules as the map places them: the pixel under each centre, light off the image.
+AztecModules ModulesThrough(const TBitMatrix& image, const TPerspectiveTransform& map) {
+  return [&image, map](int x, int y) { return pixelAt(image, map.map({double(x), double(y)})).value_or(false); };
+}
+
+// The symbol's outer edge on one side, from rays that cross the side from two modules out
+// to two in: where each meets the first dark pixel. Where the outermost module is light the
+// ray meets one further in, so the edge is the line through two of the points that most
+// points lie on and fewest lie beyond, fitted again to those on it. Nothing without a quiet
+// zone to see it against.
+std::optional<Line> OuterSide(const TBitMatrix& image, const TPerspectiveTransform& map, double half,
+                              int side) {
+  // Side 0 is y = -half; the others turn a quarter clockwise each.
+  auto place = [&](double along, double out) {
+    PointF p{along, -half - out};
+    for (int i = 0; i < side; ++i) p = {-p.y, p.x};
+    return map.map(p);
+  };
+  std::vector<PointF> hits;
+  double pixels = 0;
+  for (double along = -half + 1; along <= half - 1; along += 0.5) {
+    const PointF from = place(along, 2), to = place(along, -2);
+    const double span = length(to - from);
+    if (!(span > 2)) return std::nullopt;
+    pixels += span;
+    const int steps = static_cast<int>(span * 2);
+    for (int i = 1; i <= steps; ++i) {
+      const PointF p = from + (static_cast<double>(i) / steps) * (to - from);
+      if (pixelAt(image, p).value_or(false)) {
+        hits.push_back(p);
+        break;
+      }
+    }
+  }
+  const size_t n = hits.size();
+  if (n < 8) return std::nullopt;
+  const double module = pixels / (4.0 * static_cast<double>(hits.size() + 1));
+  const PointF outward = place(0, 1) - place(0, 0);
+  struct Best {
+    int score = 0;
+    PointF a, normal;
+  } best;
+  const size_t stride = std::max<size_t>(1, n / 24);
+  for (size_t i = 0; i < n; i += stride)
+    for (size_t j = i + n / 3; j < n; j += stride) {
+      const PointF along = hits[j] - hits[i];
+      PointF normal = (1 / std::max(length(along), 1e-9)) * PointF{-along.y, along.x};
+      if (dot(normal, outward) < 0) normal = -1 * normal;
+      int score = 0;
+      for (PointF h : hits) {
+        const double d = dot(h - hits[i], normal) / module;
+        score += std::abs(d) < 0.35 ? 1 : d > 0.35 ? -3 : 0;
+      }
+      if (score > best.score) best = {score, hits[i], normal};
+    }
+  std::vector<PointF> points;
+  for (PointF h : hits)
+    if (std::abs(dot(h - best.a, best.normal)) / module < 0.35) points.push_back(h);
+  if (points.size() < 6) return std::nullopt;
+  return FitLine(points);
+}
+
+// The map fitted again to the bullseye's corners and the symbol's outer corners, which fix
+// the perspective far better than the bullseye alone; nothing when an edge is not found.
+std::optional<TPerspectiveTransform> WithOuterCorners(const TBitMatrix& image, const TPerspectiveTransform& map,
+                                                      const CornerMatches& bullseye, int size) {
+  const double half = size / 2.0;
+  std::array<Line, 4> sides;
+  for (int side = 0; side < 4; ++side) {
+    const auto line = OuterSide(image, map, half, side);
+    if (!line) return std::nullopt;
+    sides[static_cast<size_t>(side)] = *line;
+  }
+  CornerMatches matches = bullseye;
+  // Side k and side k + 1 meet at the corner (half, -half) turned k quarters.
+  std::vector<PointMatch> corners;
+  for (int k = 0; k < 4; ++k) {
+    const Line& s = sides[static_cast<size_t>(k)];
+    const Line& t = sides[static_cast<size_t>((k + 1) % 4)];
+    const auto corner = intersectLines(s.point, s.point + s.direction, t.point, t.point + t.direction);
+    if (!corner) return std::nullopt;
+    PointF module{half, -half};
+    for (int i = 0; i < k; ++i) module = {-module.y, module.x};
+    // A corner far from where the first map puts it is a wrong edge, not a correction.
+    if (length(*corner - map.map(module)) > length(map.map({0, 0}) - map.map(module)) * 0.25)
+      return std::nullopt;
+    corners.push_back({module, *corner});
+  }
+  // Each corner counts as much as all of the bullseye's.
+  return matches.fitWith(corners, bullseye.size() / 4 + 1);
+}
+
+// The map fitted again to the crossings of a full symbol's reference grid, found ring by ring
+// outward: each crossing (16 i, 16 j) where the map so far puts it, moved by the shift (up to
+// 0.8 module either way) at which its cross of alternating modules, four each way, agrees
+// best with the image (the middle of the shifts that agree equally well); the map refitted
+// after each ring. Nothing when the symbol has no crossing off its central lines.
+std::optional<TPerspectiveTransform> WithReferenceGrid(const TBitMatrix& image, TPerspectiveTransform map,
+                                                       const CornerMatches& bullseye, int size) {
+  const int half = size / 2;
+  if (half < 17) return std::nullopt;
+  std::vector<PointMatch> found;
+  for (int ring = 1; 16 * ring < half; ++ring) {
+    for (int i = -ring; i <= ring; ++i)
+      for (int j = -ring; j <= ring; ++j) {
+        if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+        const int cx = 16 * i, cy = 16 * j;
+        int best = -1;
+        PointF sum;
+        int count = 0;
+        for (int su = -4; su <= 4; ++su)
+          for (int sv = -4; sv <= 4; ++sv) {
+            const double du = su * 0.2, dv = sv * 0.2;
+            int score = 0;
+            for (int a = -4; a <= 4; ++a) {
+              if (std::abs(cx + a) <= half)
+                score += pixelAt(image, map.map({cx + a + du, cy + dv})).value_or(false) == (a % 2 == 0);
+              if (a != 0 && std::abs(cy + a) <= half)
+                score += pixelAt(image, map.map({cx + du, cy + a + dv})).value_or(false) == (a % 2 == 0);
+            }
+            if (score > best) {
+              best = score;
+              sum = {du, dv};
+              count = 1;
+            } else if (score == best) {
+              sum = sum + PointF{du, dv};
+              ++count;
+            }
+          }
+        const PointF shift = (1.0 / count) * sum;
+        found.push_back({{double(cx), double(cy)}, map.map({cx + shift.x, cy + shift.y})});
+      }
+    const auto refitted = bullseye.fitWith(found, 1);
+    if (!refitted) return std::nullopt;
+    map = *refitted;
+  }
+  return map;
+}
+
+std::optional<AztecDetected> ReadAt(const TBitMatrix& image, const Bullseye& eye) {
+  constexpr int kRays = 64;
+  // Boundaries 1 .. 3 (at 1.5 .. 3.5 modules) are clean in every symbol, 4 and 5 in full ones.
+  const auto crossings = RingBoundaries(image, eye, 6, kRays);
+  CornerMatches matches(eye.centre);
+  std::optional<TPerspectiveTransform> inner, full;
+  std::optional<CornerMatches> innerMatches, fullMatches;
+  for (int k = 1; k <= 5; ++k) {
+    const auto corners = FitQuadrilateral(Outline(crossings[static_cast<size_t>(k)], eye.centre, eye.ringWidth));
+    if (!corners) {
+      if (k <= 3) return std::nullopt;
+      break;
+    }
+    matches.add(*corners, k + 0.5);
+    if (k == 3) {
+      inner = matches.fit();
+      innerMatches = matches;
+    }
+    if (k == 5) {
+      full = matches.fit();
+      fullMatches = matches;
+    }
+  }
+  if (!inner) return std::nullopt;
+  auto bullseyeMatches = [&](bool compact) -> const CornerMatches& {
+    return compact || !full ? *innerMatches : *fullMatches;
+  };
+  for (bool compact : {false, true}) {
+    const TPerspectiveTransform& map = compact || !full ? *inner : *full;
+    const auto ring = ReadAztecRing(ModulesThrough(image, map), compact);
+    if (!ring) continue;
+    const AztecOrientation orientation = ring->orientation;
+    const int size = AztecSymbolSize(ring->mode.layers, compact);
+    std::optional<AztecSymbolContent> content;
+    std::optional<TPerspectiveTransform> used;
+    const CornerMatches& matches = bullseyeMatches(compact);
+    for (const auto& candidate : {compact ? std::nullopt : WithReferenceGrid(image, map, matches, size),
+                                  WithOuterCorners(image, map, matches, size),
+                                  std::optional<TPerspectiveTransform>(map)}) {
+      if (!candidate) continue;
+      const AztecModules modules = ModulesThrough(image, *candidate);
+      content = DecodeAztecModules(
+          [&](int x, int y) {
+            orientation.apply(x, y);
+            return modules(x, y);
+          },
+          ring->mode);
+      if (content) {
+        used = candidate;
+        break;
+      }
+    }
+    if (!content) continue;
+    const TPerspectiveTransform& found = *used;
+    AztecDetected detected;
+    detected.content = std::move(*content);
+    detected.mirrored = orientation.mirrored;
+    const double half = size / 2.0;
+    static constexpr double kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (size_t k = 0; k < 4; ++k) {
+      int cx = static_cast<int>(kSigns[k][0]), cy = static_cast<int>(kSigns[k][1]);
+      orientation.apply(cx, cy);
+      detected.corners[k] = found.map({cx * half, cy * half});
+    }
+    return detected;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all) {
+  std::vector<AztecDetected> symbols;
+  const BullseyeShape shape{true, 1.0, 3};
+  for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
+    auto detected = ReadAt(image, eye);
+    if (!detected) continue;
+    symbols.push_back(std::move(*detected));
+    if (!all) break;
+  }
+  return symbols;
+}
+
+}  // namespace quillon

@@ -1,0 +1,193 @@
+#include "core/Bullseye.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace quillon {
+
+namespace {
+
+// Runs are accepted when within this factor of the expected width either way: blur and
+// thresholding widen one colour at the other's cost, and perspective stretches one side.
+constexpr double kTolerance = 1.75;
+
+bool Near(double width, double expected) {
+  return width * kTolerance >= expected && width <= expected * kTolerance;
+}
+
+// Whether runs[0 .. 2 rings + 2] (outer, rings, centre, rings, outer) fit the shape; the
+// ring width when they do, else 0.
+double Matches(const int* runs, const BullseyeShape& shape) {
+  const int k = shape.rings;
+  int sum = 0;
+  for (int i = 1; i <= k; ++i) sum += runs[i] + runs[k + 1 + i];
+  const double ring = static_cast<double>(sum) / (2 * k);
+  if (ring < 1) return 0;
+  for (int i = 1; i <= k; ++i)
+    if (!Near(runs[i], ring) || !Near(runs[k + 1 + i], ring)) return 0;
+  if (!Near(runs[k + 1], ring * shape.centreWidth)) return 0;
+  // The outer runs are at least half a ring: beyond them anything may follow.
+  if (runs[0] * 2 < ring || runs[2 * k + 2] * 2 < ring) return 0;
+  return ring;
+}
+
+bool Dark(const TBitMatrix& image, int x, int y) {
+  return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.GetBit(x, y);
+}
+
+// Runs from (x, y) along (dx, dy): the part of the centre run, then `count` more; false when
+// the image ends first or a run is longer than maxRun.
+bool RunsFrom(const TBitMatrix& image, int x, int y, int dx, int dy, int count, int maxRun,
+              int* runs) {
+  const bool start = Dark(image, x, y);
+  bool colour = start;
+  int index = 0;
+  runs[0] = 0;
+  while (index <= count) {
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return index == count;
+    if (image.GetBit(x, y) != colour) {
+      colour = !colour;
+      if (++index > count) break;
+      runs[index] = 0;
+    }
+    if (++runs[index] > maxRun) return index == count;
+    x += dx;
+    y += dy;
+  }
+  return true;
+}
+
+// The bullseye along the line through (x, y) in direction (dx, dy): the ring width in pixels
+// of a step, and the centre run's middle as an offset in steps from (x, y); 0 when it does
+// not fit.
+double CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const BullseyeShape& shape,
+                 int maxRun, double& offset) {
+  if (Dark(image, x, y) != shape.darkCentre) return 0;
+  constexpr int kMaxRings = 8;
+  const int k = std::min(shape.rings, kMaxRings);
+  std::array<int, kMaxRings + 2> forward{}, backward{};
+  if (!RunsFrom(image, x, y, dx, dy, k + 1, maxRun, forward.data()) ||
+      !RunsFrom(image, x, y, -dx, -dy, k + 1, maxRun, backward.data()))
+    return 0;
+  std::array<int, 2 * kMaxRings + 3> runs{};
+  for (int i = 0; i <= k; ++i) runs[static_cast<size_t>(i)] = backward[static_cast<size_t>(k + 1 - i)];
+  runs[static_cast<size_t>(k + 1)] = forward[0] + backward[0] - 1;
+  for (int i = 1; i <= k + 1; ++i) runs[static_cast<size_t>(k + 1 + i)] = forward[static_cast<size_t>(i)];
+  offset = (forward[0] - backward[0]) / 2.0;
+  return Matches(runs.data(), shape);
+}
+
+}  // namespace
+
+std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit) {
+  struct Candidate {
+    Bullseye eye;
+    int rows;
+  };
+  std::vector<Candidate> found;
+  const int k = shape.rings;
+  const int window = 2 * k + 3;
+  std::vector<int> runs(static_cast<size_t>(window));
+  const int width = image.width();
+  const int maxRun = std::max(width, image.height()) / (2 * k + 3);
+  TBitArray row;
+  for (int y = 0; y < image.height(); ++y) {
+    image.getRow(y, row);
+    // Runs along the row; the window holds the last `window` of them, oldest first.
+    int count = 0;
+    int x = 0;
+    bool colour = row.GetBit(0);
+    while (x < width) {
+      const int next = colour ? row.getNextUnset(x) : row.getNextSet(x);
+      const int end = std::min(next, width);
+      std::rotate(runs.begin(), runs.begin() + 1, runs.end());
+      runs.back() = end - x;
+      ++count;
+      // The centre run is window - k - 2 runs back; the last run need not have ended.
+      const bool centreColour = ((k + 1) % 2 == 0) == colour;
+      if (count >= window && centreColour == shape.darkCentre && Matches(runs.data(), shape) > 0) {
+        int centreStart = end;
+        for (int i = 0; i < k + 2; ++i) centreStart -= runs[static_cast<size_t>(window - 1 - i)];
+        const int cx = centreStart + runs[static_cast<size_t>(k + 1)] / 2;
+        bool known = false;
+        for (Candidate& c : found) {
+          if (std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 && std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k) {
+            known = true;
+            ++c.rows;
+            break;
+          }
+        }
+        if (!known) {
+          double offset = 0;
+          const double vertical = CheckLine(image, cx, y, 0, 1, shape, maxRun, offset);
+          if (vertical > 0) {
+            const int cy = y + static_cast<int>(std::lround(offset));
+            double dxOffset = 0;
+            const double horizontal = CheckLine(image, cx, cy, 1, 0, shape, maxRun, dxOffset);
+            const int fx = cx + static_cast<int>(std::lround(dxOffset));
+            double ignored = 0;
+            const double d1 = CheckLine(image, fx, cy, 1, 1, shape, maxRun, ignored);
+            const double d2 = CheckLine(image, fx, cy, 1, -1, shape, maxRun, ignored);
+            if (horizontal > 0 && d1 > 0 && d2 > 0) {
+              const double ring = (horizontal + vertical + (d1 + d2) * std::sqrt(0.5)) / 4;
+              found.push_back({{{fx + 0.5, cy + 0.5}, ring}, 1});
+            }
+          }
+        }
+      }
+      x = end;
+      colour = !colour;
+    }
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.rows > b.rows; });
+  std::vector<Bullseye> eyes;
+  for (const Candidate& c : found) {
+    if (static_cast<int>(eyes.size()) >= limit) break;
+    eyes.push_back(c.eye);
+  }
+  return eyes;
+}
+
+std::vector<std::vector<std::optional<PointF>>> RingBoundaries(const TBitMatrix& image,
+                                                               const Bullseye& eye,
+                                                               int boundaries, int rays) {
+  std::vector<std::vector<std::optional<PointF>>> crossings(
+      static_cast<size_t>(boundaries), std::vector<std::optional<PointF>>(static_cast<size_t>(rays)));
+  const double speck = eye.ringWidth / 3;
+  const double longest = eye.ringWidth * 3 * std::sqrt(2.0);
+  for (int i = 0; i < rays; ++i) {
+    const double angle = 2 * M_PI * i / rays;
+    const PointF step{0.5 * std::cos(angle), 0.5 * std::sin(angle)};
+    PointF p = eye.centre;
+    // The colour of the run being crossed and where it started; a change is taken once the
+    // new colour has lasted a speck's length.
+    bool colour = Dark(image, static_cast<int>(p.x), static_cast<int>(p.y));
+    double runStart = 0;
+    double change = -1;  // where the new colour began; -1 while none is seen
+    int k = 0;
+    for (double t = 0; k < boundaries; t += 0.5, p = p + step) {
+      if (p.x < 0 || p.y < 0 || p.x >= image.width() || p.y >= image.height()) break;
+      const bool dark = image.GetBit(static_cast<int>(p.x), static_cast<int>(p.y));
+      if (dark == colour) {
+        change = -1;
+        if (t - runStart > longest) break;
+        continue;
+      }
+      if (change < 0) change = t;
+      if (t - change + 0.5 < speck) continue;
+      const double at = change - 0.25;
+      crossings[static_cast<size_t>(k)][static_cast<size_t>(i)] =
+          eye.centre + PointF{at * 2 * step.x, at * 2 * step.y};
+      ++k;
+      colour = dark;
+      runStart = change;
+      change = -1;
+    }
+  }
+  return crossings;
+}
+
+}  // namespace quillon

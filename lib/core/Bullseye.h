@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/BitMatrix.h"
+#include "core/Geometry.h"
+
+namespace quillon {
+
+// What a bullseye looks like along any line through its centre: a centre run of one colour,
+// then `rings` runs of alternating colour and like width on each side, then an outer run
+// that may run on into whatever surrounds it. Aztec symbols: a dark centre as wide as a
+// ring, three rings (the square rings of a compact symbol; a full one has two more).
+// MaxiCode: a light centre about half as wide again as a ring, four rings.
+struct BullseyeShape {
+  bool darkCentre = true;
+  double centreWidth = 1;  // the centre run's width over a ring's
+  int rings = 3;
+};
+
+// A bullseye found in a black matrix: its centre and the mean width of its rings in pixels.
+struct Bullseye {
+  PointF centre;
+  double ringWidth = 0;
+};
+
+// Bullseyes of shape in image, each seen along a row, the column through its centre and both
+// diagonals; the most at most `limit`, those seen along the most rows first, none closer to
+// another than its rings' reach. Cheap when there are none: one pass over the rows' runs.
+std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit);
+
+// Where the rays from a bullseye's centre cross the boundaries between its rings: [k][i] is
+// where ray i (at i / rays of a turn from the image's x axis, clockwise) leaves run k (run 0
+// the centre), found by half-pixel steps with runs under a third of a ring taken for specks
+// and passed over; nothing where the ray leaves the image or runs on for more than three
+// rings first.
+std::vector<std::vector<std::optional<PointF>>> RingBoundaries(const TBitMatrix& image,
+                                                               const Bullseye& eye,
+                                                               int boundaries, int rays);
+
+}  // namespace quillon
