@@ -13,7 +13,8 @@ namespace quillon {
 
 namespace {
 
-constexpr int kMaxBullseyes = 16;
+// Bullseyes tried at most: random data makes a few of three rings.
+constexpr int kMaxBullseyes = 32;
 
 struct Line {
   PointF point;

@@ -13,8 +13,9 @@ namespace {
 // thresholding widen one colour at the other's cost, and perspective stretches one side.
 constexpr double kTolerance = 1.75;
 
+// Runs of a pixel or two are also a pixel off by where the line meets the pixel grid.
 bool Near(double width, double expected) {
-  return width * kTolerance >= expected && width <= expected * kTolerance;
+  return (width + 1) * kTolerance >= expected && width <= expected * kTolerance + 1;
 }
 
 // Whether runs[0 .. 2 rings + 2] (outer, rings, centre, rings, outer) fit the shape; the
@@ -37,46 +38,54 @@ bool Dark(const TBitMatrix& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.GetBit(x, y);
 }
 
-// Runs from (x, y) along (dx, dy): the part of the centre run, then `count` more; false when
-// the image ends first or a run is longer than maxRun.
-bool RunsFrom(const TBitMatrix& image, int x, int y, int dx, int dy, int count, int maxRun,
-              int* runs) {
-  const bool start = Dark(image, x, y);
-  bool colour = start;
+// Runs from (x, y) along (dx, dy): the part of the centre run, then up to `count` more, each
+// at most maxRun long (the last one cut there); how many were gathered after the centre's.
+int RunsFrom(const TBitMatrix& image, int x, int y, int dx, int dy, int count, int maxRun,
+             int* runs) {
+  bool colour = Dark(image, x, y);
   int index = 0;
   runs[0] = 0;
-  while (index <= count) {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return index == count;
+  for (;; x += dx, y += dy) {
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return index;
     if (image.GetBit(x, y) != colour) {
       colour = !colour;
-      if (++index > count) break;
+      if (++index > count) return count;
       runs[index] = 0;
     }
-    if (++runs[index] > maxRun) return index == count;
-    x += dx;
-    y += dy;
+    if (++runs[index] > maxRun) return index;
   }
-  return true;
 }
 
 // The bullseye along the line through (x, y) in direction (dx, dy): the ring width in pixels
-// of a step, and the centre run's middle as an offset in steps from (x, y); 0 when it does
-// not fit.
-double CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const BullseyeShape& shape,
-                 int maxRun, double& offset) {
-  if (Dark(image, x, y) != shape.darkCentre) return 0;
-  constexpr int kMaxRings = 8;
+// of a step (0 when it does not fit), the centre run's middle as an offset in steps from
+// (x, y), and how many runs beyond the shape's outer one continue as rings on both sides.
+struct LineFit {
+  double ring = 0;
+  double offset = 0;
+  int moreRings = 0;
+};
+LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const BullseyeShape& shape,
+                  int maxRun) {
+  LineFit fit;
+  if (Dark(image, x, y) != shape.darkCentre) return fit;
+  constexpr int kMaxRings = 8, kMore = 3;
   const int k = std::min(shape.rings, kMaxRings);
-  std::array<int, kMaxRings + 2> forward{}, backward{};
-  if (!RunsFrom(image, x, y, dx, dy, k + 1, maxRun, forward.data()) ||
-      !RunsFrom(image, x, y, -dx, -dy, k + 1, maxRun, backward.data()))
-    return 0;
+  std::array<int, kMaxRings + kMore + 2> forward{}, backward{};
+  const int ahead = RunsFrom(image, x, y, dx, dy, k + 1 + kMore, maxRun, forward.data());
+  const int behind = RunsFrom(image, x, y, -dx, -dy, k + 1 + kMore, maxRun, backward.data());
+  if (ahead < k + 1 || behind < k + 1) return fit;
   std::array<int, 2 * kMaxRings + 3> runs{};
   for (int i = 0; i <= k; ++i) runs[static_cast<size_t>(i)] = backward[static_cast<size_t>(k + 1 - i)];
   runs[static_cast<size_t>(k + 1)] = forward[0] + backward[0] - 1;
   for (int i = 1; i <= k + 1; ++i) runs[static_cast<size_t>(k + 1 + i)] = forward[static_cast<size_t>(i)];
-  offset = (forward[0] - backward[0]) / 2.0;
-  return Matches(runs.data(), shape);
+  fit.offset = (forward[0] - backward[0]) / 2.0;
+  fit.ring = Matches(runs.data(), shape);
+  // Only a run that ended before the last one gathered has its full width.
+  for (int i = k + 1; fit.ring > 0 && i < std::min(ahead, behind); ++i) {
+    if (!Near(forward[static_cast<size_t>(i)], fit.ring) || !Near(backward[static_cast<size_t>(i)], fit.ring)) break;
+    ++fit.moreRings;
+  }
+  return fit;
 }
 
 }  // namespace
@@ -120,19 +129,23 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
           }
         }
         if (!known) {
-          double offset = 0;
-          const double vertical = CheckLine(image, cx, y, 0, 1, shape, maxRun, offset);
-          if (vertical > 0) {
-            const int cy = y + static_cast<int>(std::lround(offset));
-            double dxOffset = 0;
-            const double horizontal = CheckLine(image, cx, cy, 1, 0, shape, maxRun, dxOffset);
-            const int fx = cx + static_cast<int>(std::lround(dxOffset));
-            double ignored = 0;
-            const double d1 = CheckLine(image, fx, cy, 1, 1, shape, maxRun, ignored);
-            const double d2 = CheckLine(image, fx, cy, 1, -1, shape, maxRun, ignored);
-            if (horizontal > 0 && d1 > 0 && d2 > 0) {
-              const double ring = (horizontal + vertical + (d1 + d2) * std::sqrt(0.5)) / 4;
-              found.push_back({{{fx + 0.5, cy + 0.5}, ring}, 1});
+          const LineFit vertical = CheckLine(image, cx, y, 0, 1, shape, maxRun);
+          if (vertical.ring > 0) {
+            const int cy = y + static_cast<int>(std::lround(vertical.offset));
+            const LineFit horizontal = CheckLine(image, cx, cy, 1, 0, shape, maxRun);
+            const int fx = cx + static_cast<int>(std::lround(horizontal.offset));
+            const LineFit d1 = CheckLine(image, fx, cy, 1, 1, shape, maxRun);
+            const LineFit d2 = CheckLine(image, fx, cy, 1, -1, shape, maxRun);
+            // The row and the column cross rings of one width, and so do the diagonals; the
+            // two pairs differ by up to twice (a square turned by 45 degrees, in steps).
+            auto alike = [](double a, double b, double factor) {
+              return a > 0 && b > 0 && std::max(a, b) <= std::min(a, b) * factor + 1;
+            };
+            if (alike(horizontal.ring, vertical.ring, 1.6) && alike(d1.ring, d2.ring, 1.6) &&
+                alike(horizontal.ring + vertical.ring, d1.ring + d2.ring, 2.4)) {
+              const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
+              const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
+              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more}, 1});
             }
           }
         }
@@ -141,8 +154,10 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
       colour = !colour;
     }
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.rows > b.rows; });
+  // More rings than the shape asks for are rarer by chance than more rows.
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    return a.eye.moreRings != b.eye.moreRings ? a.eye.moreRings > b.eye.moreRings : a.rows > b.rows;
+  });
   std::vector<Bullseye> eyes;
   for (const Candidate& c : found) {
     if (static_cast<int>(eyes.size()) >= limit) break;

@@ -19,15 +19,17 @@ struct BullseyeShape {
   int rings = 3;
 };
 
-// A bullseye found in a black matrix: its centre and the mean width of its rings in pixels.
+// A bullseye found in a black matrix: its centre, the mean width of its rings in pixels, and
+// how many further rings of that width all four lines crossed beyond the shape's (up to 3).
 struct Bullseye {
   PointF centre;
   double ringWidth = 0;
+  int moreRings = 0;
 };
 
 // Bullseyes of shape in image, each seen along a row, the column through its centre and both
-// diagonals; the most at most `limit`, those seen along the most rows first, none closer to
-// another than its rings' reach. Cheap when there are none: one pass over the rows' runs.
+// diagonals; at most `limit`, those with the most further rings first, then those seen along
+// the most rows, none closer to another than its rings' reach. Cheap when there are none: one pass over the rows' runs.
 std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit);
 
 // Where the rays from a bullseye's centre cross the boundaries between its rings: [k][i] is

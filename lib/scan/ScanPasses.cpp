@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "scan/BullseyePasses.h"
 #include "scan/LinearPasses.h"
 #include "scan/PDF417Passes.h"
 #include "scan/QRImagePasses.h"
@@ -25,6 +26,8 @@ std::span<const TScanPass> ScanPasses() {
        RunQRShapeHalfPass},
       {"qr-quarter", "qr", "the grey image shrunk by 4", false, ScanQRQuarter},
       {"qr-inverted", "qr", "light-on-dark symbols", true, ScanQRInverted},
+      {"aztec-all", "aztec", "every Aztec symbol when all are wanted", false, ScanAztecAll},
+      {"aztec-inverted", "aztec", "light-on-dark Aztec symbols", true, ScanAztecInverted},
   };
   static_assert(std::size(kPasses) <= 32, "TScanPassSet holds 32 passes");
   return kPasses;

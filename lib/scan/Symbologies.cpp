@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "aztec/AztecReader.h"
 #include "databar/DataBarReader.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "pdf417/PDF417Reader.h"
@@ -22,6 +23,8 @@ IReaderPtr DataBarReader(const THintDictionary* hints) {
 IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeReader>(); }
 
 IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF417Reader>(); }
+
+IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<AztecReader>(); }
 
 using F = TBarcodeFormat;
 
@@ -45,7 +48,7 @@ constexpr TSymbology kTable[] = {
     {F::QR_CODE, "QR_CODE", "qr", "qrcode", false, 'Q', QRReader, "qr"},
     {F::MICRO_QR, "MICRO_QR", "microqr", "", false, 'Q', nullptr, ""},
     {F::DATA_MATRIX, "DATA_MATRIX", "datamatrix", "dm", false, 'd', nullptr, ""},
-    {F::AZTEC, "AZTEC", "aztec", "", false, 'z', nullptr, ""},
+    {F::AZTEC, "AZTEC", "aztec", "", false, 'z', AztecReaderOf, "aztec"},
     {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, "pdf417"},
     {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', nullptr, ""},
     {F::MAXICODE, "MAXICODE", "maxicode", "", false, 'U', nullptr, ""},

@@ -1,0 +1,74 @@
+#include "aztec/AztecReader.h"
+
+#include <cmath>
+#include <string>
+
+#include "aztec/AztecDetector.h"
+
+namespace quillon {
+
+namespace {
+
+// The AIM modifier: FNC1 first or second, ECI, structured append, or a rune.
+char Modifier(const AztecSymbolContent& content) {
+  if (content.mode.rune >= 0) return 'C';
+  const AztecMessage& m = content.message;
+  const int fnc1 = m.gs1 ? 1 : m.aim ? 2 : 0;
+  const int base = (m.saCount > 0 ? 6 : 0) + (m.eci ? 3 : 0) + fnc1;
+  return static_cast<char>(base < 10 ? '0' + base : 'A' + base - 10);
+}
+
+std::string Shape(const AztecSymbolContent& content) {
+  const AztecModeMessage& mode = content.mode;
+  if (mode.rune >= 0) return "rune";
+  std::string shape = std::string(mode.compact ? "compact" : "full") + ", " +
+                      std::to_string(mode.layers) + (mode.layers == 1 ? " layer" : " layers") +
+                      ", " + std::to_string(content.checkCodewords) + " of " +
+                      std::to_string(content.totalCodewords) + " codewords for checking";
+  if (mode.readerInit) shape += ", reader initialisation";
+  if (content.message.saCount > 0) {
+    shape += ", part " + std::to_string(content.message.saIndex) + " of " +
+             std::to_string(content.message.saCount);
+    if (!content.message.saId.empty()) shape += " of message " + content.message.saId;
+  }
+  return shape + ", identifier ]z" + Modifier(content);
+}
+
+std::unique_ptr<TReadResult> ResultOf(AztecDetected symbol) {
+  AztecSymbolContent& content = symbol.content;
+  TResultPoints points;
+  for (const PointF& p : symbol.corners)
+    points.push_back(std::make_shared<TResultPoint>(static_cast<float>(p.x), static_cast<float>(p.y)));
+  TByteArray raw = content.rawBytes;
+  if (raw.empty()) raw = content.message.bytes;  // a rune
+  if (raw.empty()) raw.push_back(0);
+  auto result = std::make_unique<TReadResult>(content.message.text, std::move(raw), std::move(points),
+                                              TBarcodeFormat::AZTEC);
+  if (!content.message.bytes.empty())
+    result->putMetadata(TResultMetadataType::BYTE_SEGMENTS, TByteSegments{content.message.bytes});
+  if (content.totalCodewords > 0)
+    result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
+                        std::to_string(content.checkCodewords * 100 / content.totalCodewords) + "%");
+  const PointF across = symbol.corners[1] - symbol.corners[0];
+  const int degrees = static_cast<int>(std::lround(std::atan2(across.y, across.x) * 180 / M_PI));
+  result->putMetadata(TResultMetadataType::ORIENTATION, (degrees + 360) % 360);
+  result->putMetadata(TResultMetadataType::AZTEC_EXTRA_METADATA, Shape(content));
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all) {
+  std::vector<std::unique_ptr<TReadResult>> results;
+  for (AztecDetected& symbol : ReadAztecSymbols(image, all)) results.push_back(ResultOf(std::move(symbol)));
+  return results;
+}
+
+std::unique_ptr<TReadResult> AztecReader::Decode(TBinaryBitmap& image, const THintDictionary*) {
+  const TBitMatrix* matrix = image.BlackMatrix();
+  if (matrix == nullptr) return nullptr;
+  auto results = ReadAztecResults(*matrix, false);
+  return results.empty() ? nullptr : std::move(results.front());
+}
+
+}  // namespace quillon

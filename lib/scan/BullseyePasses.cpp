@@ -1,0 +1,29 @@
+#include "scan/BullseyePasses.h"
+
+#include "aztec/AztecReader.h"
+#include "scan/DerivedImages.h"
+
+namespace quillon {
+namespace {
+
+void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) {
+  for (auto& result : found) {
+    state.Add(std::move(result));
+    if (state.Satisfied()) return;
+  }
+}
+
+}  // namespace
+
+void ScanAztecAll(TScanState& state) {
+  if (!state.WantAll() || !state.Requested(TBarcodeFormat::AZTEC)) return;
+  if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true));
+}
+
+void ScanAztecInverted(TScanState& state) {
+  if (!state.Requested(TBarcodeFormat::AZTEC)) return;
+  if (const TBitMatrix* matrix = InvertedHybridMatrix(state))
+    AddAll(state, ReadAztecResults(*matrix, state.WantAll()));
+}
+
+}  // namespace quillon

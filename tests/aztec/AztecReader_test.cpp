@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/ScanManager.h"
+#include "support/Bwipp.h"
+#include "support/Distortions.h"
+#include "support/Zint.h"
+
+namespace quillon {
+namespace {
+
+using test::TTestImage;
+
+std::string Text(const std::unique_ptr<TReadResult>& result) { return result ? result->Text() : "(nothing)"; }
+
+std::string Bytes(const std::unique_ptr<TReadResult>& result) {
+  if (!result || !result->ResultMetaData()) return "(nothing)";
+  const auto it = result->ResultMetaData()->find(TResultMetadataType::BYTE_SEGMENTS);
+  if (it == result->ResultMetaData()->end()) return "(no bytes)";
+  const TByteArray& bytes = std::get<TByteSegments>(it->second).front();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::unique_ptr<TReadResult> ScanAztec(const TTestImage& image) {
+  TScanManager manager(TBarcodeFormat::AZTEC, nullptr);
+  return manager.Scan(image.view());
+}
+
+// The second encoder: its own choice of layers and check words for the same content.
+TEST(AztecReader, ReadsThePostScriptWritersSymbols) {
+  const test::TTempDir dir;
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string options;
+  };
+  std::string binary;
+  for (int i = 0; i < 300; ++i) binary += static_cast<char>((i * 37) & 0xFF);
+  const Case kCases[] = {
+      {"compact", "Hello BWIPP", "format=compact"},
+      {"full", "FULL RANGE symbol 0123456789", "format=full"},
+      {"high check share", "More checking", "eclevel=80"},
+      {"binary", binary, ""},
+      {"large", std::string(1200, 'x') + "0123456789", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto result = ScanAztec(test::RenderBwipp(dir, "azteccode", c.data, c.options, 3, 600));
+    EXPECT_EQ(Bytes(result), c.data);
+  }
+  EXPECT_EQ(Text(ScanAztec(test::RenderBwipp(dir, "azteccode", "77", "format=rune", 4, 200))), "77");
+}
+
+// A slice of the distortion sweep (scripts/aztec-sweep.py has the whole of it).
+TEST(AztecReader, ReadsUnderDistortions) {
+  const test::TTempDir dir;
+  const std::string data = "Distorted AZTEC 2026-12-30 ticket 0042";
+  const TTestImage base = test::OnCanvas(test::RenderZint(dir, "-b 92 --scale=1.5 --vers=6", data), 30, 255);
+  struct Case {
+    const char* name;
+    TTestImage image;
+  };
+  const Case kCases[] = {
+      {"blurred", test::GaussianBlurred(base, 1.2)},
+      {"noisy", test::WithGaussianNoise(base, 30, 1)},
+      {"dim and uneven", test::UnderGradient(test::WithLevels(base, 40, 160), 0.4)},
+      {"inverted", test::Negative(base)},
+      {"tilted and turned", test::Turned(test::InPerspective(base, 0.25, 255), 33, 255)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Text(ScanAztec(c.image)), data);
+  }
+}
+
+// Every symbol of a page: compact, full and a rune side by side.
+TEST(AztecReader, FindsEverySymbolOnAPage) {
+  const test::TTempDir dir;
+  const std::vector<TTestImage> symbols = {
+      test::RenderZint(dir, "-b 92 --scale=2 --vers=2", "FIRST"),
+      test::RenderZint(dir, "-b 92 --scale=2 --vers=9", "SECOND SYMBOL"),
+      test::RenderZint(dir, "-b AZRUNE --scale=2", "203")};
+  TTestImage page = TTestImage::Grey(600, 240, 255);
+  int left = 20;
+  for (const TTestImage& s : symbols) {
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) page.setGrey(left + x, 20 + y, s.grey(x, y));
+    left += s.width + 40;
+  }
+  TScanManager manager(TBarcodeFormat::AZTEC, nullptr);
+  std::vector<std::string> texts;
+  for (const auto& result : manager.ScanAll(page.view())) texts.push_back(result->Text());
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"203", "FIRST", "SECOND SYMBOL"}));
+}
+
+}  // namespace
+}  // namespace quillon
