@@ -85,6 +85,12 @@ BIT_STREAMS = [
 ]
 
 
+# Aztec symbols: compact and full sizes, binary, GS1, ECI, structured append, a rune.
+AZTEC_SYMBOLS = [(['-b', '92', '--vers=1'], 'Hello'), (['-b', '92', '--vers=4'], 'Aa 09 ,.:;!? \r\n'),
+                 (['-b', '92', '--vers=7'], 'FULL 0123456789'), (['-b', '92', '--gs1'], '[01]09501101530003[10]AB'),
+                 (['-b', '92', '--eci=7'], 'Привет'), (['-b', '92', '--structapp=2,3,ID'], 'PART'),
+                 (['-b', '92', '--vers=16'], 'x' * 300), (['-b', '128'], '42')]
+
 # GS1 element strings, the separator as character 29: fixed and variable lengths, a decimal in
 # the AI, dates, check digits and an unknown AI.
 GS1_STRINGS = ['010952123454321317250101\x1d10ABC', '00123456789012345675', '3103001750\x1d3922199',
@@ -98,7 +104,7 @@ EXPANDED_BITS = ['01000000111011100000011110110111000110010100000100110100100011
                  '001111011101111001110110110010000111110011010010001100111101011110011001010111111111']
 
 
-def zint_rows(symbology, data):
+def zint_row_widths(symbology, data):
     """Every row of zint's dump as run widths from its first dark module, rows of separators left out."""
     rows = []
     for line in run(['zint', '-b', symbology, '--cols=2', '--dump', '-d', data]).splitlines():
@@ -240,10 +246,24 @@ def main(top):
     for name, data in image_files().items():
         write('image_file', name, data)
     for n, (symbology, data) in enumerate(DATABAR_SYMBOLS):
-        rows = [[min(3 * w, 255) for w in widths] for widths in zint_rows(symbology, data)]
+        rows = [[min(3 * w, 255) for w in widths] for widths in zint_row_widths(symbology, data)]
         write('databar', 'databar%d' % n, [2 * n] + sum((widths + [0] for widths in rows), []))
     for n, bits in enumerate(EXPANDED_BITS):
         write('databar', 'bits%d' % n, [1] + pack_bits([b == '1' for b in bits]))
+    for n, (args, data) in enumerate(AZTEC_SYMBOLS):
+        grid = zint_rows(args[1], args[2:], data)
+        side = len(grid)
+        grid = [(row + [False] * side)[:side] for row in grid]
+        write('aztec_decoder', 'aztec%d' % n, [(side - 11) // 2] + pack_bits(sum(grid, [])))
+        if side <= 60:
+            scale, quiet = 2, 4
+            width = (side + 2 * quiet) * scale
+            image = [grid[y // scale - quiet][x // scale - quiet]
+                     if quiet <= y // scale < side + quiet and quiet <= x // scale < side + quiet else False
+                     for y in range(width) for x in range(width)]
+            write('bullseye', 'aztec%d' % n, [width - 1] + pack_bits(image))
+    write('aztec_decoder', 'stream_binary', [0x80] + bit_stream([(31, 5), (0, 5), (2, 11)] + [(i, 8) for i in range(33)]))
+    write('aztec_decoder', 'stream_flags', [0x80] + bit_stream([(0, 5), (0, 5), (0, 3), (0, 5), (0, 5), (2, 3), (4, 4), (8, 4), (2, 5)]))
     for n, text in enumerate(GS1_STRINGS):
         write('gs1', 'gs1_%d' % n, text.encode())
     for n, (symbology, args, data) in enumerate(PDF417_SYMBOLS):

@@ -205,6 +205,39 @@ double PhotoMilliseconds() {
 
 using TMaker = std::function<TFrame(int, int)>;
 
+// What one symbology adds to the scan of a frame without any symbol: scans with every format
+// that has a reader, and with all of them but this one, in turn, as the ratio of their means
+// (counter on_off).
+void SymbologyCost(benchmark::State& state, TBarcodeFormat format) {
+  TFrame frame = Scene(4000, 3000, 7);
+  const TBitmapView view = frame.view();
+  TBarcodeFormatList on, off;
+  for (const TSymbology& row : SymbologyTable()) {
+    if (row.reader == nullptr) continue;
+    on.push_back(row.format);
+    if (row.format != format) off.push_back(row.format);
+  }
+  auto scan = [&](const TBarcodeFormatList& formats) {
+    THintDictionary hints;
+    hints.Add(TDecodeHintType::POSSIBLE_FORMATS, formats);
+    TScanManager manager(TBarcodeFormat::AUTO, &hints);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(manager.Scan(view));
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Which goes first alternates, so that neither pays the other's warm-up.
+  double withIt = 0, without = 0;
+  bool onFirst = true;
+  for (auto _ : state) {
+    const double a = onFirst ? scan(on) : 0, b = scan(off), c = onFirst ? 0 : scan(on);
+    state.SetIterationTime((a + c) / 1000);
+    withIt += a + c;
+    without += b;
+    onFirst = !onFirst;
+  }
+  state.counters["on_off"] = withIt / std::max(without, 1e-9);
+}
+
 void Report(benchmark::State& state, TFrame& frame) {
   const TBitmapView view = frame.view();
   double total = 0;
@@ -301,6 +334,9 @@ void Registry() {
 }
 
 const int kRegistered = (Registry(), 0);
+
+BENCHMARK_CAPTURE(SymbologyCost, Aztec, TBarcodeFormat::AZTEC)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace quillon

@@ -154,9 +154,20 @@ class CornerMatches {
   std::vector<PointMatch> matches_;
 };
 
+// The black matrix as a symbol's dark and light: flipped for a light-on-dark symbol. Off the
+// image is the symbol's background, light.
+struct Ink {
+  const TBitMatrix& image;
+  bool inverted;
+  bool at(PointF p) const {
+    const auto pixel = pixelAt(image, p);
+    return pixel && *pixel != inverted;
+  }
+};
+
 // The symbol's modules as the map places them: the pixel under each centre, light off the image.
-AztecModules ModulesThrough(const TBitMatrix& image, const TPerspectiveTransform& map) {
-  return [&image, map](int x, int y) { return pixelAt(image, map.map({double(x), double(y)})).value_or(false); };
+AztecModules ModulesThrough(const Ink& ink, const TPerspectiveTransform& map) {
+  return [ink, map](int x, int y) { return ink.at(map.map({double(x), double(y)})); };
 }
 
 // The symbol's outer edge on one side, from rays that cross the side from two modules out
@@ -164,7 +175,7 @@ AztecModules ModulesThrough(const TBitMatrix& image, const TPerspectiveTransform
 // ray meets one further in, so the edge is the line through two of the points that most
 // points lie on and fewest lie beyond, fitted again to those on it. Nothing without a quiet
 // zone to see it against.
-std::optional<Line> OuterSide(const TBitMatrix& image, const TPerspectiveTransform& map, double half,
+std::optional<Line> OuterSide(const Ink& ink, const TPerspectiveTransform& map, double half,
                               int side) {
   // Side 0 is y = -half; the others turn a quarter clockwise each.
   auto place = [&](double along, double out) {
@@ -182,7 +193,7 @@ std::optional<Line> OuterSide(const TBitMatrix& image, const TPerspectiveTransfo
     const int steps = static_cast<int>(span * 2);
     for (int i = 1; i <= steps; ++i) {
       const PointF p = from + (static_cast<double>(i) / steps) * (to - from);
-      if (pixelAt(image, p).value_or(false)) {
+      if (ink.at(p)) {
         hits.push_back(p);
         break;
       }
@@ -218,12 +229,12 @@ std::optional<Line> OuterSide(const TBitMatrix& image, const TPerspectiveTransfo
 
 // The map fitted again to the bullseye's corners and the symbol's outer corners, which fix
 // the perspective far better than the bullseye alone; nothing when an edge is not found.
-std::optional<TPerspectiveTransform> WithOuterCorners(const TBitMatrix& image, const TPerspectiveTransform& map,
+std::optional<TPerspectiveTransform> WithOuterCorners(const Ink& ink, const TPerspectiveTransform& map,
                                                       const CornerMatches& bullseye, int size) {
   const double half = size / 2.0;
   std::array<Line, 4> sides;
   for (int side = 0; side < 4; ++side) {
-    const auto line = OuterSide(image, map, half, side);
+    const auto line = OuterSide(ink, map, half, side);
     if (!line) return std::nullopt;
     sides[static_cast<size_t>(side)] = *line;
   }
@@ -251,7 +262,7 @@ std::optional<TPerspectiveTransform> WithOuterCorners(const TBitMatrix& image, c
 // 0.8 module either way) at which its cross of alternating modules, four each way, agrees
 // best with the image (the middle of the shifts that agree equally well); the map refitted
 // after each ring. Nothing when the symbol has no crossing off its central lines.
-std::optional<TPerspectiveTransform> WithReferenceGrid(const TBitMatrix& image, TPerspectiveTransform map,
+std::optional<TPerspectiveTransform> WithReferenceGrid(const Ink& ink, TPerspectiveTransform map,
                                                        const CornerMatches& bullseye, int size) {
   const int half = size / 2;
   if (half < 17) return std::nullopt;
@@ -270,9 +281,9 @@ std::optional<TPerspectiveTransform> WithReferenceGrid(const TBitMatrix& image, 
             int score = 0;
             for (int a = -4; a <= 4; ++a) {
               if (std::abs(cx + a) <= half)
-                score += pixelAt(image, map.map({cx + a + du, cy + dv})).value_or(false) == (a % 2 == 0);
+                score += ink.at(map.map({cx + a + du, cy + dv})) == (a % 2 == 0);
               if (a != 0 && std::abs(cy + a) <= half)
-                score += pixelAt(image, map.map({cx + du, cy + a + dv})).value_or(false) == (a % 2 == 0);
+                score += ink.at(map.map({cx + du, cy + a + dv})) == (a % 2 == 0);
             }
             if (score > best) {
               best = score;
@@ -293,10 +304,10 @@ std::optional<TPerspectiveTransform> WithReferenceGrid(const TBitMatrix& image, 
   return map;
 }
 
-std::optional<AztecDetected> ReadAt(const TBitMatrix& image, const Bullseye& eye) {
+std::optional<AztecDetected> ReadAt(const Ink& ink, const Bullseye& eye) {
   constexpr int kRays = 64;
   // Boundaries 1 .. 3 (at 1.5 .. 3.5 modules) are clean in every symbol, 4 and 5 in full ones.
-  const auto crossings = RingBoundaries(image, eye, 6, kRays);
+  const auto crossings = RingBoundaries(ink.image, eye, 6, kRays);
   CornerMatches matches(eye.centre);
   std::optional<TPerspectiveTransform> inner, full;
   std::optional<CornerMatches> innerMatches, fullMatches;
@@ -322,18 +333,18 @@ std::optional<AztecDetected> ReadAt(const TBitMatrix& image, const Bullseye& eye
   };
   for (bool compact : {false, true}) {
     const TPerspectiveTransform& map = compact || !full ? *inner : *full;
-    const auto ring = ReadAztecRing(ModulesThrough(image, map), compact);
+    const auto ring = ReadAztecRing(ModulesThrough(ink, map), compact);
     if (!ring) continue;
     const AztecOrientation orientation = ring->orientation;
     const int size = AztecSymbolSize(ring->mode.layers, compact);
     std::optional<AztecSymbolContent> content;
     std::optional<TPerspectiveTransform> used;
     const CornerMatches& matches = bullseyeMatches(compact);
-    for (const auto& candidate : {compact ? std::nullopt : WithReferenceGrid(image, map, matches, size),
-                                  WithOuterCorners(image, map, matches, size),
+    for (const auto& candidate : {compact ? std::nullopt : WithReferenceGrid(ink, map, matches, size),
+                                  WithOuterCorners(ink, map, matches, size),
                                   std::optional<TPerspectiveTransform>(map)}) {
       if (!candidate) continue;
-      const AztecModules modules = ModulesThrough(image, *candidate);
+      const AztecModules modules = ModulesThrough(ink, *candidate);
       content = DecodeAztecModules(
           [&](int x, int y) {
             orientation.apply(x, y);
@@ -366,9 +377,9 @@ std::optional<AztecDetected> ReadAt(const TBitMatrix& image, const Bullseye& eye
 
 std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all) {
   std::vector<AztecDetected> symbols;
-  const BullseyeShape shape{true, 1.0, 3};
+  const BullseyeShape shape{true, 1.0, 3, true};
   for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
-    auto detected = ReadAt(image, eye);
+    auto detected = ReadAt(Ink{image, !eye.darkCentre}, eye);
     if (!detected) continue;
     symbols.push_back(std::move(*detected));
     if (!all) break;

@@ -18,7 +18,8 @@ struct AztecDetected {
   bool mirrored = false;
 };
 
-// Reads the Aztec symbols of a black matrix (dark modules set) around its bullseyes: the
+// Reads the Aztec symbols of a black matrix (dark modules set, or light ones for symbols
+// printed light on dark) around its bullseyes: the
 // square rings of the bullseye fix a plane map, corrected by the reference grid on large
 // symbols; the mode message's ring tells compact or full, orientation and mirroring. all:
 // every symbol, else at most the first. Malformed symbols are passed over.

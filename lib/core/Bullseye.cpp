@@ -65,9 +65,9 @@ struct LineFit {
   int moreRings = 0;
 };
 LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const BullseyeShape& shape,
-                  int maxRun) {
+                  bool darkCentre, int maxRun) {
   LineFit fit;
-  if (Dark(image, x, y) != shape.darkCentre) return fit;
+  if (Dark(image, x, y) != darkCentre) return fit;
   constexpr int kMaxRings = 8, kMore = 3;
   const int k = std::min(shape.rings, kMaxRings);
   std::array<int, kMaxRings + kMore + 2> forward{}, backward{};
@@ -100,9 +100,11 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
   const int window = 2 * k + 3;
   std::vector<int> runs(static_cast<size_t>(window));
   const int width = image.width();
-  const int maxRun = std::max(width, image.height()) / (2 * k + 3);
   TBitArray row;
-  for (int y = 0; y < image.height(); ++y) {
+  // Every row of small images, whose bullseyes may have centres a pixel or two high; up to
+  // every third of large ones, where symbols that small are rare.
+  const int rowStep = std::clamp(image.height() / 800, 1, 3);
+  for (int y = 0; y < image.height(); y += rowStep) {
     image.getRow(y, row);
     // Runs along the row; the window holds the last `window` of them, oldest first.
     int count = 0;
@@ -116,26 +118,34 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
       ++count;
       // The centre run is window - k - 2 runs back; the last run need not have ended.
       const bool centreColour = ((k + 1) % 2 == 0) == colour;
-      if (count >= window && centreColour == shape.darkCentre && Matches(runs.data(), shape) > 0) {
+      const double rowRing =
+          count >= window && (centreColour == shape.darkCentre || shape.eitherCentre)
+              ? Matches(runs.data(), shape)
+              : 0;
+      if (rowRing > 0) {
+        // Runs across the other lines are at most twice the row's rings (a turned square
+        // crossed by diagonal steps) and a tolerance on that; longer ones end the walk.
+        const int maxRun = static_cast<int>(rowRing * std::max(1.0, shape.centreWidth) * 2 * kTolerance) + 2;
         int centreStart = end;
         for (int i = 0; i < k + 2; ++i) centreStart -= runs[static_cast<size_t>(window - 1 - i)];
         const int cx = centreStart + runs[static_cast<size_t>(k + 1)] / 2;
         bool known = false;
         for (Candidate& c : found) {
-          if (std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 && std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k) {
+          if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 &&
+              std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k + rowStep) {
             known = true;
             ++c.rows;
             break;
           }
         }
         if (!known) {
-          const LineFit vertical = CheckLine(image, cx, y, 0, 1, shape, maxRun);
+          const LineFit vertical = CheckLine(image, cx, y, 0, 1, shape, centreColour, maxRun);
           if (vertical.ring > 0) {
             const int cy = y + static_cast<int>(std::lround(vertical.offset));
-            const LineFit horizontal = CheckLine(image, cx, cy, 1, 0, shape, maxRun);
+            const LineFit horizontal = CheckLine(image, cx, cy, 1, 0, shape, centreColour, maxRun);
             const int fx = cx + static_cast<int>(std::lround(horizontal.offset));
-            const LineFit d1 = CheckLine(image, fx, cy, 1, 1, shape, maxRun);
-            const LineFit d2 = CheckLine(image, fx, cy, 1, -1, shape, maxRun);
+            const LineFit d1 = CheckLine(image, fx, cy, 1, 1, shape, centreColour, maxRun);
+            const LineFit d2 = CheckLine(image, fx, cy, 1, -1, shape, centreColour, maxRun);
             // The row and the column cross rings of one width, and so do the diagonals; the
             // two pairs differ by up to twice (a square turned by 45 degrees, in steps).
             auto alike = [](double a, double b, double factor) {
@@ -145,7 +155,7 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
                 alike(horizontal.ring + vertical.ring, d1.ring + d2.ring, 2.4)) {
               const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
               const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
-              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more}, 1});
+              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1});
             }
           }
         }

@@ -17,6 +17,7 @@ struct BullseyeShape {
   bool darkCentre = true;
   double centreWidth = 1;  // the centre run's width over a ring's
   int rings = 3;
+  bool eitherCentre = false;  // the centre of either colour: light-on-dark symbols too
 };
 
 // A bullseye found in a black matrix: its centre, the mean width of its rings in pixels, and
@@ -25,11 +26,14 @@ struct Bullseye {
   PointF centre;
   double ringWidth = 0;
   int moreRings = 0;
+  bool darkCentre = true;
 };
 
 // Bullseyes of shape in image, each seen along a row, the column through its centre and both
 // diagonals; at most `limit`, those with the most further rings first, then those seen along
-// the most rows, none closer to another than its rings' reach. Cheap when there are none: one pass over the rows' runs.
+// the most rows, none closer to another than its rings' reach. Cheap when there are none: one
+// pass over the runs of every row (of every second or third row of images over 1600 or 2400
+// rows high).
 std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit);
 
 // Where the rays from a bullseye's centre cross the boundaries between its rings: [k][i] is

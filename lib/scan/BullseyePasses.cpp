@@ -20,10 +20,4 @@ void ScanAztecAll(TScanState& state) {
   if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true));
 }
 
-void ScanAztecInverted(TScanState& state) {
-  if (!state.Requested(TBarcodeFormat::AZTEC)) return;
-  if (const TBitMatrix* matrix = InvertedHybridMatrix(state))
-    AddAll(state, ReadAztecResults(*matrix, state.WantAll()));
-}
-
 }  // namespace quillon

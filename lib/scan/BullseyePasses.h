@@ -8,7 +8,5 @@ namespace quillon {
 
 // Every Aztec symbol, when every symbol is wanted (the reader's own path stops at the first).
 void ScanAztecAll(TScanState& state);
-// The hybrid matrix inverted: light-on-dark Aztec symbols.
-void ScanAztecInverted(TScanState& state);
 
 }  // namespace quillon

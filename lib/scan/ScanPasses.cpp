@@ -27,7 +27,6 @@ std::span<const TScanPass> ScanPasses() {
       {"qr-quarter", "qr", "the grey image shrunk by 4", false, ScanQRQuarter},
       {"qr-inverted", "qr", "light-on-dark symbols", true, ScanQRInverted},
       {"aztec-all", "aztec", "every Aztec symbol when all are wanted", false, ScanAztecAll},
-      {"aztec-inverted", "aztec", "light-on-dark Aztec symbols", true, ScanAztecInverted},
   };
   static_assert(std::size(kPasses) <= 32, "TScanPassSet holds 32 passes");
   return kPasses;
