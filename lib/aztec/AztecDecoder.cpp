@@ -1,6 +1,8 @@
 #include "aztec/AztecDecoder.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "common/reedsolomon/ReedSolomonDecoder.h"
 
@@ -111,8 +113,25 @@ bool CompactBullseye(const TBitMatrix& grid, int centre) {
 
 }  // namespace
 
+namespace {
+
+// Modules of the bullseye (the centre and the rings within the mode message's) that differ
+// from its pattern: dark at even distances from the centre.
+int BullseyeErrors(const AztecModules& grid, bool compact) {
+  const int reach = AztecModeRingRadius(compact) - 1;
+  int errors = 0;
+  for (int y = -reach; y <= reach; ++y)
+    for (int x = -reach; x <= reach; ++x) errors += grid(x, y) != (std::max(std::abs(x), std::abs(y)) % 2 == 0);
+  return errors;
+}
+
+}  // namespace
+
 std::optional<AztecRing> ReadAztecRing(const AztecModules& grid, bool compact) {
   const int r = AztecModeRingRadius(compact);
+  // A rune has nothing but its bullseye and mode message to tell it from chance.
+  const int bullseyeErrors = BullseyeErrors(grid, compact);
+  if (bullseyeErrors > 3) return std::nullopt;
   std::optional<AztecRing> best;
   int bestErrors = 3;
   for (int mirrored = 0; mirrored < 2; ++mirrored)
@@ -127,7 +146,7 @@ std::optional<AztecRing> ReadAztecRing(const AztecModules& grid, bool compact) {
       const int errors = MarkErrors(ring, r);
       if (errors >= bestErrors) continue;
       const auto mode = DecodeAztecModeMessage(ModeBits(ring, r, compact), compact);
-      if (!mode) continue;
+      if (!mode || (mode->rune >= 0 && (errors > 0 || bullseyeErrors > 0))) continue;
       best = AztecRing{*mode, orientation};
       bestErrors = errors;
     }

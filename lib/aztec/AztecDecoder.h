@@ -24,7 +24,8 @@ struct AztecOrientation {
 };
 
 // The mode message and orientation a ring of modules shows, read through modules seen in
-// each of the eight orientations. Orientation marks may be off in at most two modules.
+// each of the eight orientations. The bullseye within may be off in at most three modules
+// and the orientation marks in two; a rune's in none.
 struct AztecRing {
   AztecModeMessage mode;
   AztecOrientation orientation;

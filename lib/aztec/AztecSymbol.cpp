@@ -32,15 +32,19 @@ int AztecLayerBits(int layers, bool compact) { return ((compact ? 88 : 112) + 16
 
 namespace {
 
-// The ring's words corrected, or nothing.
-std::optional<std::vector<int>> CorrectedModeWords(uint64_t ring, bool compact) {
+constexpr int kMinCheckCodewords = 3;
+
+// The ring's words corrected, or nothing; exact: only when no word needed correcting.
+std::optional<std::vector<int>> CorrectedModeWords(uint64_t ring, bool compact, bool exact) {
   const int words = compact ? 7 : 10;
   const int dataWords = compact ? 2 : 4;
   std::vector<int> codewords(static_cast<size_t>(words));
   for (int i = 0; i < words; ++i)
     codewords[static_cast<size_t>(i)] = static_cast<int>((ring >> (4 * (words - 1 - i))) & 0xF);
+  const std::vector<int> received = codewords;
   if (!TReedSolomonDecoder(TGenericGF::AztecParam()).decode(codewords, words - dataWords))
     return std::nullopt;
+  if (exact && codewords != received) return std::nullopt;
   codewords.resize(static_cast<size_t>(dataWords));
   return codewords;
 }
@@ -50,7 +54,7 @@ std::optional<std::vector<int>> CorrectedModeWords(uint64_t ring, bool compact) 
 std::optional<AztecModeMessage> DecodeAztecModeMessage(uint64_t ring, bool compact) {
   AztecModeMessage mode;
   mode.compact = compact;
-  if (const auto words = CorrectedModeWords(ring, compact)) {
+  if (const auto words = CorrectedModeWords(ring, compact, false)) {
     int value = 0;
     for (int word : *words) value = (value << 4) | word;
     if (compact) {
@@ -68,13 +72,15 @@ std::optional<AztecModeMessage> DecodeAztecModeMessage(uint64_t ring, bool compa
       mode.readerInit = true;
       mode.dataCodewords -= 1 << (countBits - 1);
     }
-    if (mode.dataCodewords < 1 || mode.dataCodewords >= total) return std::nullopt;
+    // Three check words at the least, as the encoders write: fewer would let chance pass.
+    if (mode.dataCodewords < 1 || mode.dataCodewords > total - kMinCheckCodewords) return std::nullopt;
     return mode;
   }
-  // A rune: the mode message of its value with every other bit inverted.
+  // A rune: the mode message of its value with every other bit inverted. Nothing else in
+  // the symbol checks it, so it must read without correction.
   if (!compact) return std::nullopt;
   constexpr uint64_t kRuneMask = 0xAAAAAAA;
-  const auto words = CorrectedModeWords(ring ^ kRuneMask, compact);
+  const auto words = CorrectedModeWords(ring ^ kRuneMask, compact, true);
   if (!words) return std::nullopt;
   mode.layers = 0;
   mode.rune = ((*words)[0] << 4) | (*words)[1];

@@ -33,8 +33,9 @@ int AztecLayerBits(int layers, bool compact);
 
 // The mode message from its ring read clockwise from the top-left corner's mark, upright:
 // 28 bits compact, 40 full, the first bit read in bit 27 or 39. Reed-Solomon over GF(16)
-// corrects it; a compact ring that does not correct is tried as a rune. Nothing when it
-// cannot be corrected or describes no symbol.
+// corrects it; a compact ring that does not correct is tried as a rune, which must read
+// without correction. Nothing when it cannot be corrected or describes no symbol (one
+// without three check words at the least).
 std::optional<AztecModeMessage> DecodeAztecModeMessage(uint64_t ring, bool compact);
 
 }  // namespace quillon

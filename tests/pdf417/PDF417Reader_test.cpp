@@ -10,13 +10,6 @@
 namespace quillon::test {
 namespace {
 
-TTestImage Mirrored(const TTestImage& image) {
-  TTestImage out = image;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) out.setGrey(x, y, image.grey(image.width - 1 - x, y));
-  return out;
-}
-
 // Paints a band of rows (or columns) white, as a fold or a scratch does.
 TTestImage Blanked(const TTestImage& image, int from, int to, bool columns) {
   TTestImage out = image;
