@@ -46,13 +46,22 @@ std::unique_ptr<TReadResult> ResultOf(AztecDetected symbol) {
                                               TBarcodeFormat::AZTEC);
   if (!content.message.bytes.empty())
     result->putMetadata(TResultMetadataType::BYTE_SEGMENTS, TByteSegments{content.message.bytes});
-  if (content.totalCodewords > 0)
-    result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                        std::to_string(content.checkCodewords * 100 / content.totalCodewords) + "%");
   const PointF across = symbol.corners[1] - symbol.corners[0];
   const int degrees = static_cast<int>(std::lround(std::atan2(across.y, across.x) * 180 / M_PI));
   result->putMetadata(TResultMetadataType::ORIENTATION, (degrees + 360) % 360);
   result->putMetadata(TResultMetadataType::AZTEC_EXTRA_METADATA, Shape(content));
+  result->setSymbologyIdentifier(std::string("]z") + Modifier(content));
+  const AztecModeMessage& mode = content.mode;
+  result->setVersion(mode.rune >= 0 ? "rune"
+                                    : std::to_string(mode.layers) + (mode.compact ? " compact" : " full"));
+  if (content.totalCodewords > 0)
+    result->setECLevel(std::to_string(content.checkCodewords * 100 / content.totalCodewords) + "%");
+  const AztecMessage& message = content.message;
+  if (message.saCount > 0) result->setStructuredAppend({message.saIndex - 1, message.saCount, message.saId});
+  result->setGS1(message.gs1);
+  result->setECI(message.eci);
+  result->setReaderInit(mode.readerInit);
+  result->setPosition({symbol.corners.begin(), symbol.corners.end()});
   return result;
 }
 
