@@ -4,20 +4,8 @@
 
 namespace quillon {
 
-std::unique_ptr<TLuminanceSource> TLuminanceSource::Crop(int, int, int, int) const {
-  throw TNotImplementedError("This luminance source does not support cropping.");
-}
-
 std::unique_ptr<TLuminanceSource> TLuminanceSource::RotateCounterClockwise() const {
   throw TNotImplementedError("This luminance source does not support rotation.");
-}
-
-std::unique_ptr<TLuminanceSource> TLuminanceSource::rotateCounterClockwise45() const {
-  throw TNotImplementedError("This luminance source does not support rotation by 45 degrees.");
-}
-
-std::unique_ptr<TLuminanceSource> TLuminanceSource::Invert() const {
-  throw TNotImplementedError("This luminance source does not support inversion.");
 }
 
 std::string TLuminanceSource::ToString() const {

@@ -9,8 +9,8 @@ namespace quillon {
 
 using TLuminances = std::vector<uint8_t>;
 
-// A greyscale image, one byte per pixel, 0 black to 255 white. Crop, rotation and inversion
-// are optional; the base refuses them with TNotImplementedError.
+// A greyscale image, one byte per pixel, 0 black to 255 white. Rotation is optional; the base
+// refuses it with TNotImplementedError.
 class TLuminanceSource {
  public:
   TLuminanceSource(int width, int height) : FWidth(width), FHeight(height) {}
@@ -25,14 +25,9 @@ class TLuminanceSource {
   // shorter and is otherwise reused as it is; returns row.
   virtual TLuminances& GetRow(int y, TLuminances& row) const = 0;
 
-  virtual bool CropSupported() const { return false; }
-  virtual std::unique_ptr<TLuminanceSource> Crop(int left, int top, int width, int height) const;
   // A new source, owned by the caller, showing this image a quarter turn counter-clockwise.
   virtual std::unique_ptr<TLuminanceSource> RotateCounterClockwise() const;
   virtual bool RotateSupported() const { return false; }
-  virtual bool InversionSupported() const { return false; }
-  virtual std::unique_ptr<TLuminanceSource> rotateCounterClockwise45() const;
-  virtual std::unique_ptr<TLuminanceSource> Invert() const;
 
   // One line per row, "#" "+" "." or " " per pixel from dark to light.
   std::string ToString() const;

@@ -38,30 +38,14 @@ TEST(LuminanceSourceTest, QuarterTurnSharesPixelsAndExchangesTheSize) {
   EXPECT_EQ(source.Matrix(), source.Matrix());  // the upright array itself, not a copy
 }
 
-TEST(LuminanceSourceTest, RefusedOperationsAndCapabilities) {
+TEST(LuminanceSourceTest, BaseRefusesRotation) {
   const TRGBLuminanceSource source = Source3x2();
-  EXPECT_FALSE(source.CropSupported());
-  EXPECT_FALSE(source.InversionSupported());
   EXPECT_TRUE(source.RotateSupported());
-  struct Case {
-    std::function<void()> call;
-    const char* message;
-  };
-  const Case cases[] = {
-      {[&] { source.Crop(0, 0, 1, 1); }, "This luminance source does not support cropping."},
-      {[&] { source.rotateCounterClockwise45(); },
-       "This luminance source does not support rotation by 45 degrees."},
-      {[&] { source.Invert(); }, "This luminance source does not support inversion."},
-      {[&] { source.TLuminanceSource::RotateCounterClockwise(); },
-       "This luminance source does not support rotation."},
-  };
-  for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no error for " << c.message;
-    } catch (const TNotImplementedError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+  try {
+    source.TLuminanceSource::RotateCounterClockwise();
+    ADD_FAILURE() << "no error";
+  } catch (const TNotImplementedError& e) {
+    EXPECT_STREQ(e.what(), "This luminance source does not support rotation.");
   }
 }
 
