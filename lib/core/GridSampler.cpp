@@ -77,7 +77,8 @@ std::unique_ptr<TBitMatrix> sampleModulesByVote(const TBitMatrix& image, int dim
       if (!pixelAt(image, transform.map({x + 0.5, y + 0.5}))) return nullptr;
       int votes = 0;
       for (double dy : kOffsets)
-        for (double dx : kOffsets) votes += pixelAt(image, transform.map({x + dx, y + dy})).value_or(false);
+        for (double dx : kOffsets)
+          votes += pixelAt(image, transform.map({x + dx, y + dy})).value_or(false);
       if (votes >= 5) bits->SetBit(x, y, true);
     }
   return bits;

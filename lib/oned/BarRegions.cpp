@@ -8,9 +8,14 @@
 namespace quillon {
 namespace {
 
-// Mean squared gradient below which a block is flat paper or faint texture.
+// Mean squared gradient below which a block is flat paper or faint texture. The gradient of
+// a 2 x 2 square is twice the contrast across an edge through it: the noise of flat paper in
+// a JPEG (a few grey levels) stays in the tens, while bars of even 30 levels' contrast, edges
+// in a third of the columns, give over a thousand.
 constexpr double kMinEnergy = 150;
-// How strongly a block's gradients share one orientation (0 isotropic, 1 all parallel).
+// How strongly a block's gradients share one orientation (0 isotropic, 1 all parallel):
+// bars give near 1, print and texture in every direction near 0, two equally strong edges
+// 60 degrees apart 0.5.
 constexpr double kMinCoherence = 0.5;
 // The squared sum of a block's gradients over their summed squares. Along a row the sum
 // telescopes to the difference of its ends, so bars give under 2 whatever their number,
@@ -19,6 +24,9 @@ constexpr double kMaxImbalance = 3;
 // Neighbouring blocks join when their orientations differ by less than this (cosine of the
 // doubled angle, 20 degrees).
 constexpr double kJoinCos = 0.766;
+constexpr int kMinBlockPixels = 12;
+constexpr int kBlocksAcross = 30;
+constexpr int kRowsPerBlock = 4;
 
 struct TBlockSums {
   int64_t xx = 0, yy = 0, xy = 0;
@@ -38,11 +46,14 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
   std::vector<TBarRegion> regions;
   const int w = image.width;
   const int h = image.height;
-  const int size = std::max(12, std::min(w, h) / 30);
+  // Blocks a thirtieth of the shorter side, so that a symbol across a tenth of the image
+  // covers a few of them, and at least 12 pixels, two bars and spaces of 3-pixel modules.
+  const int size = std::max(kMinBlockPixels, std::min(w, h) / kBlocksAcross);
   const int cols = (w - 2) / size;
   const int rows = (h - 2) / size;
   if (cols < 1 || rows < 1) return regions;
-  const int rowStep = std::max(1, size / 4);
+  // Gradients along the bars barely change: four rows of each block are enough.
+  const int rowStep = std::max(1, size / kRowsPerBlock);
   const double samplesPerBlock = static_cast<double>(size) * ((size - rowStep / 2 - 1) / rowStep + 1);
 
   std::vector<TBlockSums> sums(static_cast<size_t>(cols) * rows);

@@ -15,16 +15,33 @@ constexpr int kMinEdges = 24;
 // A run this many narrow widths long is no element of a symbol (the widest are four
 // modules) but a quiet zone or the paper around it.
 constexpr float kGapModules = 6;
-// The smallest turn of the grey signal taken for an edge, in grey levels.
+// The smallest turn of the grey signal taken for an edge, in grey levels: above the few
+// levels of noise on the flat paper of a JPEG photo, below the contrast of faded print.
 constexpr float kMinSwing = 10;
 // The longest bit row handed to the readers.
 constexpr int kMaxRowBits = 1 << 16;
 // Offsets of a region's lines from its centre line, as parts of its half extent along the
-// bars, and the turns tried after them.
+// bars: the centre, then nearer either end (past a smudge or a fold across the middle),
+// short of the ends, where a region found a block too long reaches past the bars. Then the
+// turns tried, with the three central offsets: the region's direction comes from blocks of
+// a few bars and may be off by a few degrees.
 constexpr float kRegionOffsets[] = {0, 0.4f, -0.4f, 0.75f, -0.75f};
+constexpr float kTurnedOffsets[] = {0, 0.4f, -0.4f};
 constexpr float kRegionTurns[] = {0.05f, -0.05f};  // radians, about 3 degrees
 // Lines on each side of a region's centre line when a stacked symbol's rows are wanted.
 constexpr int kStackedLines = 10;
+// Samples averaged across the bars for each point of a region's lines: over a third of a
+// block (blocks hold a few bars, so this stays well within them), 3 to 40 pixels, at most 7
+// samples spread over it.
+constexpr float kAcrossPerBlock = 1.0f / 3;
+constexpr float kMinAcross = 3, kMaxAcross = 40;
+constexpr int kMaxAcrossSamples = 7;
+// The line grid of the last pass: lines 15 degrees apart, so every symbol's bars lie within
+// 7.5 degrees of crossing one square on (its widths then stretch by under 1 percent, evenly),
+// and spaced a twentieth of the shorter side, at least 6 pixels: a symbol a twentieth of
+// the image high is crossed at every angle.
+constexpr int kGridDegrees = 15;
+constexpr float kGridLinesAcross = 20, kMinGridSpacing = 6;
 // The fewest edges along the centre of a region of bars: a region of a few blocks over the
 // corner where two shapes meet has two or three.
 constexpr int kMinRegionEdges = 8;
@@ -196,10 +213,10 @@ std::unique_ptr<TReadResult> TLineAgreement::Offer(std::unique_ptr<TReadResult> 
 }
 
 TAcross RegionAcross(const TBarRegion& region) {
-  // Longer averages for larger blocks (larger images), well within the patch's bars; at
-  // most seven samples, further apart on large images.
-  const float length = std::clamp(region.blockSize / 3.0f, 3.0f, 40.0f);
-  const int count = std::min(7, static_cast<int>(length)) | 1;
+  // Longer averages for larger blocks (larger images); the samples further apart on large
+  // images, an odd number of them so that one lies on the line.
+  const float length = std::clamp(region.blockSize * kAcrossPerBlock, kMinAcross, kMaxAcross);
+  const int count = std::min(kMaxAcrossSamples, static_cast<int>(length)) | 1;
   return TAcross{count, std::max(1.0f, length / count)};
 }
 
@@ -225,7 +242,7 @@ std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int hei
   };
   for (float offset : kRegionOffsets) add(offset, 0);
   for (float turn : kRegionTurns)
-    for (float offset : {0.0f, 0.4f, -0.4f}) add(offset, turn);
+    for (float offset : kTurnedOffsets) add(offset, turn);
   return lines;
 }
 
@@ -274,14 +291,14 @@ void ScanLineGrid(TScanState& state) {
   constexpr TAcross kAcross{3, 1};
   const int width = state.Width();
   const int height = state.Height();
-  const float spacing = std::max(6.0f, std::min(width, height) / 20.0f);
+  const float spacing = std::max(kMinGridSpacing, std::min(width, height) / kGridLinesAcross);
   const float cx = width / 2.0f;
   const float cy = height / 2.0f;
   const float reach = std::hypot(cx, cy);
   TLineScanner scanner(state);
   TLineAgreement agreement;
   std::vector<std::unique_ptr<TReadResult>> held;
-  for (int degrees = 0; degrees < 180; degrees += 15) {
+  for (int degrees = 0; degrees < 180; degrees += kGridDegrees) {
     const float angle = degrees * static_cast<float>(std::numbers::pi) / 180;
     const float dx = std::cos(angle);
     const float dy = std::sin(angle);

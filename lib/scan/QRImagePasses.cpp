@@ -11,19 +11,29 @@
 namespace quillon {
 namespace {
 
-// Triples decoded at most per matrix for the first symbol; every symbol is worth more.
+// Triples decoded at most per matrix for the first symbol: a symbol's own triple fits better
+// than all but a few false ones (finder-like structures in its data, a neighbour's
+// patterns), and eight bound what a frame without a symbol costs. Every symbol is worth
+// more: a sheet of several dozen symbols gets an attempt for each.
 constexpr size_t kFirstSymbolAttempts = 8;
 constexpr size_t kEverySymbolAttempts = 64;
 
-// Pixels a search scans at most: the rows of very wide images are thinned out to keep it.
+// Pixels a search scans at most: a 4K frame (3840 x 2160, 8.3 million) whole; the rows of
+// larger images (panoramas, page scans) are thinned out to keep it.
 constexpr int64_t kMaxScannedPixels = int64_t{8} << 20;
+// Image rows per step of the row scan, up to three steps: at a step of 3 a finder pattern
+// of 2-pixel modules, whose core is 6 rows high, is still crossed by the two rows that
+// confirm it.
+constexpr int kRowsPerStep = 800;
+constexpr int kMaxRowStep = 3;
 
 // The row step of a search: every row of small images, where a finder pattern of a few pixels
 // a module crosses few rows; coarser on large ones, where such patterns are rare.
 int RowStep(const TBitMatrix& matrix) {
   const int64_t pixels = int64_t{matrix.width()} * matrix.height();
   const int64_t thinned = (pixels + kMaxScannedPixels - 1) / kMaxScannedPixels;
-  return static_cast<int>(std::max<int64_t>(std::clamp(matrix.height() / 800, 1, 3), thinned));
+  const int step = std::clamp(matrix.height() / kRowsPerStep, 1, kMaxRowStep);
+  return static_cast<int>(std::max<int64_t>(step, thinned));
 }
 
 // How a derived matrix is searched: by finder triples on its rows, and on small images (a

@@ -63,7 +63,8 @@ const TVersion* ReadVersionInformation(int dimension, int maxCorrection, Dark&& 
   if (dimension < kFirstDimension) return nullptr;
   const TVersion* found = nullptr;
   for (int copy = 0; copy < 2; ++copy) {
-    const std::optional<int> bits = ReadModuleBits(VersionInformationModules(copy, dimension), dark);
+    const std::optional<int> bits =
+        ReadModuleBits(VersionInformationModules(copy, dimension), dark);
     if (!bits) continue;
     const TVersion* version = TVersion::decodeVersionInformation(*bits);
     if (version == nullptr) continue;

@@ -35,6 +35,27 @@ constexpr double kMinRayCore = 0.28, kMaxRayCore = 0.58;
 constexpr double kMinRayWhite = 0.56, kMaxRayWhite = 0.88;
 // The quadrilateral through the rays' ends against the core's area times 49 / 9.
 constexpr double kMinRayCover = 0.55, kMaxRayCover = 1.8;
+// The rays reach this many core sides (3 modules) from the centre: the black ring ends 1.17
+// sides out on the axes and 1.65 on the diagonals, and a quarter module's bleed each way.
+constexpr double kRayReach = 2.2;
+// Their step, in core sides: a quarter module.
+constexpr double kRayStep = 1.0 / 12;
+
+// A side of the extreme-point quadrilateral is refitted from the outline points along its
+// middle 70 percent (the corners of a blurred pattern are rounded), lying within 8 percent
+// of its length (at least a pixel) of it; a refitted corner further than a quarter of a side
+// from the extreme point is a bad fit, and the extreme point stays.
+constexpr double kSideFitFrom = 0.15, kSideFitTo = 0.85;
+constexpr double kSideFitBand = 0.08;
+constexpr double kMaxCornerMove = 0.25;
+// A side shorter than this many pixels has too few outline points to fit.
+constexpr double kMinSidePixels = 2;
+
+// The core fills at least this much of the white ring's hole (a speck of black beside it in
+// the hole is noise; a second core is another pattern), and its centre lies within this
+// fraction of the ring's side of the ring's centre: the pattern is concentric.
+constexpr double kMinHoleFill = 0.85;
+constexpr double kMaxCentreOffset = 0.15;
 
 // The outline of a filled region: the left and right ends of each row, the top and bottom
 // ends of each column, in continuous pixel coordinates.
@@ -93,20 +114,21 @@ std::optional<std::array<PointF, 4>> quadrilateralOf(const std::vector<PointF>& 
     const PointF a = corners[side], b = corners[(side + 1) % 4];
     const PointF direction = b - a;
     const double sideLength = length(direction);
-    if (sideLength < 2) return std::nullopt;
+    if (sideLength < kMinSidePixels) return std::nullopt;
     const PointF unit = (1.0 / sideLength) * direction;
-    const double tolerance = std::max(1.0, 0.08 * sideLength);
+    const double tolerance = std::max(1.0, kSideFitBand * sideLength);
     PointF mean;
     int n = 0;
     double sxx = 0, sxy = 0, syy = 0;
     std::vector<PointF> near;
     for (const PointF& p : outline) {
       const double t = dot(p - a, unit) / sideLength;
-      if (t < 0.15 || t > 0.85 || std::abs(cross(unit, p - a)) > tolerance) continue;
+      if (t < kSideFitFrom || t > kSideFitTo || std::abs(cross(unit, p - a)) > tolerance) continue;
       near.push_back(p);
       mean = mean + p;
       ++n;
     }
+    // A line through fewer than three points says nothing more than the extreme points do.
     if (n < 3) {
       lineA[side] = a;
       lineB[side] = b;
@@ -128,7 +150,7 @@ std::optional<std::array<PointF, 4>> quadrilateralOf(const std::vector<PointF>& 
   for (int k = 0; k < 4; ++k) {
     const int before = (k + 3) % 4;
     const auto p = intersectLines(lineA[before], lineB[before], lineA[k], lineB[k]);
-    if (!p || length(*p - corners[k]) > 0.25 * length(corners[(k + 1) % 4] - corners[k]))
+    if (!p || length(*p - corners[k]) > kMaxCornerMove * length(corners[(k + 1) % 4] - corners[k]))
       refined[k] = corners[k];
     else
       refined[k] = *p;
@@ -165,20 +187,20 @@ std::optional<FinderShape> nestedShape(const RunComponents& components, size_t i
   if (ring.parent < 0 || ring.filledArea < kMinRingArea) return std::nullopt;
   const double share = static_cast<double>(core.filledArea) / ring.filledArea;
   if (share < kMinCoreShare || share > kMaxCoreShare) return std::nullopt;
-  // The core fills the white ring's hole nearly alone.
-  if (core.filledArea < 0.85 * (ring.filledArea - ring.area)) return std::nullopt;
+  if (core.filledArea < kMinHoleFill * (ring.filledArea - ring.area)) return std::nullopt;
   const RunComponents::Component& outer = all[ring.parent];
   if (outer.filledArea < kMinOuterShare * ring.filledArea) return std::nullopt;
   const PointF ringCentre{ring.filledSumX / ring.filledArea, ring.filledSumY / ring.filledArea};
   const PointF coreCentre{core.filledSumX / core.filledArea, core.filledSumY / core.filledArea};
   const double side = std::sqrt(static_cast<double>(ring.filledArea));
-  if (length(coreCentre - ringCentre) > 0.15 * side) return std::nullopt;
+  if (length(coreCentre - ringCentre) > kMaxCentreOffset * side) return std::nullopt;
 
   const auto quad = quadrilateralOf(outlineOf(components, core.parent), ringCentre);
   if (!quad) return std::nullopt;
   const double cover = std::abs(quadArea(*quad)) / static_cast<double>(ring.filledArea);
   if (cover < kMinQuadCover || cover > kMaxQuadCover) return std::nullopt;
-  // The white ring spans modules 1 to 6 of the pattern's 7.
+  // The white ring spans modules 1 to 6 of the pattern's 7: the outer corners lie a fifth of
+  // its side beyond its own.
   constexpr PointF kRingToOuter[4] = {{-0.2, -0.2}, {1.2, -0.2}, {1.2, 1.2}, {-0.2, 1.2}};
   return shapeOf(*quad, kRingToOuter);
 }
@@ -213,11 +235,10 @@ std::optional<FinderShape> rayShape(const TBitMatrix& image, const RunComponents
   if (boxWidth > kMaxRayCoreAspect * boxHeight || boxHeight > kMaxRayCoreAspect * boxWidth)
     return std::nullopt;
   const PointF centre{core.filledSumX / core.filledArea, core.filledSumY / core.filledArea};
-  // The core is 3 modules across: the black ring ends 3.5 modules out on the axes, 5 on the
-  // diagonals; steps of a quarter module.
+  // Steps of at least half a pixel.
   const double side = std::sqrt(static_cast<double>(core.filledArea));
-  const double reach = 2.2 * side;
-  const double step = std::max(0.5, side / 12.0);
+  const double reach = kRayReach * side;
+  const double step = std::max(0.5, kRayStep * side);
 
   std::vector<PointF> outline;
   int failed = 0;

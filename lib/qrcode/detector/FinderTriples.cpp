@@ -11,8 +11,16 @@ namespace {
 // A leg may leave a pattern's side by this much: perspective turns a side a little away
 // from the line through the centres.
 constexpr double kMaxLegSine = 0.42;  // 25 degrees
+// The two legs of one symbol are as long in modules, since each is counted in the module
+// sizes along it: on version 1 and 2 symbols tilted by up to 75 degrees they stay within 10
+// percent of each other. Half as long again leaves room for a pattern's sides misjudged
+// (blur, a corner cut off by glare).
 constexpr double kMaxLegRatio = 1.5;
+// Two patterns of one symbol differ in module size by perspective alone: 2.5 times is a
+// symbol whose far side is 2.5 times as far from the camera as its near side.
 constexpr double kMaxSizeRatio = 2.5;
+// A triple's misfit weighs its legs' ratio (log) as much as its two legs' misfits together.
+constexpr double kLegRatioWeight = 2.0;
 // Legs kept each way along each side of a corner pattern, the shortest: a pattern in a row of
 // symbols sees the patterns of its neighbours further along the same line.
 constexpr size_t kLegsPerDirection = 3;
@@ -109,7 +117,7 @@ std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes
         const PointF dq = shapes[q.to].centre - shapes[k].centre;
         const bool pIsRight = cross(dp, dq) > 0;
         triples.push_back({k, pIsRight ? p.to : q.to, pIsRight ? q.to : p.to,
-                           p.misfit + q.misfit + 2.0 * std::abs(std::log(ratio))});
+                           p.misfit + q.misfit + kLegRatioWeight * std::abs(std::log(ratio))});
       }
     }
   }

@@ -130,8 +130,8 @@ int timingDimension(const TBitMatrix& image, PointF from, PointF to, double modu
 // for the map: pairs of module coordinate and map coordinate, from the finder centre at 3.5
 // to the one at dimension - 3.5; empty unless the pattern counts the dimension's modules.
 std::vector<std::pair<double, double>> timingPositions(const TBitMatrix& image,
-                                                       const TPerspectiveTransform& map, int dimension,
-                                                       bool alongTop) {
+                                                       const TPerspectiveTransform& map,
+                                                       int dimension, bool alongTop) {
   const PointF at = map.scaleAt({dimension / 2.0, dimension / 2.0});
   const double moduleSize = std::min(at.x, at.y);
   if (!(moduleSize > 0)) return {};
