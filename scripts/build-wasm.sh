@@ -14,17 +14,21 @@ out="${1:-$top/web/dist}"
 build="$top/build-wasm"
 iconv="${QUILLON_WASM_ICONV:-OFF}"
 flags="-fwasm-exceptions -msimd128 -msse2"
+# Less inlining and no unrolled loops: a quarter smaller than -O3 at the same speed per frame;
+# -Os is smaller still but three to six times slower (measured by web/bench/compare.mjs).
+optimize="-O2 -fno-unroll-loops -mllvm -inline-threshold=100"
 # emscripten's JavaScript optimizer finds acorn among Debian's node modules only this way.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 emcmake cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUILLON_BUILD_CLI=OFF -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_TESTS=OFF \
-  -DQUILLON_BUILD_BENCH=OFF -DQUILLON_ICONV="$iconv" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  -DQUILLON_BUILD_BENCH=OFF -DQUILLON_ICONV="$iconv" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_CXX_FLAGS_RELEASE="$optimize -DNDEBUG" >/dev/null
 cmake --build "$build" --target quillon -j "$(nproc)"
 
 mkdir -p "$out"
 # --no-entry: a library, whose static constructors run in the loader's call of _initialize.
-em++ -std=c++20 -O3 $flags -Wall -Wextra -I "$top/include" -I "$build/include" \
+em++ -std=c++20 $optimize $flags -Wall -Wextra -I "$top/include" -I "$build/include" \
   "$top/web/src/bindings.cpp" "$build/lib/libquillon.a" -o "$out/quillon.wasm" \
   --js-library "$top/web/src/host-imports.js" -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB \
   -sEXPORTED_FUNCTIONS=_malloc,_free,_quillon_options_new,_quillon_options_free,_quillon_options_set,_quillon_read,_quillon_formats,_quillon_version

@@ -4,7 +4,7 @@
 // first frame after the module loaded. Prints the README's table.
 //
 //   node web/bench/compare.mjs [QUILLON_SCAN] [REPEATS]
-//     QUILLON_SCAN   the native quillon-scan (build/cli/quillon-scan); REPEATS per frame (40)
+//     QUILLON_SCAN   the native quillon-scan (build/cli/quillon-scan); REPEATS per frame and turn (15)
 // After scripts/build-wasm.sh and `npm ci` in web/.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, statSync } from 'node:fs';
@@ -15,17 +15,16 @@ import { gzipSync } from 'node:zlib';
 import { chromiumWithCamera, framePgm, greyOf, importPackage, packageDir, pngOf, rgbaOf, scratchDir, serve, top, y4mOf } from '../test/support.mjs';
 
 const native = process.argv[2] ?? join(top, 'build', 'cli', 'quillon-scan');
-const repeats = Number(process.argv[3] ?? 40);
+const repeats = Number(process.argv[3] ?? 15);
 const quillon = await importPackage();
 const zbar = await import('@undecaf/zbar-wasm');
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
-async function timed(read, image) {
+async function timed(read, image, count) {
   let found;
-  for (let i = 0; i < 3; ++i) found = await read(image);  // warm: memory grown, code compiled
   const times = [];
-  for (let i = 0; i < repeats; ++i) {
+  for (let i = 0; i < count; ++i) {
     const start = performance.now();
     found = await read(image);
     times.push(performance.now() - start);
@@ -34,10 +33,35 @@ async function timed(read, image) {
 }
 
 // quillon-scan's own decode time of the frame (greyscale conversion included), as JSON gives it.
-function nativeMs(png) {
-  const lines = execFileSync(native, ['--json', '--all', ...Array(repeats + 3).fill(png)], { encoding: 'utf8' })
-    .trim().split('\n').map((line) => JSON.parse(line));
+function nativeMs(png, count) {
+  let output;
+  try {
+    output = execFileSync(native, ['--json', '--all', ...Array(count + 3).fill(png)], { encoding: 'utf8' });
+  } catch (error) {
+    if (error.status !== 1) throw error;  // 1: no symbol found
+    output = error.stdout;
+  }
+  const lines = output.trim().split('\n').map((line) => JSON.parse(line));
   return { ms: median(lines.slice(3).map((line) => line.decode_ms)), found: lines[0].results.length };
+}
+
+// The three readers in turns, so that a busy spell of the machine falls on all of them: the
+// median over the turns of each turn's ratios.
+async function ratios(rgba, png) {
+  const read = (image) => quillon.readBarcodes(image);
+  const scan = (image) => zbar.scanImageData(image);
+  // Warm: memory grown, and V8's optimizing tier has taken over from its baseline code.
+  await timed(read, rgba, 20);
+  await timed(scan, rgba, 5);
+  const turns = [];
+  for (let turn = 0; turn < 7; ++turn) {
+    const ours = await timed(read, rgba, repeats);
+    const theirs = await timed(scan, rgba, repeats);
+    const base = nativeMs(png, repeats);
+    turns.push({ native: ours.ms / base.ms, zbar: ours.ms / theirs.ms,
+      found: [ours.found.length, base.found, theirs.found.length] });
+  }
+  return { native: median(turns.map((t) => t.native)), zbar: median(turns.map((t) => t.zbar)), found: turns[0].found };
 }
 
 function sizes(path) {
@@ -54,7 +78,6 @@ async function inWorker(t, dir, y4m) {
 }
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
-const ratio = (a, b) => (a / b).toFixed(2);
 
 // The test helpers' cleanups, run once the figures are out.
 const cleanups = [];
@@ -70,12 +93,8 @@ try {
     '-pix_fmt', 'gray', frames[2].pgm]);
   const rows = [];
   for (const frame of frames) {
-    const rgba = rgbaOf(greyOf(frame.pgm));
-    const ours = await timed((image) => quillon.readBarcodes(image), rgba);
-    const theirs = await timed((image) => zbar.scanImageData(image), rgba);
-    const base = nativeMs(pngOf(dir, frame.pgm));
-    rows.push(`| ${frame.name} | ${ratio(ours.ms, base.ms)} | ${ratio(ours.ms, theirs.ms)} | ` +
-      `${ours.found.length}, ${base.found}, ${theirs.found.length} |`);
+    const r = await ratios(rgbaOf(greyOf(frame.pgm)), pngOf(dir, frame.pgm, 'rgba'));
+    rows.push(`| ${frame.name} | ${r.native.toFixed(2)} | ${r.zbar.toFixed(2)} | ${r.found.join(', ')} |`);
   }
   const require = createRequire(import.meta.url);
   const zbarWasm = join(require.resolve('@undecaf/zbar-wasm').replace(/dist\/.*$/, 'dist'), 'zbar.wasm');

@@ -52,9 +52,10 @@ export function y4mOf(dir, name, input, lavfi = false) {
   return path;
 }
 
-export function pngOf(dir, pgmPath) {
-  const path = join(dir, `${basename(pgmPath, '.pgm')}.png`);
-  execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-i', pgmPath, path]);
+// The frame as a PNG file of pixelFormat (ffmpeg's name: 'gray', 'rgba', ...).
+export function pngOf(dir, pgmPath, pixelFormat = 'gray') {
+  const path = join(dir, `${basename(pgmPath, '.pgm')}-${pixelFormat}.png`);
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-i', pgmPath, '-pix_fmt', pixelFormat, path]);
   return path;
 }
 
@@ -93,7 +94,7 @@ function onPath(names) {
 
 // Headless Chromium (CHROMIUM, else the one on PATH) with y4m as its camera, driven by
 // playwright-core, which downloads no browser of its own and passes --no-sandbox itself.
-export async function chromiumWithCamera(t, y4m) {
+export async function chromiumWithCamera(t, y4m, extraArgs = []) {
   const executablePath = process.env.CHROMIUM ?? onPath(['chromium', 'chromium-browser', 'google-chrome']);
   if (!executablePath) throw new Error('no chromium on PATH (or in CHROMIUM)');
   const { chromium } = await import('playwright-core');
@@ -103,7 +104,7 @@ export async function chromiumWithCamera(t, y4m) {
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--use-fake-device-for-media-stream',
-      '--use-fake-ui-for-media-stream', `--use-file-for-fake-video-capture=${y4m}`],
+      '--use-fake-ui-for-media-stream', `--use-file-for-fake-video-capture=${y4m}`, ...extraArgs],
   });
   t.after(() => context.close());
   const page = context.pages()[0] ?? await context.newPage();
