@@ -56,6 +56,18 @@ void AppendNumber(std::string& out, float value) {
   out += number;
 }
 
+// An array of objects, each item's members written by writeMembers.
+template <typename T, typename Write>
+void AppendObjects(std::string& out, const std::vector<T>& items, Write writeMembers) {
+  out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    out += i > 0 ? ",{" : "{";
+    writeMembers(items[i]);
+    out += '}';
+  }
+  out += ']';
+}
+
 std::string ToJson(const std::vector<quillon::Barcode>& barcodes) {
   std::string out = "{\"barcodes\":[";
   // Starts the member name of the object being written; returns out to append its value to.
@@ -72,19 +84,30 @@ std::string ToJson(const std::vector<quillon::Barcode>& barcodes) {
     AppendBytes(key("bytes"), b.bytes);
     AppendBytes(key("rawBytes"), b.rawBytes);
     AppendJson(key("format"), quillon::ToString(b.format));
-    key("position") += '[';
-    for (size_t k = 0; k < b.position.size(); ++k) {
-      if (k > 0) out += ',';
-      out += '{';
-      AppendNumber(key("x"), b.position[k].x);
-      AppendNumber(key("y"), b.position[k].y);
-      out += '}';
-    }
-    out += ']';
+    AppendObjects(key("position"), b.position, [&](const quillon::Point& point) {
+      AppendNumber(key("x"), point.x);
+      AppendNumber(key("y"), point.y);
+    });
     key("orientation") += std::to_string(b.orientation);
     AppendJson(key("ecLevel"), b.ecLevel);
+    AppendJson(key("version"), b.version);
     AppendJson(key("addOn"), b.addOn);
     AppendJson(key("symbologyIdentifier"), b.symbologyIdentifier);
+    key("structuredAppend") += "{\"index\":" + std::to_string(b.structuredAppend.index) +
+                                ",\"count\":" + std::to_string(b.structuredAppend.count);
+    AppendJson(key("id"), b.structuredAppend.id);
+    out += '}';
+    key("eci") += b.eci ? "true" : "false";
+    key("readerInit") += b.readerInit ? "true" : "false";
+    key("gs1") += b.gs1 ? "true" : "false";
+    AppendJson(key("gs1HumanReadable"), b.gs1HumanReadable);
+    AppendObjects(key("gs1Elements"), b.gs1Elements, [&](const quillon::GS1Element& element) {
+      AppendJson(key("ai"), element.ai);
+      AppendJson(key("name"), element.name);
+      AppendJson(key("value"), element.value);
+      AppendJson(key("error"), element.error);
+    });
+    key("gs1Valid") += b.gs1Valid ? "true" : "false";
     key("metadata") += '{';
     for (const auto& [name, value] : b.metadata) AppendJson(key(name), value);
     out += "}}";

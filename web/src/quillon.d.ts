@@ -67,6 +67,25 @@ export interface Point {
   y: number;
 }
 
+export interface StructuredAppend {
+  /** 0-based position in the sequence; -1: the symbol is in none. */
+  index: number;
+  /** Symbols in the sequence; -1 when the symbol does not say. */
+  count: number;
+  /** What the symbols of one sequence share. */
+  id: string;
+}
+
+export interface GS1Element {
+  /** '01', '3103', ...; '' for data that starts with no known AI. */
+  ai: string;
+  /** The AI's data title: 'GTIN', 'NET WEIGHT (kg)', ... */
+  name: string;
+  value: string;
+  /** The rule the data breaks ('check digit', 'date', ...); '' if none. */
+  error: string;
+}
+
 /** One symbol read from an image. */
 export interface Barcode {
   /** The content as text. */
@@ -82,10 +101,26 @@ export interface Barcode {
   orientation: number;
   /** QR: 'L', 'M', 'Q' or 'H'; else ''. */
   ecLevel: string;
+  /** QR: '1' to '40'; Data Matrix: its size ('16x16'); else ''. */
+  version: string;
   /** EAN/UPC: the 2- or 5-digit add-on; else ''. */
   addOn: string;
   /** The AIM identifier such as ']Q1', ']E0', ']C1'. */
   symbologyIdentifier: string;
+  /** The symbol's place in a sequence carrying one message: index -1 when it is in none. */
+  structuredAppend: StructuredAppend;
+  /** The data declares its character sets (ECI). */
+  eci: boolean;
+  /** The symbol programs the reader rather than carrying data. */
+  readerInit: boolean;
+  /** A GS1 symbol: text holds the element string, a GS (0x1D) ending each variable-length field. */
+  gs1: boolean;
+  /** The element string as printed: '(01)09521234543213(17)250101'. */
+  gs1HumanReadable: string;
+  /** Each application identifier with its data title and value. */
+  gs1Elements: GS1Element[];
+  /** Every element keeps the rules of its data (length, characters, check digit, date). */
+  gs1Valid: boolean;
   /** Everything else the reader reported, by name (POSSIBLE_COUNTRY, ISSUE_NUMBER, ...). */
   metadata: Record<string, string>;
 }

@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { framePgm, greyOf, importPackage, packageDir, rgbaOf, scratchDir } from './support.mjs';
+import { framePgm, greyOf, importPackage, packageDir, rgbaOf, scratchDir, zintFrame } from './support.mjs';
 
 const quillon = await importPackage();
 
@@ -29,6 +29,21 @@ test('frames read to the exact text, as grey and as RGBA, several reads at once'
     for (const { x, y } of barcode.position) assert.ok(x >= 0 && x < 640 && y >= 0 && y < 480, c.name);
     assert.ok(barcode.bytes instanceof Uint8Array && barcode.rawBytes instanceof Uint8Array, c.name);
     if (!c.options) assert.deepEqual(barcode.bytes, new TextEncoder().encode(c.text), c.name);
+  }
+});
+
+// Symbologies beyond QR and EAN, as zint draws them; each row a reader of the library.
+test('every family of readers reads through the package', async (t) => {
+  const dir = scratchDir(t);
+  const cases = [
+    { type: 20, text: 'QUILLON-128', format: 'CODE_128', scale: 2 },
+    { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX' },
+    { type: 55, text: 'PDF417 in the browser', format: 'PDF417', scale: 2 },
+  ];
+  const formats = await quillon.barcodeFormats();
+  for (const c of cases.filter((c) => formats.includes(c.format))) {
+    const found = await quillon.readBarcodes(zintFrame(dir, c.format, c.type, c.text, c.scale));
+    assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.text]], c.format);
   }
 });
 
@@ -76,7 +91,8 @@ test('formats as names of the library, options by the names of the C++ API', asy
   assert.ok(formats.includes('QR_CODE') && formats.includes('EAN_13'), formats.join());
   assert.deepEqual(await quillon.readBarcodes(qr, { formats: ['ean13', 'linear'] }), []);
   assert.deepEqual((await quillon.readBarcodes(ean, { formats: 'EAN_13' })).map((b) => b.symbologyIdentifier), [']E0']);
-  assert.equal((await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true, skipPasses: ['linear'] }))?.ecLevel, 'L');
+  const first = await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true, skipPasses: ['linear'] });
+  assert.deepEqual([first.ecLevel, first.version, first.structuredAppend.index, first.gs1], ['L', '1', -1, false]);
 });
 
 test('the package names the version of the library it holds', async () => {

@@ -30,6 +30,17 @@ export function framePgm(dir, name, text, args = []) {
   return path;
 }
 
+// A 640x480 grey frame of zint's symbol of type (20: Code 128, 55: PDF417, 71: Data Matrix)
+// rendered at scale, centred on white by ffmpeg.
+export function zintFrame(dir, name, type, text, scale = 4) {
+  const png = join(dir, `${name}.png`);
+  const raw = join(dir, `${name}.raw`);
+  execFileSync('zint', ['-b', String(type), '--scale', String(scale), '-d', text, '-o', png]);
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-i', png, '-vf', 'pad=640:480:(ow-iw)/2:(oh-ih)/2:white',
+    '-pix_fmt', 'gray', '-f', 'rawvideo', raw]);
+  return { data: new Uint8Array(readFileSync(raw)), width: 640, height: 480 };
+}
+
 export function greyOf(pgmPath) {
   const file = readFileSync(pgmPath);
   const [, width, height] = file.subarray(0, 32).toString('latin1').split(/\s+/).map(Number);
