@@ -67,7 +67,8 @@ fuzz() {
 tsan() {
   cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLON_SANITIZE_THREAD=ON -DQUILLON_BUILD_BENCH=OFF >/dev/null
-  local programs=(quillon_scan_tests)
+  # The window itself too: the window's tests run it (its --version).
+  local programs=(quillon_scan_tests quillon-reader)
   local source
   for source in "$top"/tests/app/*_test.cpp; do programs+=("quillon_app_$(basename "$source" .cpp)"); done
   cmake --build "$top/build-tsan" -j "$jobs" --target "${programs[@]}"
