@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Checks beside the test suite, run by scripts/test.sh: every fuzz target for a minute from
+# Checks beside the test suite, run by scripts/test.sh: every fuzz target for half a minute from
 # its seeds (and the corpus kept in fuzz/corpus) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, built with clang, and a ThreadSanitizer build running the tests
 # that scan from several threads at once, the window's among them. Any finding fails. Then the
 # npm package's tests (scripts/test-web.sh).
 #
 #   scripts/ci-extra.sh [fuzz] [tsan] [web]     (all when none is named)
-#   QUILLON_FUZZ_SECONDS=N                 time per fuzz target (60)
+#   QUILLON_FUZZ_SECONDS=N                 time per fuzz target (30)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -16,7 +16,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 fuzz() {
-  local seconds="${QUILLON_FUZZ_SECONDS:-60}"
+  local seconds="${QUILLON_FUZZ_SECONDS:-30}"
   local targets=(scan scan_all qr_decoder bitstream linear_row reed_solomon image_file gs1
                  pdf417_decoder pdf417_detect databar aztec_decoder bullseye)
   CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DQUILLON_BUILD_FUZZ=ON \

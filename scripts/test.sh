@@ -2,7 +2,7 @@
 # The whole test suite: a normal build (warnings are errors, with the Python module) and a
 # build under AddressSanitizer and UndefinedBehaviorSanitizer (its public library shared),
 # each running every test through CTest; then the package as a user installs and uses it;
-# then scripts/ci-extra.sh (a minute of each fuzz target, a ThreadSanitizer build).
+# then scripts/ci-extra.sh (half a minute of each fuzz target, a ThreadSanitizer build).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -24,5 +24,5 @@ ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs"
 
 PYTHON="$python" "$top/scripts/package-test.sh" "$top/build" "$top/build-sanitize"
 
-# Fuzzing for a minute a target and the ThreadSanitizer build of the multi-threaded tests.
+# Fuzzing for half a minute a target and the ThreadSanitizer build of the multi-threaded tests.
 "$top/scripts/ci-extra.sh"
