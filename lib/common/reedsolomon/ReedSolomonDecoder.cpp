@@ -31,10 +31,13 @@ bool TReedSolomonDecoder::decode(std::vector<int>& received, int twoS,
   if (n > size - 1) return false;
   const int s = static_cast<int>(erasures.size());
   if (s > std::max(twoS, 0)) return false;
-  std::vector<bool> erased(n, false);
-  for (int position : erasures) {
-    if (position < 0 || position >= n || erased[position]) return false;
-    erased[position] = true;
+  std::vector<bool> erased;
+  if (s > 0) {
+    erased.assign(n, false);
+    for (int position : erasures) {
+      if (position < 0 || position >= n || erased[position]) return false;
+      erased[position] = true;
+    }
   }
   if (received.empty() || twoS <= 0) return true;
   std::vector<int> syndromeCoefficients = syndromes(received, twoS);
@@ -68,6 +71,9 @@ bool TReedSolomonDecoder::decode(std::vector<int>& received, int twoS,
   const TGenericGFPoly locator = s > 0 ? sigma.multiply(erasureLocator) : sigma;
   const int count = locator.degree();
   if (count == 0) return false;
+  // omega / locator is the syndrome series of the errors Forney's formula finds only when it
+  // has no polynomial part; otherwise the corrected block would not be a codeword.
+  if (omega.degree() >= count) return false;
 
   // Roots only where the block has a position (a Chien search over its n locators), each
   // value by Forney's formula: X^(-base) omega(1/X) / prod_(j != i) (1 + X_j / X).
@@ -93,14 +99,12 @@ bool TReedSolomonDecoder::decode(std::vector<int>& received, int twoS,
     int value = field->multiply(omega.evaluateAt(inverses[i]), field->inverse(denominator));
     for (int b = 0; b < field->GeneratorBase(); ++b) value = field->multiply(value, inverses[i]);
     // An error located where nothing is wrong means the locator is not this block's.
-    if (value == 0 && !erased[locations[i]]) return false;
+    if (value == 0 && (s == 0 || !erased[locations[i]])) return false;
     values[i] = value;
   }
-  std::vector<int> corrected = received;
-  for (int i = 0; i < count; ++i) corrected[locations[i]] ^= values[i];
-  const std::vector<int> check = syndromes(corrected, twoS);
-  if (std::any_of(check.begin(), check.end(), [](int v) { return v != 0; })) return false;
-  received = std::move(corrected);
+  // With every root in the block and omega of lower degree, the errors found have the
+  // block's syndromes: the corrected block is a codeword.
+  for (int i = 0; i < count; ++i) received[locations[i]] ^= values[i];
   return true;
 }
 

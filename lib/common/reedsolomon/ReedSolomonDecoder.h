@@ -19,12 +19,11 @@ class TReedSolomonDecoder {
   // received: the block's codewords, data first, the twoS error-correction codewords last;
   // erasures: indices into received of codewords known to be wrong (their values are
   // ignored; 0 is as good as any). True when the block was correct or has been corrected in
-  // place and its syndromes checked again; false when it cannot be corrected, holds a value
-  // outside the field, an erasure index outside the block or twice, more erasures than
-  // twoS, or is longer than the field allows (size - 1 codewords). On false the block must
-  // be discarded. Past the capacity a block of another codeword's neighbourhood is
-  // "corrected" to that codeword, as the code's distance allows; nothing else passes.
-  // Raises nothing.
+  // place to a codeword. False, with the block left as it was, when it cannot be corrected,
+  // holds a value outside the field, an erasure index outside the block or twice, more
+  // erasures than twoS, or is longer than the field allows (size - 1 codewords). Past the
+  // capacity a block near another codeword is "corrected" to that one, as the code's
+  // distance allows; nothing else passes. Raises nothing.
   bool decode(std::vector<int>& received, int twoS, std::span<const int> erasures = {}) const;
 
  private:
