@@ -5,17 +5,14 @@
 #include <climits>
 #include <cstdint>
 
+#include "qrcode/decoder/InformationModules.h"
+
 namespace quillon {
 
 namespace {
 
 // BCH(15,5) code word of the 5 data bits f, generator x^10 + x^8 + x^5 + x^4 + x^2 + x + 1.
-constexpr int FormatCodeword(int f) {
-  int remainder = f << 10;
-  for (int bit = 14; bit >= 10; --bit)
-    if (remainder & (1 << bit)) remainder ^= 0x537 << (bit - 10);
-  return (f << 10) | remainder;
-}
+constexpr int FormatCodeword(int f) { return BchCodeword(f, 10, 0x537); }
 
 // FormatCodewordTable[f] = the masked code word of f, for f = 0 .. 31.
 constexpr std::array<int, 32> MakeFormatCodewordTable() {

@@ -19,6 +19,16 @@ struct TModulePosition {
   int y;
 };
 
+// The code word of a BCH code as the format and version information use it: the data bits
+// followed by the remainder of data * x^checkBits divided by generator (checkBits + 1 bits).
+// REQUIRES: the code word fits 31 bits.
+constexpr int BchCodeword(int data, int checkBits, int generator) {
+  unsigned remainder = static_cast<unsigned>(data) << checkBits;
+  for (int bit = 30; bit >= checkBits; --bit)
+    if (remainder & (1u << bit)) remainder ^= static_cast<unsigned>(generator) << (bit - checkBits);
+  return (data << checkBits) | static_cast<int>(remainder);
+}
+
 // The 15 modules of a copy of the format information, most significant bit first: copy 0
 // around the top-left finder pattern (skipping the timing patterns in row and column 6), copy
 // 1 split between the bottom-left and top-right ones. REQUIRES: dimension >= 21.

@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include "qrcode/decoder/FormatInformation.h"
+#include "qrcode/decoder/InformationModules.h"
 
 namespace quillon {
 
@@ -92,12 +93,7 @@ constexpr TVersionRow VersionRows[40] = {
 };
 
 // BCH(18,6) version information of version v, generator x^12+x^11+x^10+x^9+x^8+x^5+x^2+1.
-constexpr int VersionCodeword(int v) {
-  int remainder = v << 12;
-  for (int bit = 17; bit >= 12; --bit)
-    if (remainder & (1 << bit)) remainder ^= 0x1F25 << (bit - 12);
-  return (v << 12) | remainder;
-}
+constexpr int VersionCodeword(int v) { return BchCodeword(v, 12, 0x1F25); }
 
 // VersionCodewordTable[i] = the version information of version i + 7.
 constexpr std::array<int, 34> MakeVersionCodewordTable() {
