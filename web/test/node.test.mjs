@@ -39,11 +39,13 @@ test('every family of readers reads through the package', async (t) => {
     { type: 20, text: 'QUILLON-128', format: 'CODE_128', scale: 2 },
     { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX' },
     { type: 55, text: 'PDF417 in the browser', format: 'PDF417', scale: 2 },
+    { type: 92, text: 'Aztec in the browser', format: 'AZTEC' },
+    { type: 29, text: '0950110153001', format: 'DATABAR', expected: '0109501101530010', scale: 2 },
   ];
   const formats = await quillon.barcodeFormats();
   for (const c of cases.filter((c) => formats.includes(c.format))) {
     const found = await quillon.readBarcodes(zintFrame(dir, c.format, c.type, c.text, c.scale));
-    assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.text]], c.format);
+    assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.expected ?? c.text]], c.format);
   }
 });
 
