@@ -15,8 +15,8 @@
 #include <optional>
 #include <thread>
 
-#include "ImageFile.h"
 #include "ResultJson.h"
+#include "quillon/ImageFile.h"
 #include "quillon/ReadBarcodes.h"
 #include "quillon/Version.h"
 
@@ -78,10 +78,9 @@ struct TFileOutput {
 bool MayBeImage(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return true;
-  std::array<uint8_t, TImageFile::kSignatureBytes> head{};
+  std::array<uint8_t, ImageFile::kSignatureBytes> head{};
   in.read(reinterpret_cast<char*>(head.data()), head.size());
-  return TImageFile::HasImageSignature(
-      std::span<const uint8_t>(head.data(), static_cast<size_t>(in.gcount())));
+  return ImageFile::HasImageSignature(head.data(), static_cast<size_t>(in.gcount()));
 }
 
 // The image files of a folder (of its subfolders too with recursive) in name order; other
@@ -190,10 +189,8 @@ TFileOutput ScanFile(const TInput& input, const TOptions& options, bool prefix) 
   TFileOutput output;
   try {
     if (!input.error.empty()) throw std::runtime_error(input.error);
-    const TImageFile image = TImageFile::Load(input.path, options.maxPixels);
-    const TBitmapView pixels = image.view();
-    const ImageView view(pixels.pixels, pixels.width, pixels.height, ImageFormat::RGBA,
-                         pixels.rowStride());
+    const ImageFile image = ImageFile::Load(input.path, options.maxPixels);
+    const ImageView view = image.view();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<Barcode> barcodes = ReadBarcodes(view, options.reader);
     const double ms =

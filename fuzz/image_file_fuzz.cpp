@@ -7,20 +7,21 @@
 #include <stdexcept>
 
 #include "FuzzSupport.h"
-#include "ImageFile.h"
+#include "quillon/ImageFile.h"
 #include "scan/ScanManager.h"
 
 using namespace quillon;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int64_t kMaxPixels = 512 * 512;
-  std::optional<cli::TImageFile> image;
+  std::optional<ImageFile> image;
   try {
-    image.emplace(cli::TImageFile::Decode(std::span<const uint8_t>(data, size), kMaxPixels));
+    image.emplace(ImageFile::Decode(data, size, kMaxPixels));
   } catch (const std::runtime_error&) {
     return 0;
   }
-  const TBitmapView view = image->view();
+  const TBitmapView view{image->pixels(), image->width(), image->height(), image->width() * 4,
+                         TPixelLayout::RGBA};
   if (view.width < 1 || view.height < 1 || int64_t{view.width} * view.height > kMaxPixels)
     std::abort();
   TScanManager manager;

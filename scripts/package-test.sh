@@ -25,9 +25,11 @@ expect() {  # expect WHAT TEXT OUTPUT: OUTPUT holds the line TEXT
 
 step "install into $prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in include/quillon/ReadBarcodes.h include/quillon/Version.h lib/libquillon.a \
+for f in include/quillon/ReadBarcodes.h include/quillon/ImageFile.h include/quillon/Version.h \
+         lib/libquillon.a lib/libquillon_image.a \
          lib/cmake/Quillon/QuillonConfig.cmake lib/cmake/Quillon/QuillonConfigVersion.cmake \
-         lib/pkgconfig/quillon.pc bin/quillon-scan share/man/man1/quillon-scan.1; do
+         lib/pkgconfig/quillon.pc lib/pkgconfig/quillon-image.pc \
+         bin/quillon-scan share/man/man1/quillon-scan.1; do
   [ -e "$prefix/$f" ] || { echo "package: $f is not installed" >&2; exit 1; }
 done
 if ls "$prefix/include" | grep -qv '^quillon$' || ls "$prefix/include/quillon" | grep -qv '\.h$'; then
@@ -57,7 +59,7 @@ expect "example (CMake)" "QR_CODE: Hello from Quillon" \
   "$("$work/example/read_barcodes" "$top/samples/qr-hello.png")"
 
 step "example with pkg-config"
-flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs quillon)"
+flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs quillon-image)"
 # shellcheck disable=SC2086
 c++ -std=c++17 -O2 "$top/examples/read_barcodes.cpp" -o "$work/read_barcodes" $flags
 expect "example (pkg-config)" "EAN_13: 5901234123457" \
@@ -133,6 +135,10 @@ if [ -n "$lookups" ]; then
 fi
 cmake --build "$work/alone" >/dev/null
 cmake --install "$work/alone" --prefix "$work/alone-prefix" >/dev/null
+if [ -e "$work/alone-prefix/include/quillon/ImageFile.h" ]; then
+  echo "package: the library alone installs the image-file header without its library" >&2
+  exit 1
+fi
 cat > "$work/alone.cpp" <<'CPP'
 #include <quillon/ReadBarcodes.h>
 #include <quillon/Version.h>

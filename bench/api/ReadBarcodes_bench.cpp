@@ -7,7 +7,7 @@
 #include <chrono>
 #include <random>
 
-#include "ImageFile.h"
+#include "quillon/ImageFile.h"
 #include "quillon/ReadBarcodes.h"
 #include "scan/ScanManager.h"
 
@@ -25,13 +25,11 @@ std::vector<uint8_t> MakeFrame(bool withSymbol) {
     frame[i] = frame[i + 1] = frame[i + 2] = static_cast<uint8_t>(150 + random() % 60),
     frame[i + 3] = 255;
   if (withSymbol) {
-    const cli::TImageFile sample =
-        cli::TImageFile::Load(QUILLON_SOURCE_DIR "/samples/qr-hello.png", 1 << 24);
-    const TBitmapView view = sample.view();
-    const int left = (kWidth - view.width) / 2, top = (kHeight - view.height) / 2;
-    for (int y = 0; y < view.height && top + y < kHeight; ++y)
-      for (int x = 0; x < view.width && left + x < kWidth; ++x) {
-        const uint8_t* rgba = view.pixels + y * view.rowStride() + x * 4;
+    const ImageFile sample = ImageFile::Load(QUILLON_SOURCE_DIR "/samples/qr-hello.png", 1 << 24);
+    const int left = (kWidth - sample.width()) / 2, top = (kHeight - sample.height()) / 2;
+    for (int y = 0; y < sample.height() && top + y < kHeight; ++y)
+      for (int x = 0; x < sample.width() && left + x < kWidth; ++x) {
+        const uint8_t* rgba = sample.pixels() + (y * sample.width() + x) * 4;
         uint8_t* bgra = &frame[((top + y) * kWidth + left + x) * 4];
         bgra[0] = rgba[2], bgra[1] = rgba[1], bgra[2] = rgba[0];
       }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageFile.h"
+#include "quillon/ImageFile.h"
 #include "scan/ScanManager.h"
 #include "scan/Symbologies.h"
 
@@ -183,12 +183,13 @@ double ScanMilliseconds(const TBitmapView& view, bool* found = nullptr) {
 // The photo scan every hostile frame is compared with: the best of five, measured once a run.
 double PhotoMilliseconds() {
   static const double milliseconds = [] {
-    std::unique_ptr<cli::TImageFile> file;
+    std::unique_ptr<ImageFile> file;
     std::unique_ptr<TFrame> frame;
     TBitmapView view;
     if (const char* path = std::getenv("QUILLON_BENCH_PHOTO")) {
-      file = std::make_unique<cli::TImageFile>(cli::TImageFile::Load(path, 200'000'000));
-      view = file->view();
+      file = std::make_unique<ImageFile>(ImageFile::Load(path, 200'000'000));
+      view = TBitmapView{file->pixels(), file->width(), file->height(), file->width() * 4,
+                         TPixelLayout::RGBA};
     } else {
       frame = std::make_unique<TFrame>(CameraFrame(4000, 3000));
       view = frame->view();

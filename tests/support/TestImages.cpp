@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "ImageFile.h"
+#include "quillon/ImageFile.h"
 #include "support/ImageWriters.h"
 
 namespace quillon::test {
@@ -31,16 +31,16 @@ void TTestImage::setGrey(int x, int y, uint8_t value) {
 TTestImage LoadImageFile(const std::filesystem::path& path) {
   TTestImage image;
   try {
-    const cli::TImageFile file = cli::TImageFile::Load(path.string(), 100'000'000);
-    const TBitmapView view = file.view();
-    image.width = view.width;
-    image.height = view.height;
-    image.pixels.resize(static_cast<size_t>(view.width) * view.height * 4);
+    const ImageFile file = ImageFile::Load(path.string());
+    const uint8_t* rgba = file.pixels();
+    image.width = file.width();
+    image.height = file.height();
+    image.pixels.resize(static_cast<size_t>(file.width()) * file.height() * 4);
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
-      image.pixels[i] = view.pixels[i + 2];
-      image.pixels[i + 1] = view.pixels[i + 1];
-      image.pixels[i + 2] = view.pixels[i];
-      image.pixels[i + 3] = view.pixels[i + 3];
+      image.pixels[i] = rgba[i + 2];
+      image.pixels[i + 1] = rgba[i + 1];
+      image.pixels[i + 2] = rgba[i];
+      image.pixels[i + 3] = rgba[i + 3];
     }
   } catch (const std::exception& e) {
     ADD_FAILURE() << "cannot load " << path << ": " << e.what();

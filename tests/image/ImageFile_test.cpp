@@ -1,4 +1,4 @@
-#include "ImageFile.h"
+#include "quillon/ImageFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,13 @@
 #include "support/QrRendering.h"
 #include "support/TestImages.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
+
+// The public loader over a file in memory.
+ImageFile DecodeFile(const std::vector<uint8_t>& file, int64_t maxPixels) {
+  return ImageFile::Decode(file.data(), file.size(), maxPixels);
+}
 
 using TBytes = std::vector<uint8_t>;
 constexpr int64_t kLimit = 100'000'000;
@@ -33,15 +38,15 @@ TBytes Text(const std::string& text) { return TBytes(text.begin(), text.end()); 
 // The reason Decode gives for refusing the file, or "" when it decodes.
 std::string Refusal(const TBytes& file, int64_t maxPixels = kLimit) {
   try {
-    TImageFile::Decode(file, maxPixels);
+    DecodeFile(file, maxPixels);
   } catch (const std::runtime_error& error) {
     return error.what();
   }
   return "";
 }
 
-const uint8_t* Pixel(const TImageFile& file, int x, int y) {
-  return file.view().pixels + (static_cast<size_t>(y) * file.width() + x) * 4;
+const uint8_t* Pixel(const ImageFile& file, int x, int y) {
+  return file.pixels() + (static_cast<size_t>(y) * file.width() + x) * 4;
 }
 
 void Put16(TBytes& bytes, size_t at, uint32_t value, bool bigEndian) {
@@ -113,7 +118,7 @@ TEST(ImageFileTest, EveryFormatGivesThePictureAndItScans) {
   const test::TTestImage symbol = Symbol();
   for (const char* extension : kFormats) {
     SCOPED_TRACE(extension);
-    const TImageFile file = TImageFile::Decode(Encode(symbol, extension), kLimit);
+    const ImageFile file = DecodeFile(Encode(symbol, extension), kLimit);
     ASSERT_EQ(file.width(), symbol.width);
     ASSERT_EQ(file.height(), symbol.height);
     int worst = 0;
@@ -125,7 +130,7 @@ TEST(ImageFileTest, EveryFormatGivesThePictureAndItScans) {
       }
     EXPECT_LE(worst, std::string(extension) == ".jpg" ? 64 : 0);
     TScanManager manager;
-    const auto result = manager.Scan(file.view());
+    const auto result = manager.Scan(TBitmapView{file.pixels(), file.width(), file.height(), file.width() * 4, TPixelLayout::RGBA});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->Text(), "image formats");
   }
@@ -206,7 +211,7 @@ TEST(ImageFileTest, JpegIsTurnedAsItsExifOrientationSays) {
     TBytes turned = ExifSegment(c.orientation);
     turned.insert(turned.begin(), jpeg.begin(), jpeg.begin() + 2);
     turned.insert(turned.end(), jpeg.begin() + 2, jpeg.end());
-    const TImageFile file = TImageFile::Decode(turned, kLimit);
+    const ImageFile file = DecodeFile(turned, kLimit);
     ASSERT_EQ(file.width(), c.width);
     ASSERT_EQ(file.height(), c.height);
     auto grey = [&](TCorner corner) {
@@ -252,7 +257,7 @@ TEST(ImageFileTest, TransparentPixelsLieOnWhite) {
   image.pixels[7] = 128;  // half
   for (const char* extension : {".png", ".tif", ".webp"}) {
     SCOPED_TRACE(extension);
-    const TImageFile file = TImageFile::Decode(Encode(image, extension), kLimit);
+    const ImageFile file = DecodeFile(Encode(image, extension), kLimit);
     EXPECT_EQ(Pixel(file, 0, 0)[0], 255);
     EXPECT_NEAR(Pixel(file, 1, 0)[0], (100 * 128 + 255 * 127) / 255, 1);
     EXPECT_EQ(Pixel(file, 2, 0)[0], 100);
@@ -262,7 +267,7 @@ TEST(ImageFileTest, TransparentPixelsLieOnWhite) {
 
 // Red and white in a 3 x 2 checkerboard, top row red, white, red.
 void ExpectRedWhiteCheckerboard(const TBytes& file) {
-  TImageFile image = TImageFile::Decode(file, kLimit);
+  ImageFile image = DecodeFile(file, kLimit);
   ASSERT_EQ(image.width(), 3);
   ASSERT_EQ(image.height(), 2);
   for (int y = 0; y < 2; ++y)
@@ -339,8 +344,8 @@ TEST(ImageFileTest, BmpVariants) {
   EXPECT_EQ(Refusal(Bmp(40, 2, 2, 0, palette4, {}, {{0}, {0}})),
             "unsupported BMP file (2 bits a pixel)");
   // A palette index past the palette is black, not a read past it.
-  const TImageFile outside =
-      TImageFile::Decode(Bmp(40, 2, 8, 0, palette4, {}, {{9, 0, 1}, {0, 1, 0}}), kLimit);
+  const ImageFile outside =
+      DecodeFile(Bmp(40, 2, 8, 0, palette4, {}, {{9, 0, 1}, {0, 1, 0}}), kLimit);
   EXPECT_EQ(Pixel(outside, 0, 1)[0], 0);
 }
 
@@ -368,7 +373,7 @@ TEST(ImageFileTest, PnmVariants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TImageFile file = TImageFile::Decode(c.file, kLimit);
+    const ImageFile file = DecodeFile(c.file, kLimit);
     ASSERT_EQ(file.width(), 3);
     ASSERT_EQ(file.height(), 2);
     // Grey files are black where the PPMs are red: green is 0 there and 255 elsewhere.
@@ -383,4 +388,4 @@ TEST(ImageFileTest, PnmVariants) {
 }
 
 }  // namespace
-}  // namespace quillon::cli
+}  // namespace quillon::image

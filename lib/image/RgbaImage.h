@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace quillon::cli {
+namespace quillon::image {
 
 // Raises std::runtime_error unless width x height is a size a decoder may allocate: at least
 // one pixel, at most maxPixels, with rows of 32-bit pixels addressable by int. Decoders call
@@ -37,4 +37,4 @@ class TRgbaImage {
   std::unique_ptr<uint8_t[]> pixels_;
 };
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace quillon::cli {
+namespace quillon::image {
 
 void CheckImageSize(int64_t width, int64_t height, int64_t maxPixels) {
   if (width <= 0 || height <= 0) throw std::runtime_error("image has no pixels");
@@ -37,4 +37,4 @@ void TRgbaImage::FlattenOnWhite(bool premultiplied) {
   }
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

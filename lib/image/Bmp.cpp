@@ -6,7 +6,7 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 uint32_t Read16(std::span<const uint8_t> bytes, size_t at) {
@@ -129,4 +129,4 @@ TRgbaImage DecodeBmp(std::span<const uint8_t> file, int64_t maxPixels) {
   return image;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

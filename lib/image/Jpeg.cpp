@@ -13,7 +13,7 @@
 #include "image/Decoders.h"
 #include "image/Exif.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 // Progressive files may repeat scans without end, each a pass over the whole image; real
@@ -174,4 +174,4 @@ TRgbaImage DecodeJpeg(std::span<const uint8_t> file, int64_t maxPixels) {
   return image;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -5,7 +5,7 @@
 
 #include "image/RgbaImage.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 
 // One decoder per file format. Each takes a whole file, checks the size its header claims
 // against maxPixels before allocating pixels, and raises std::runtime_error with a reason fit
@@ -22,4 +22,4 @@ TRgbaImage DecodeBmp(std::span<const uint8_t> file, int64_t maxPixels);
 // PBM, PGM and PPM, plain (text) or raw, up to 16 bits a sample.
 TRgbaImage DecodePnm(std::span<const uint8_t> file, int64_t maxPixels);
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -9,7 +9,7 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 struct TGifInput {
@@ -107,4 +107,4 @@ TRgbaImage DecodeGif(std::span<const uint8_t> file, int64_t maxPixels) {
   }
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -11,7 +11,7 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 // The file in memory as libtiff's client I/O, and the first error libtiff reported.
@@ -104,4 +104,4 @@ TRgbaImage DecodeTiff(std::span<const uint8_t> file, int64_t maxPixels) {
   return image;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -4,7 +4,7 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 // Reads the file's numbers: header fields and the samples of plain (text) files.
@@ -103,4 +103,4 @@ TRgbaImage DecodePnm(std::span<const uint8_t> file, int64_t maxPixels) {
   return image;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -5,7 +5,7 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 std::runtime_error Failure(const png_image& png) {
@@ -34,4 +34,4 @@ TRgbaImage DecodePng(std::span<const uint8_t> file, int64_t maxPixels) {
   return image;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace quillon::cli {
+namespace quillon::image {
 
 int ExifOrientation(std::span<const uint8_t> app1) {
   constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
@@ -33,4 +33,4 @@ int ExifOrientation(std::span<const uint8_t> app1) {
   return 1;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

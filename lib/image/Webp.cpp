@@ -7,7 +7,7 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon::image {
 namespace {
 
 struct TDeleteAnimation {
@@ -54,4 +54,4 @@ TRgbaImage DecodeWebp(std::span<const uint8_t> file, int64_t maxPixels) {
   return image;
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon::image

@@ -1,4 +1,4 @@
-#include "ImageFile.h"
+#include "quillon/ImageFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,8 +9,10 @@
 
 #include "image/Decoders.h"
 
-namespace quillon::cli {
+namespace quillon {
 namespace {
+
+using namespace image;  // the decoders
 
 // No format spends more than this on a pixel, so a larger file cannot hold an image within
 // the pixel limit; refusing it spares reading it.
@@ -66,25 +68,27 @@ TDecoder DecoderFor(std::span<const uint8_t> file) {
 
 }  // namespace
 
-TImageFile TImageFile::Load(const std::string& path, int64_t maxPixels) {
-  return Decode(ReadAll(path, maxPixels), maxPixels);
+ImageFile ImageFile::Load(const std::string& path, int64_t maxPixels) {
+  const std::vector<uint8_t> file = ReadAll(path, maxPixels);
+  return Decode(file.data(), file.size(), maxPixels);
 }
 
-bool TImageFile::HasImageSignature(std::span<const uint8_t> head) {
-  return DecoderFor(head) != nullptr;
+bool ImageFile::HasImageSignature(const uint8_t* head, size_t size) {
+  return DecoderFor({head, size}) != nullptr;
 }
 
-TImageFile TImageFile::Decode(std::span<const uint8_t> file, int64_t maxPixels) {
-  if (file.empty()) throw std::runtime_error("empty file");
+ImageFile ImageFile::Decode(const uint8_t* data, size_t size, int64_t maxPixels) {
+  if (size == 0) throw std::runtime_error("empty file");
+  const std::span<const uint8_t> file(data, size);
   const TDecoder decode = DecoderFor(file);
   if (!decode) throw std::runtime_error("not a readable image (unknown format)");
   TRgbaImage image = decode(file, maxPixels);
   const int width = image.width(), height = image.height();
-  return TImageFile(image.release(), width, height);
+  return ImageFile(image.release(), width, height);
 }
 
-TBitmapView TImageFile::view() const {
-  return TBitmapView{pixels_.get(), width_, height_, width_ * 4, TPixelLayout::RGBA};
+ImageView ImageFile::view() const {
+  return ImageView(pixels_.get(), width_, height_, ImageFormat::RGBA);
 }
 
-}  // namespace quillon::cli
+}  // namespace quillon
