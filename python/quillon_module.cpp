@@ -1,10 +1,12 @@
 // The extension quillon._quillon, which the package quillon re-exports: read_barcodes over
-// numpy arrays, PIL images, flat buffers with their size, or image files, returning Barcode
+// numpy arrays, PIL images, flat buffers with their size, or image files (read by
+// quillon_image, as quillon-scan reads them), returning Barcode
 // objects. Options are checked by name: a wrong type raises TypeError, a value the library
 // cannot use quillon.Error (a ValueError), each naming the parameter.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <quillon/ImageFile.h>
 #include <quillon/ReadBarcodes.h>
 #include <quillon/Version.h>
 
@@ -173,13 +175,51 @@ std::optional<py::ssize_t> SizeOf(const py::object& value, const char* parameter
   return size;
 }
 
+// A path (str or os.PathLike) rather than pixels; bytes are pixels (or a file's content).
+bool IsPath(const py::object& image) {
+  return py::isinstance<py::str>(image) || py::hasattr(image, "__fspath__");
+}
+
+// Loads (load() gives the image) and scans an image file without the GIL. A file that cannot
+// be read or decoded raises OSError, as open() and PIL do, with the loader's reason and name.
+template <typename TLoad>
+std::vector<Barcode> ReadFile(TLoad load, const std::string& name, const ReaderOptions& options) {
+  std::optional<std::string> failure;
+  std::vector<Barcode> barcodes;
+  {
+    py::gil_scoped_release release;
+    try {
+      const ImageFile image = load();
+      barcodes = ReadBarcodes(image.view(), options);
+    } catch (const Error&) {
+      throw;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  if (failure) {
+    PyErr_SetString(PyExc_OSError, (name + ": " + *failure).c_str());
+    throw py::error_already_set();
+  }
+  return barcodes;
+}
+
 // Reads image while its buffer is held; the scan runs without the GIL.
 std::vector<Barcode> Read(py::object image, const py::object& widthArg,
                           const py::object& heightArg, const ReaderOptions& options) {
+  if (IsPath(image)) {
+    if (!widthArg.is_none() || !heightArg.is_none())
+      throw py::value_error("width and height are for flat buffers, not image files");
+    const py::module_ os = py::module_::import("os");
+    const std::string path = os.attr("fsencode")(image).cast<std::string>();
+    return ReadFile([&] { return ImageFile::Load(path); },
+                    os.attr("fsdecode")(image).cast<std::string>(), options);
+  }
   py::object array = ArrayOf(image);
   if (!PyObject_CheckBuffer(array.ptr()))
-    throw py::type_error("image must be a numpy array, a PIL image or a buffer of uint8, not " +
-                         TypeName(image));
+    throw py::type_error(
+        "image must be the path of an image file, a numpy array, a PIL image or a buffer of "
+        "uint8, not " + TypeName(image));
   py::buffer_info info = py::reinterpret_borrow<py::buffer>(array).request();
   if (info.itemsize != 1 || (info.format != "B" && info.format != "c"))
     throw py::type_error("image data must be uint8, not buffer format '" + info.format + "'" +
@@ -190,6 +230,14 @@ std::vector<Barcode> Read(py::object image, const py::object& widthArg,
   const std::optional<py::ssize_t> height = SizeOf(heightArg, "height");
   std::vector<py::ssize_t> shape = info.shape;
   std::vector<py::ssize_t> strides = info.strides;
+  if (info.ndim == 1 && !width && !height && info.strides[0] == 1 &&
+      ImageFile::HasImageSignature(static_cast<const uint8_t*>(info.ptr),
+                                   std::min<size_t>(info.shape[0], ImageFile::kSignatureBytes))) {
+    // An image file's content, as open(path, "rb").read() gives it.
+    const auto* data = static_cast<const uint8_t*>(info.ptr);
+    const auto size = static_cast<size_t>(info.shape[0]);
+    return ReadFile([&] { return ImageFile::Decode(data, size); }, "image file content", options);
+  }
   if (info.ndim == 1) {
     // A flat buffer (bytes, bytearray, a 1-D array) of rows of width pixels, one to four
     // bytes each as its size says.
@@ -296,12 +344,14 @@ PYBIND11_MODULE(_quillon, m) {
       });
 
   const char* readDoc =
-      "Every barcode in image: a numpy array of uint8 shaped (h, w), (h, w, 1), (h, w, 3) or "
-      "(h, w, 4) with any strides, a PIL image, or a flat buffer (bytes, 1-D array) with its "
-      "width and height. formats: None (every format), a name list such as 'qr,ean13', a "
+      "Every barcode in image: the path of an image file (str or os.PathLike; PNG, JPEG, GIF, "
+      "TIFF, WebP, BMP, PNM) or its content as bytes, a numpy array of uint8 shaped (h, w), "
+      "(h, w, 1), (h, w, 3) or (h, w, 4) with any strides, a PIL image, or a flat buffer of "
+      "pixels (bytes, bytearray, 1-D array) with its width and height. formats: None (every format), a name list such as 'qr,ean13', a "
       "BarcodeFormat or a list of them. skip_passes: pass names, groups (qr, linear) or all, "
       "as a comma list or a list. A wrong type raises TypeError, a value the library cannot "
-      "use quillon.Error (a ValueError), naming the parameter.";
+      "use quillon.Error (a ValueError), naming the parameter; a file that cannot be read "
+      "OSError with the reason.";
   m.def(
       "read_barcodes",
       [](py::object image, py::object width, py::object height, py::object formats,

@@ -84,7 +84,7 @@ def test_formats_select_what_is_reported(qr):
         (np.zeros((20, 20, 2), np.uint8), ValueError, "1, 3 or 4 channels"),
         (np.zeros((0, 20), np.uint8), ValueError, "image is empty"),
         (np.zeros(20, np.uint8), ValueError, "a flat buffer of shape (20,) needs width and height"),
-        ("not an image", TypeError, "must be a numpy array"),
+        (42, TypeError, "must be the path of an image file, a numpy array"),
     ],
 )
 def test_bad_arrays_raise_clear_errors(image, error, message):
@@ -128,6 +128,22 @@ def test_flat_buffers_with_their_size(qr):
         assert texts(buffer, width=w, height=h) == ["Hello from Quillon"], name
     with pytest.raises(ValueError, match=f"a buffer of {w * h * 2} bytes is no {w}x{h} image"):
         quillon.read_barcodes(bytes(w * h * 2), width=w, height=h)
+
+
+def test_image_files_by_path_or_content(tmp_path):
+    photo = tmp_path / "qr hello.jpg"
+    Image.open(SAMPLES / "qr-hello.png").convert("RGBA").convert("RGB").save(photo, quality=90)
+    for image in (str(photo), photo, photo.read_bytes(), bytearray((SAMPLES / "qr-url.png").read_bytes())):
+        assert len(texts(image)) == 1, type(image)
+    (tmp_path / "notes.txt").write_text("no picture")
+    for path, reason in [(tmp_path / "missing.png", "No such file or directory"),
+                         (tmp_path / "notes.txt", "not a readable image")]:
+        with pytest.raises(OSError, match=f"{path.name}: {reason}"):
+            quillon.read_barcodes(path)
+    with pytest.raises(OSError, match="image file content: truncated"):
+        quillon.read_barcodes(photo.read_bytes()[:200])
+    with pytest.raises(ValueError, match="width and height are for flat buffers, not image files"):
+        quillon.read_barcodes(photo, width=10, height=10)
 
 
 def zint(tmp_path, symbology, data):
