@@ -1,10 +1,13 @@
 #include "ReplaySource.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include "BitmapFile.h"
 
 namespace quillon::app {
 
@@ -13,33 +16,28 @@ TReplaySource::TReplaySource(QStringList paths, double frameRate)
 
 TReplaySource::~TReplaySource() { SetActive(false); }
 
-QStringList TReplaySource::ImageFiles() const {
-  QStringList nameFilters;
-  for (const QByteArray& suffix : QImageReader::supportedImageFormats())
-    nameFilters << QStringLiteral("*.") + QString::fromLatin1(suffix);
+QStringList TReplaySource::ImageFiles(QString* firstError) const {
   QStringList files;
   for (const QString& path : paths_) {
     if (!QFileInfo(path).isDir()) {
-      files << path;
+      const QString problem = NotAnImageFile(path);
+      if (problem.isEmpty())
+        files << path;
+      else if (firstError != nullptr && firstError->isEmpty())
+        *firstError = path + QStringLiteral(": ") + problem;
       continue;
     }
+    // A folder's files are told by their content, whatever their names.
     const QDir dir(path);
-    for (const QString& name : dir.entryList(nameFilters, QDir::Files, QDir::Name))
-      files << dir.filePath(name);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+      if (NotAnImageFile(dir.filePath(name)).isEmpty()) files << dir.filePath(name);
   }
   return files;
 }
 
 bool TReplaySource::FindFrames() {
-  files_.clear();
   QString firstError;
-  for (const QString& file : ImageFiles()) {
-    QImageReader reader(file);
-    if (reader.canRead())
-      files_ << file;
-    else if (firstError.isEmpty())
-      firstError = file + QStringLiteral(": ") + reader.errorString();
-  }
+  files_ = ImageFiles(&firstError);
   if (!files_.isEmpty()) return true;
   if (firstError.isEmpty())
     lastError_ = QStringLiteral("No image files to replay in ") + paths_.join(QStringLiteral(", "));
@@ -80,8 +78,11 @@ void TReplaySource::Run() {
   auto due = Clock::now();
   for (size_t i = 0;; i = (i + 1) % frames.size()) {
     if (frames[i].isNull() && !unreadable[i]) {
-      frames[i] = QImageReader(files_[static_cast<qsizetype>(i)]).read().convertToFormat(
-          QImage::Format_RGB32);
+      try {
+        frames[i] = LoadBitmap(files_[static_cast<qsizetype>(i)]);
+      } catch (const std::exception&) {
+        frames[i] = QImage();
+      }
       if (frames[i].isNull()) {
         unreadable[i] = true;
         --readable;
@@ -107,8 +108,16 @@ void TReplaySource::Run() {
 
 TCaptureSetting TReplaySource::CaptureSetting() const {
   QSize size;
-  for (const QString& file : Active() ? files_ : ImageFiles()) {
+  // The size the header tells where Qt reads the format, else the decoded first image's.
+  for (const QString& file : Active() ? files_ : ImageFiles(nullptr)) {
     size = QImageReader(file).size();
+    if (!size.isValid()) {
+      try {
+        size = LoadBitmap(file).size();
+      } catch (const std::exception&) {
+        continue;
+      }
+    }
     if (size.isValid()) break;
   }
   return TCaptureSetting{size.isValid() ? size.width() : 0, size.isValid() ? size.height() : 0,

@@ -13,8 +13,9 @@ namespace quillon::app {
 
 // Replays image files as camera frames, looped, at a set frame rate on a thread of its own:
 // the window's camera on machines without one. Paths are files or folders (a folder gives its
-// image files in name order). Each start finds the files again; the replay thread decodes each
-// file once, when it first comes up, and skips files that turn out unreadable.
+// image files in name order, told by their content). Each start finds the files again; the
+// replay thread decodes each file once (through quillon::ImageFile), when it first comes up,
+// and skips files that turn out unreadable.
 class TReplaySource : public ICameraSource {
  public:
   // REQUIRES: frameRate > 0.
@@ -43,7 +44,9 @@ class TReplaySource : public ICameraSource {
   long FramesAnnounced() const;
 
  private:
-  QStringList ImageFiles() const;
+  // The files that look like images; the first refused file given by name, with its reason,
+  // goes to firstError when that is given and still empty.
+  QStringList ImageFiles(QString* firstError) const;
   // Collects the files that look readable; false with lastError_ set when there is none.
   bool FindFrames();
   void Run();

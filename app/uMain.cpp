@@ -11,19 +11,18 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "BitmapFile.h"
 #include "EntryList.h"
 #include "ListCsv.h"
 #include "PreviewCrop.h"
@@ -40,16 +39,6 @@ QPushButton* ToolButton(const QString& name, const QString& text, QWidget* paren
   font.setPixelSize(15);
   button->setFont(font);
   return button;
-}
-
-// A test image with transparency is shown and scanned as if printed on white paper.
-QImage OpaqueBitmap(const QImage& image) {
-  if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-  QImage opaque(image.size(), QImage::Format_RGB32);
-  opaque.fill(Qt::white);
-  QPainter painter(&opaque);
-  painter.drawImage(0, 0, image);
-  return opaque;
 }
 
 // The window's bitmaps are Format_RGB32: BGRA in memory on the little-endian machines Qt runs on.
@@ -326,14 +315,15 @@ void TMainForm::btnLoadTextClick() {
 }
 
 bool TMainForm::LoadTestFile(const QString& file, bool dropped) {
-  QImageReader reader(file);
-  const QImage image = reader.read();
-  if (image.isNull()) {
+  QImage image;
+  try {
+    image = LoadBitmap(file);
+  } catch (const std::exception& e) {
     FDialogs->ShowMessage(this, QStringLiteral("Cannot load the test image %1: %2")
-                                    .arg(file, reader.errorString()));
+                                    .arg(file, QString::fromUtf8(e.what())));
     return false;
   }
-  imgCamera->SetBitmap(OpaqueBitmap(image));
+  imgCamera->SetBitmap(std::move(image));
   imgCamera->ClearOutlines();
   shownImage_ = ++lastImage_;
   FScanInProgress = true;

@@ -9,8 +9,8 @@ function(quillon_front_end_check target)
   set(includes ${CMAKE_CURRENT_BINARY_DIR}/${target}-includes.txt)
   file(GENERATE OUTPUT ${includes}
        CONTENT "$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,\n>\n")
-  foreach(probe "quillon/ReadBarcodes.h;builds" "core/BitmapView.h;fails"
-                "scan/ScanManager.h;fails")
+  foreach(probe "quillon/ReadBarcodes.h;builds" "quillon/ImageFile.h;builds"
+                "core/BitmapView.h;fails" "scan/ScanManager.h;fails" "image/Decoders.h;fails")
     list(GET probe 0 header)
     list(GET probe 1 outcome)
     add_test(NAME frontend.${target}.${header}

@@ -102,7 +102,8 @@ class ReplaySourceTest : public QObject {
       QVERIFY(broken.open(QIODevice::WriteOnly));
       broken.write("PNG? no.");
     }
-    TReplaySource replay({dir.path()}, 30);
+    // A folder's files that are no image are left out; one named on its own is refused.
+    TReplaySource replay({withFile ? dir.filePath("broken.png") : dir.path()}, 30);
     replay.SetActive(true);
     QVERIFY(!replay.Active());
     QVERIFY2(replay.LastError().startsWith(reason), qPrintable(replay.LastError()));

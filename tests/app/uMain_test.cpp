@@ -210,8 +210,8 @@ class MainFormTest : public QObject {
   void loadThatFails_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not an image") << files_.TextFile() << "Unsupported image format";
-    QTest::newRow("missing") << files_.Missing() << "File not found";
+    QTest::newRow("not an image") << files_.TextFile() << "not a readable image";
+    QTest::newRow("missing") << files_.Missing() << "No such file or directory";
   }
   // The toolkit's reason reaches the user; the list, the preview and the scans stay as they are.
   void loadThatFails() {
