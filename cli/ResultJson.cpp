@@ -43,8 +43,14 @@ TJson BarcodeJson(const Barcode& barcode) {
   json["position"] = Points(barcode.position);
   json["orientation"] = barcode.orientation;
   json["ec_level"] = barcode.ecLevel;
+  json["version"] = barcode.version;
   json["add_on"] = barcode.addOn;
   json["symbology_identifier"] = barcode.symbologyIdentifier;
+  const StructuredAppend& sequence = barcode.structuredAppend;
+  json["structured_append"] = {
+      {"index", sequence.index}, {"count", sequence.count}, {"id", sequence.id}};
+  json["eci"] = barcode.eci;
+  json["reader_init"] = barcode.readerInit;
   json["gs1"] = barcode.gs1;
   json["gs1_human_readable"] = barcode.gs1HumanReadable;
   TJson elements = TJson::array();

@@ -312,6 +312,16 @@ PYBIND11_MODULE(_quillon, m) {
                ", value=" + std::string(py::repr(py::str(e.value))) + ")";
       });
 
+  py::class_<StructuredAppend>(m, "StructuredAppend", "A symbol's place in a sequence.")
+      .def_readonly("index", &StructuredAppend::index, "from 0; -1 when in no sequence")
+      .def_readonly("count", &StructuredAppend::count, "symbols in the sequence; -1 if unsaid")
+      .def_readonly("id", &StructuredAppend::id, "what the symbols of one sequence share")
+      .def("__repr__", [](const StructuredAppend& s) {
+        return "StructuredAppend(index=" + std::to_string(s.index) +
+               ", count=" + std::to_string(s.count) + ", id=" +
+               std::string(py::repr(py::str(s.id))) + ")";
+      });
+
   // Every field of Barcode, one line each, under its snake_case name.
   py::class_<Barcode>(m, "Barcode", "One symbol read from an image.")
       .def_readonly("text", &Barcode::text, "the content as text")
@@ -330,8 +340,12 @@ PYBIND11_MODULE(_quillon, m) {
           "QR: the four corners from the top-left, clockwise; linear: the scanned line's ends")
       .def_readonly("orientation", &Barcode::orientation, "degrees clockwise from upright")
       .def_readonly("ec_level", &Barcode::ecLevel)
+      .def_readonly("version", &Barcode::version, "QR: '1' to '40'; Data Matrix: '16x16', ...")
       .def_readonly("add_on", &Barcode::addOn)
       .def_readonly("symbology_identifier", &Barcode::symbologyIdentifier)
+      .def_readonly("structured_append", &Barcode::structuredAppend)
+      .def_readonly("eci", &Barcode::eci, "the data declares its character sets")
+      .def_readonly("reader_init", &Barcode::readerInit, "the symbol programs the reader")
       .def_readonly("gs1", &Barcode::gs1, "a GS1 symbol: text is a GS1 element string")
       .def_readonly("gs1_human_readable", &Barcode::gs1HumanReadable,
                     "the element string as printed: (01)09521234543213(10)ABC")

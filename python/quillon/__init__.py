@@ -3,10 +3,11 @@
 read_barcodes(image, **options) gives every Barcode in an image; read_barcode(image, **options)
 the first or None. help(quillon.read_barcodes) lists the options.
 """
-from ._quillon import Barcode, BarcodeFormat, Error, GS1Element, __version__, read_barcodes
+from ._quillon import (Barcode, BarcodeFormat, Error, GS1Element, StructuredAppend, __version__,
+                       read_barcodes)
 
-__all__ = ["Barcode", "BarcodeFormat", "Error", "GS1Element", "read_barcode", "read_barcodes",
-           "__version__"]
+__all__ = ["Barcode", "BarcodeFormat", "Error", "GS1Element", "StructuredAppend", "read_barcode",
+           "read_barcodes", "__version__"]
 
 Error.__module__ = __name__
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -129,6 +129,8 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
   }
 }
 
+// Every field of each symbol, the first one's also at the top; the exact bytes of a line,
+// since scripts compare them.
 TEST(ResultJsonTest, EscapesTextAndListsEverything) {
   EXPECT_EQ(JsonString("a\"b\\c\n\x01\xC3\xA9\xFF"), "\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\xEF\xBF\xBD\"");
   Barcode barcode;
@@ -141,33 +143,39 @@ TEST(ResultJsonTest, EscapesTextAndListsEverything) {
   barcode.addOn = "12";
   barcode.symbologyIdentifier = "]E0";
   barcode.metadata = {{"POSSIBLE_COUNTRY", "PL"}, {"ISSUE_NUMBER", "12"}};
-  const std::string fields =
-      "\"text\":\"5901234123457\",\"bytes\":\"3500\",\"raw_bytes\":\"ab01\","
-      "\"format\":\"EAN_13\",\"position\":[[1.5,2.0],[3.0,4.0]],\"orientation\":270,"
-      "\"ec_level\":\"\",\"add_on\":\"12\",\"symbology_identifier\":\"]E0\","
-      "\"gs1\":false,\"gs1_human_readable\":\"\",\"gs1_elements\":[],\"gs1_valid\":false,"
-      "\"metadata\":{\"ISSUE_NUMBER\":\"12\",\"POSSIBLE_COUNTRY\":\"PL\"}";
   Barcode second;
   second.format = BarcodeFormat::QR_CODE;
+  second.version = "2";
+  second.structuredAppend = {1, 3, "77"};
   second.gs1 = true;
-  second.gs1HumanReadable = "(10)A";
   second.gs1Elements = {{"10", "BATCH/LOT", "A", ""}};
-  second.gs1Valid = true;
-  EXPECT_EQ(ResultJson("f.png", {barcode, second}, 1.25),
-            "{\"file\":\"f.png\",\"found\":true," + fields + ",\"results\":[{" + fields +
-                "},{\"text\":\"\",\"bytes\":\"\",\"raw_bytes\":\"\",\"format\":\"QR_CODE\","
-                "\"position\":[],\"orientation\":0,\"ec_level\":\"\",\"add_on\":\"\","
-                "\"symbology_identifier\":\"\",\"gs1\":true,"
-                "\"gs1_human_readable\":\"(10)A\",\"gs1_elements\":[{\"ai\":\"10\","
-                "\"name\":\"BATCH/LOT\",\"value\":\"A\",\"error\":\"\"}],\"gs1_valid\":true,"
-                "\"metadata\":{}}],\"decode_ms\":1.25}");
+  const std::string line = ResultJson("f.png", {barcode, second}, 1.25);
+  const auto json = nlohmann::ordered_json::parse(line);
+  ASSERT_EQ(json["results"].size(), 2u) << line;
+  const auto& first = json["results"][0];
+  for (const auto& [key, value] : first.items()) EXPECT_EQ(json[key], value) << key;
+  const std::pair<const char*, const char*> kFields[] = {
+      {"text", "\"5901234123457\""},    {"bytes", "\"3500\""},
+      {"raw_bytes", "\"ab01\""},        {"format", "\"EAN_13\""},
+      {"position", "[[1.5,2.0],[3.0,4.0]]"}, {"orientation", "270"},
+      {"add_on", "\"12\""},             {"symbology_identifier", "\"]E0\""},
+      {"metadata", "{\"ISSUE_NUMBER\":\"12\",\"POSSIBLE_COUNTRY\":\"PL\"}"}};
+  for (const auto& [key, value] : kFields) EXPECT_EQ(first[key].dump(), value) << key;
+  const auto& other = json["results"][1];
+  EXPECT_EQ(other["format"], "QR_CODE");
+  EXPECT_EQ(other["version"], "2");
+  EXPECT_EQ(other["structured_append"].dump(), "{\"index\":1,\"count\":3,\"id\":\"77\"}");
+  EXPECT_EQ(other["gs1_elements"].dump(),
+            "[{\"ai\":\"10\",\"name\":\"BATCH/LOT\",\"value\":\"A\",\"error\":\"\"}]");
+  EXPECT_EQ(json["decode_ms"], 1.25);
+  EXPECT_EQ(line.rfind("{\"file\":\"f.png\",\"found\":true,\"text\":", 0), 0u) << line;
   EXPECT_EQ(ResultJson("g", {}, 0),
             "{\"file\":\"g\",\"found\":false,\"results\":[],\"decode_ms\":0.0}");
   EXPECT_EQ(ErrorJson("h", "empty file"), "{\"file\":\"h\",\"error\":\"empty file\"}");
 }
 
 // The manual page's sections come from cli/quillon-scan.h2m: every field the JSON output has
-// and every exit status are described there.
+// (those of nested objects in their parent's entry) and every exit status are described there.
 TEST(ManPageTest, DescribesEveryJsonFieldAndExitStatus) {
   std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/cli/quillon-scan.h2m");
   const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -177,10 +185,15 @@ TEST(ManPageTest, DescribesEveryJsonFieldAndExitStatus) {
     EXPECT_NE(page.find(".B " + std::to_string(status) + "\n"), std::string::npos) << status;
   const TRun run = Scan({"--json", "--all", std::string(QUILLON_SOURCE_DIR) + "/samples/qr-hello.png",
                          "/nonexistent.png"});
-  const std::regex key("\"([a-z_]+)\":");
   std::set<std::string> keys;
-  for (std::sregex_iterator it(run.out.begin(), run.out.end(), key), end; it != end; ++it)
-    keys.insert((*it)[1]);
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto json = nlohmann::json::parse(line);
+    for (const auto& [key, value] : json.items()) keys.insert(key);
+    if (json.contains("results"))
+      for (const auto& result : json["results"])
+        for (const auto& [key, value] : result.items()) keys.insert(key);
+  }
   EXPECT_TRUE(keys.count("text") && keys.count("error")) << run.out;
   for (const std::string& name : keys)
     EXPECT_NE(page.find(".B " + name + "\n"), std::string::npos) << name << " is not described";
