@@ -1,19 +1,24 @@
 #!/usr/bin/python3
-"""Measures quillon-scan, and ZBar beside it, on a corpus of photographs with a manifest.json.
+"""Measures quillon-scan, and ZBar or libdmtx beside it, on a corpus of photographs with a
+manifest.json.
 
 Scoring, per image of the manifest:
 - a QR symbol (one of the entry's `polygons`) is read when the centre of a QR result's points
   lies inside it; each polygon counts once, and a result inside no polygon is a wrong reading;
+- a Data Matrix symbol (format DATA_MATRIX: `polygons` and their `texts`) likewise, by a
+  DATA_MATRIX result whose text is that polygon's; one with another text is a wrong reading;
 - a linear symbol (the entry's `text`) is read when a result's text equals it, the add-on
   appended for EAN_13+EXT; a leading character 29 (FNC1 of a GS1 symbol) also matches the
   "]C1" and the bare forms, and a CODABAR text also matches without its start and stop
   characters (the reader's default); a result with any other text is a wrong reading.
 An image is read when at least one of its symbols is. Decode times are the scan call alone:
 quillon-scan's `decode_ms` (32-bit bitmap in memory, greyscale conversion included) and, for
-ZBar, the zbar_scan_image call on a greyscale image already in memory.
+ZBar, the zbar_scan_image call on a greyscale image already in memory; for libdmtx
+(python3-pylibdmtx), its decode call on a greyscale image in memory, every symbol, stopped
+after DMTX_TIMEOUT_MS as dmtxread -m stops (the time budget is in the table's heading).
 
 Usage:
-  evaluate_corpus.py CORPUS [--peer zbar] [--scan-args "..."] [--out DIR] [--only PREFIX]
+  evaluate_corpus.py CORPUS [--peer zbar|dmtx] [--scan-args "..."] [--out DIR] [--only PREFIX]
                      [-j N] [--compare OLD.json] [--verbose]
   evaluate_corpus.py NEW.json --compare OLD.json   (lists what changed between two runs)
 
@@ -31,7 +36,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SCANNER = os.path.join(HERE, "..", "build", "cli", "quillon-scan")
-READER_NAMES = {"quillon": "Quillon", "zbar": "ZBar"}
+READER_NAMES = {"quillon": "Quillon", "zbar": "ZBar", "dmtx": "libdmtx"}
+# libdmtx's time budget per image, in milliseconds (dmtxread -m): it reads until then.
+DMTX_TIMEOUT_MS = 2000
 # Files per quillon-scan invocation: small enough that the slowest photos spread over workers.
 CHUNK = 6
 # Seconds one photo may take before its scanner is stopped and the image recorded as failed.
@@ -68,16 +75,19 @@ def score(entry, results):
     points) against its manifest entry."""
     if "polygons" in entry:
         hit = [False] * len(entry["polygons"])
+        expected = "DATA_MATRIX" if entry["format"] == "DATA_MATRIX" else "QR_CODE"
+        texts = entry.get("texts")
         wrong = 0
         for r in results:
             points = r.get("points") or []
-            if r.get("format") != "QR_CODE" or not points:
+            if r.get("format") != expected or not points:
                 wrong += 1
                 continue
             centre = (sum(p[0] for p in points) / len(points),
                       sum(p[1] for p in points) / len(points))
             containing = [i for i, polygon in enumerate(entry["polygons"])
-                          if inside(centre, polygon)]
+                          if inside(centre, polygon)
+                          and (texts is None or r.get("text") == texts[i])]
             if not containing:
                 wrong += 1
             free = [i for i in containing if not hit[i]]
@@ -180,6 +190,31 @@ def run_zbar(paths):
     return records
 
 
+def run_dmtx(paths):
+    from pylibdmtx import pylibdmtx
+    from PIL import Image
+    records = {}
+    for path in paths:
+        try:
+            with Image.open(path) as picture:
+                grey = picture.convert("L")
+            start = time.perf_counter()
+            found = pylibdmtx.decode(grey, timeout=DMTX_TIMEOUT_MS)
+            ms = (time.perf_counter() - start) * 1000.0
+            results = []
+            for symbol in found:
+                # The rectangle runs from one corner to the opposite one, y from the bottom.
+                left, top, width, height = symbol.rect
+                corners = [[left, grey.height - top], [left + width, grey.height - top - height]]
+                results.append({"format": "DATA_MATRIX",
+                                "text": symbol.data.decode("utf-8", errors="replace"),
+                                "addon": "", "points": corners})
+            records[path] = {"results": results, "decode_ms": ms}
+        except Exception as e:  # any unreadable file is one failed image, not a failed run
+            records[path] = {"error": f"{type(e).__name__}: {e}"}
+    return records
+
+
 def stored_frame(path):
     """A map from the points of an image as quillon-scan reports them (a JPEG turned as its
     EXIF orientation says) back to its stored pixels, where the manifest's polygons lie;
@@ -211,15 +246,19 @@ def run_task(task):
         records = run_quillon(scanner, scan_args, paths)
         return reader, {p: dict(r, results=in_stored_frame(p, quillon_results(r)))
                         if "error" not in r else r for p, r in records.items()}
-    return reader, run_zbar(paths)
+    return reader, run_dmtx(paths) if reader == "dmtx" else run_zbar(paths)
 
 
-def check_peer_available():
+def check_peer_available(peer):
     try:
-        import zbar  # noqa: F401
+        if peer == "dmtx":
+            from pylibdmtx import pylibdmtx  # noqa: F401
+        else:
+            import zbar  # noqa: F401
         from PIL import Image  # noqa: F401
     except ImportError as e:
-        sys.exit(f"evaluate_corpus: --peer zbar needs Debian's python3-zbar and python3-pil "
+        package = "python3-pylibdmtx" if peer == "dmtx" else "python3-zbar"
+        sys.exit(f"evaluate_corpus: --peer {peer} needs Debian's {package} and python3-pil "
                  f"under /usr/bin/python3 ({e})")
 
 
@@ -308,6 +347,8 @@ def table(rows, readers):
     head = ["set", "images"]
     for reader in readers:
         name = READER_NAMES[reader]
+        if reader == "dmtx":
+            name += f" (stops at {DMTX_TIMEOUT_MS} ms)"
         head += [f"{name}: images read", f"{name}: symbols read / marked", f"{name}: wrong",
                  f"{name}: median / p90 ms"]
     lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
@@ -342,7 +383,7 @@ def chart(rows, readers, path, title):
 
     names = list(rows)[::-1]
     height = 0.8 / len(readers)
-    colours = {"quillon": "#1f6fb4", "zbar": "#e08a1e"}
+    colours = {"quillon": "#1f6fb4", "zbar": "#e08a1e", "dmtx": "#3a9a4a"}
     figure, axes = plt.subplots(figsize=(9, 0.42 * len(names) * len(readers) / 2 + 1.6))
     for k, reader in enumerate(readers):
         offset = (len(readers) - 1 - 2 * k) * height / 2
@@ -404,9 +445,10 @@ def changes(old, new):
 
 def parse_arguments(argv):
     parser = argparse.ArgumentParser(
-        description="Read rates and decode times of quillon-scan (and ZBar) on a corpus.")
+        description="Read rates and decode times of quillon-scan (and ZBar or libdmtx) on a "
+                    "corpus.")
     parser.add_argument("corpus", help="folder with manifest.json, or a results.json to compare")
-    parser.add_argument("--peer", choices=["zbar"], help="also measure this reader")
+    parser.add_argument("--peer", choices=["zbar", "dmtx"], help="also measure this reader")
     parser.add_argument("--scanner", default=DEFAULT_SCANNER, help="the quillon-scan binary")
     parser.add_argument("--scan-args", default="", help="options passed to quillon-scan")
     parser.add_argument("--out", help="folder for results.json, table.md and chart.png")
@@ -430,7 +472,7 @@ def evaluate(args):
         sys.exit(f"evaluate_corpus: no images in the manifest start with '{args.only}'")
     readers = ["quillon"] + ([args.peer] if args.peer else [])
     if args.peer:
-        check_peer_available()
+        check_peer_available(args.peer)
     if not os.access(args.scanner, os.X_OK):
         sys.exit(f"evaluate_corpus: no quillon-scan at {args.scanner} (build it, or --scanner)")
     scan_args = shlex.split(args.scan_args)

@@ -303,6 +303,9 @@ void Registry() {
   benchmark::RegisterBenchmark("BM_NoSymbol12MP/PDF417",
                                [](benchmark::State& s) { WithoutSymbology(s, TBarcodeFormat::PDF417); })
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+  benchmark::RegisterBenchmark("BM_NoSymbol12MP/DataMatrix", [](benchmark::State& s) {
+    WithoutSymbology(s, TBarcodeFormat::DATA_MATRIX);
+  })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
   const std::pair<const char*, TMaker> hostile[] = {
       {"Noise", Noise},
       {"Checkerboard/1px", [](int w, int h) { return Checkerboard(w, h, 1); }},

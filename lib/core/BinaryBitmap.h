@@ -14,6 +14,8 @@ class TBinaryBitmap {
   explicit TBinaryBitmap(std::shared_ptr<TBinarizer> binarizer);
 
   int Width() const { return FBinarizer->Width(); }
+  // The greyscale the bitmap binarizes.
+  const TLuminanceSource& LuminanceSource() const { return FBinarizer->LuminanceSource(); }
   int Height() const { return FBinarizer->Height(); }
 
   // Row y, or null when it has too little contrast; see TBinarizer::GetBlackRow.

@@ -4,6 +4,7 @@
 
 #include "core/Exceptions.h"
 #include "scan/BullseyePasses.h"
+#include "scan/DataMatrixPasses.h"
 #include "scan/LinearPasses.h"
 #include "scan/PDF417Passes.h"
 #include "scan/QRImagePasses.h"
@@ -27,6 +28,10 @@ std::span<const TScanPass> ScanPasses() {
       {"qr-quarter", "qr", "the grey image shrunk by 4", false, ScanQRQuarter},
       {"qr-inverted", "qr", "light-on-dark symbols", true, ScanQRInverted},
       {"aztec-all", "aztec", "every Aztec symbol when all are wanted", false, ScanAztecAll},
+      {"datamatrix-all", "datamatrix", "every Data Matrix symbol, beyond the readers' first",
+       false, ScanDataMatrixAll},
+      {"datamatrix-inverted", "datamatrix", "light-on-dark Data Matrix symbols", true,
+       ScanDataMatrixInverted},
   };
   static_assert(std::size(kPasses) <= 32, "TScanPassSet holds 32 passes");
   return kPasses;

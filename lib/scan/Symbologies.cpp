@@ -5,6 +5,7 @@
 
 #include "aztec/AztecReader.h"
 #include "databar/DataBarReader.h"
+#include "datamatrix/DataMatrixReader.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "pdf417/PDF417Reader.h"
 #include "qrcode/QRCodeReader.h"
@@ -25,6 +26,10 @@ IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeRea
 IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF417Reader>(); }
 
 IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<AztecReader>(); }
+
+IReaderPtr DataMatrixReader(const THintDictionary* hints) {
+  return std::make_shared<TDataMatrixReader>(hints);
+}
 
 using F = TBarcodeFormat;
 
@@ -47,7 +52,8 @@ constexpr TSymbology kTable[] = {
      "gs1-databar-limited,rss-limited", true, 'e', DataBarReader, "linear"},
     {F::QR_CODE, "QR_CODE", "qr", "qrcode", false, 'Q', QRReader, "qr"},
     {F::MICRO_QR, "MICRO_QR", "microqr", "", false, 'Q', nullptr, ""},
-    {F::DATA_MATRIX, "DATA_MATRIX", "datamatrix", "dm", false, 'd', nullptr, ""},
+    {F::DATA_MATRIX, "DATA_MATRIX", "datamatrix", "dm", false, 'd', DataMatrixReader,
+     "datamatrix"},
     {F::AZTEC, "AZTEC", "aztec", "", false, 'z', AztecReaderOf, "aztec"},
     {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, "pdf417"},
     {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', nullptr, ""},

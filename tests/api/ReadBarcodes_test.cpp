@@ -202,7 +202,7 @@ TEST_F(ReadBarcodesTest, FormatsRestrictWhatIsReported) {
   // A format without a reader of its own must not let the others' symbols through.
   EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::CODABAR)).empty());
   // A symbology without a reader yet is accepted and finds nothing.
-  EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::DATA_MATRIX)).empty());
+  EXPECT_TRUE(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::MICRO_QR)).empty());
   // The readers' own path alone reads the upright symbol.
   EXPECT_EQ(ReadBarcodes(view, ReaderOptions().setSkipPasses({"all"})).size(), 1u);
   EXPECT_EQ(ReadBarcodes(view, ReaderOptions().setFormats(BarcodeFormat::QR_CODE |

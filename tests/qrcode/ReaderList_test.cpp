@@ -86,7 +86,7 @@ TEST_F(ReaderListTest, QrOnlyNeverFindsALinearSymbol) {
 }
 
 TEST_F(ReaderListTest, FormatsWithoutAReaderGiveTheDefaultPair) {
-  for (TBarcodeFormat format : {TBarcodeFormat::OTHER_2D_32, TBarcodeFormat::MSI}) {
+  for (TBarcodeFormat format : {TBarcodeFormat::MICRO_QR, TBarcodeFormat::MSI}) {
     TScanManager manager(format);
     EXPECT_EQ(Order(manager), "LQ");
     const auto result = manager.Scan(qr_->view());

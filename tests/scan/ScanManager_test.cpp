@@ -38,7 +38,7 @@ TEST(ScanManagerTest, ReaderListFollowsFormatAndHints) {
       {"QR only", TBarcodeFormat::QR_CODE, false, "Q"},
       {"EAN-13 only", TBarcodeFormat::EAN_13, false, "L"},
       {"every linear", TBarcodeFormat::ALL_1D, false, "L"},
-      {"2D without reader", TBarcodeFormat::OTHER_2D_32, false, "LQ"},
+      {"2D without reader", TBarcodeFormat::MICRO_QR, false, "LQ"},
       {"MSI is not linear here", TBarcodeFormat::MSI, false, "LQ"},
       {"extension alone", TBarcodeFormat::UPC_EAN_EXTENSION, false, "LQ"},
       {"linear trying harder", TBarcodeFormat::CODE_128, true, "L"},

@@ -68,6 +68,11 @@ class ScoreTest(unittest.TestCase):
         gs1 = {"format": "CODE_128", "text": "\x1d0101234567890128"}
         two = {"format": "QR_CODE", "polygons": [SQUARE, OTHER_SQUARE]}
         codabar = {"format": "CODABAR", "text": "A40156B"}
+        matrices = {"format": "DATA_MATRIX", "polygons": [SQUARE, OTHER_SQUARE],
+                    "texts": ["case-1", "case-2"]}
+
+        def matrix(text, *corners):
+            return {"format": "DATA_MATRIX", "text": text, "points": list(corners)}
 
         def results(*found):
             return evaluate_corpus.quillon_results({"results": list(found)})
@@ -98,6 +103,12 @@ class ScoreTest(unittest.TestCase):
             ("QR both polygons", two, results(qr([110, 110], [190, 190]),
                                               qr([310, 110], [390, 190])), (2, 0)),
             ("linear result on a QR photo", two, results(linear("4006381333931")), (0, 1)),
+            ("Data Matrix text and place", matrices,
+             results(matrix("case-2", [310, 110], [390, 190])), (1, 0)),
+            ("Data Matrix text of the other symbol", matrices,
+             results(matrix("case-1", [310, 110], [390, 190])), (0, 1)),
+            ("QR result on a Data Matrix photo", matrices,
+             results(qr([110, 110], [190, 190])), (0, 1)),
         ]
         for name, entry, found_results, expected in cases:
             with self.subTest(name):

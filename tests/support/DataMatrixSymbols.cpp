@@ -102,3 +102,61 @@ std::optional<TBitMatrix> Iec16022DataMatrix(const std::string& args, const std:
 }
 
 }  // namespace quillon::test
+
+#include <cmath>
+
+#include "core/PerspectiveTransform.h"
+
+namespace quillon::test {
+
+TTestImage RenderGrid(const TBitMatrix& grid, const std::array<std::array<double, 2>, 4>& c,
+                      int width, int height, bool inverted) {
+  const double w = grid.width(), h = grid.height();
+  // Image to module space.
+  const auto toModules = TPerspectiveTransform::quadrilateralToQuadrilateral(
+      c[0][0], c[0][1], c[1][0], c[1][1], c[2][0], c[2][1], c[3][0], c[3][1], 0, 0, w, 0, w, h,
+      0, h);
+  TTestImage image = TTestImage::Grey(width, height, inverted ? 0 : 255);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int dark = 0;
+      for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+          const PointF m = toModules.map({x + (sx + 0.5) / 4, y + (sy + 0.5) / 4});
+          const int mx = static_cast<int>(std::floor(m.x)), my = static_cast<int>(std::floor(m.y));
+          if (mx >= 0 && my >= 0 && mx < grid.width() && my < grid.height() && grid.GetBit(mx, my))
+            ++dark;
+        }
+      }
+      const int grey = 255 - dark * 255 / 16;
+      image.setGrey(x, y, static_cast<uint8_t>(inverted ? 255 - grey : grey));
+    }
+  }
+  return image;
+}
+
+std::array<std::array<double, 2>, 4> PlaceGrid(int columns, int rows, double module,
+                                               double degrees, double perspective, bool mirrored,
+                                               int* canvasSide) {
+  const double w = columns * module, h = rows * module;
+  const double diagonal = std::hypot(w, h) + 8 * module;
+  *canvasSide = static_cast<int>(std::ceil(diagonal)) + 2;
+  const double cx = *canvasSide / 2.0, cy = *canvasSide / 2.0;
+  // Upright corners about the centre; the top side narrowed for perspective.
+  const double narrow = perspective * w / 2;
+  std::array<std::array<double, 2>, 4> upright = {{{-w / 2 + narrow, -h / 2},
+                                                    {w / 2 - narrow, -h / 2},
+                                                    {w / 2, h / 2},
+                                                    {-w / 2, h / 2}}};
+  if (mirrored)
+    for (auto& p : upright) p[0] = -p[0];
+  const double a = degrees * M_PI / 180;
+  std::array<std::array<double, 2>, 4> placed;
+  for (int i = 0; i < 4; ++i) {
+    const double x = upright[i][0], y = upright[i][1];
+    placed[i] = {cx + x * std::cos(a) - y * std::sin(a), cy + x * std::sin(a) + y * std::cos(a)};
+  }
+  return placed;
+}
+
+}  // namespace quillon::test

@@ -18,3 +18,24 @@ std::optional<TBitMatrix> DmtxwriteDataMatrix(const std::string& args, const std
 std::optional<TBitMatrix> Iec16022DataMatrix(const std::string& args, const std::string& data);
 
 }  // namespace quillon::test
+
+#include <array>
+
+#include "support/TestImages.h"
+
+namespace quillon::test {
+
+// A module grid drawn into a width x height grey image with its outer corners (module-space
+// (0, 0), (columns, 0), (columns, rows), (0, rows)) at the given image points, antialiased
+// with 4 x 4 samples a pixel; dark 0 on light 255, or the reverse when inverted.
+TTestImage RenderGrid(const TBitMatrix& grid, const std::array<std::array<double, 2>, 4>& corners,
+                      int width, int height, bool inverted = false);
+
+// Corners of a grid of columns x rows at `module` pixels a module, turned by degrees about
+// the centre of a canvas that holds it with 4 modules all round (its side into canvasSide);
+// perspective > 0 narrows the far side by that share; mirrored swaps left and right.
+std::array<std::array<double, 2>, 4> PlaceGrid(int columns, int rows, double module,
+                                               double degrees, double perspective, bool mirrored,
+                                               int* canvasSide);
+
+}  // namespace quillon::test

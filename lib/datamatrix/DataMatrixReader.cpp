@@ -1,0 +1,60 @@
+#include "datamatrix/DataMatrixReader.h"
+
+#include "datamatrix/Detector.h"
+
+namespace quillon {
+namespace {
+
+std::unique_ptr<TReadResult> ResultOf(datamatrix::DetectedSymbol& symbol) {
+  const datamatrix::DecodedContent& content = symbol.decoded.content;
+  TResultPoints points;
+  for (const PointF& p : symbol.corners)
+    points.push_back(
+        std::make_shared<TResultPoint>(static_cast<float>(p.x), static_cast<float>(p.y)));
+  auto result = std::make_unique<TReadResult>(content.text, symbol.decoded.dataCodewords,
+                                              std::move(points), TBarcodeFormat::DATA_MATRIX);
+  if (content.saSequence >= 0) {
+    result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, content.saSequence);
+    result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY, content.saFileId);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TReadResult> TDataMatrixReader::Decode(TBinaryBitmap& image) {
+  return Decode(image, hints_);
+}
+
+std::unique_ptr<TReadResult> TDataMatrixReader::Decode(TBinaryBitmap& image,
+                                                       const THintDictionary* hints) {
+  const TBitMatrix* matrix = image.BlackMatrix();
+  if (matrix == nullptr) return nullptr;
+  auto results = ReadDataMatrixSymbols(*matrix, hints, false, &image.LuminanceSource());
+  return results.empty() ? nullptr : std::move(results.front());
+}
+
+std::vector<std::unique_ptr<TReadResult>> ReadDataMatrixSymbols(
+    const TBitMatrix& matrix, const THintDictionary* hints, bool all,
+    const TLuminanceSource* grey, bool inverted) {
+  datamatrix::DetectorOptions options;
+  options.all = all;
+  // Held for the search: the source may make its matrix on request.
+  std::shared_ptr<const TLuminances> pixels;
+  if (grey != nullptr && grey->Width() == matrix.width() && grey->Height() == matrix.height()) {
+    pixels = grey->Matrix();
+    options.grey = pixels->data();
+    options.greyWidth = grey->Width();
+    options.greyHeight = grey->Height();
+    options.greyInverted = inverted;
+  }
+  if (hints != nullptr)
+    if (const auto* charset = hints->Find<std::string>(TDecodeHintType::CHARACTER_SET))
+      options.defaultCharset = *charset;
+  std::vector<std::unique_ptr<TReadResult>> results;
+  for (datamatrix::DetectedSymbol& symbol : datamatrix::DetectSymbols(matrix, options))
+    results.push_back(ResultOf(symbol));
+  return results;
+}
+
+}  // namespace quillon

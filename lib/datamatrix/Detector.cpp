@@ -1,0 +1,790 @@
+#include "datamatrix/Detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+#include "core/GridSampler.h"
+#include "core/PerspectiveTransform.h"
+#include "datamatrix/Placement.h"
+
+namespace quillon::datamatrix {
+namespace {
+
+// The reduced copy's longest side: labelling it costs little, and a symbol's modules of two
+// or more pixels stay at least half a pixel there.
+constexpr int kReducedSide = 1200;
+// Shapes, largest first, that the search follows at full resolution: what bounds the cost of
+// a busy frame without symbols.
+constexpr int kMaxFullResolution = 150;
+
+// A copy of the matrix, each cell scale x scale pixels, dark when at least half of them are.
+struct Reduced {
+  int scale;
+  int width;
+  int height;
+  std::vector<uint8_t> dark;
+};
+
+// Set bits of every byte: a table, since a build for any x86-64 has no popcount instruction.
+constexpr std::array<uint8_t, 256> kBitCount = [] {
+  std::array<uint8_t, 256> counts{};
+  for (int i = 0; i < 256; ++i) counts[i] = static_cast<uint8_t>((i & 1) + counts[i / 2]);
+  return counts;
+}();
+
+Reduced Reduce(const TBitMatrix& matrix) {
+  int scale = 1;
+  while (std::max(matrix.width(), matrix.height()) / scale > kReducedSide && scale < 8) scale *= 2;
+  Reduced r{scale, matrix.width() / scale, matrix.height() / scale, {}};
+  r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
+  if (scale == 1) {
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x)
+        r.dark[static_cast<size_t>(y) * r.width + x] = matrix.GetBit(x, y);
+    return r;
+  }
+  const uint32_t mask = (1u << scale) - 1;
+  const int half = scale * scale / 2;
+  std::vector<int> counts(static_cast<size_t>(r.width));
+  for (int y = 0; y < r.height; ++y) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int dy = 0; dy < scale; ++dy) {
+      const uint32_t* words = matrix.rowWords(y * scale + dy);
+      for (int x = 0; x < r.width; ++x) {
+        const int bit = x * scale;
+        counts[x] += kBitCount[(words[bit >> 5] >> (bit & 31)) & mask];
+      }
+    }
+    for (int x = 0; x < r.width; ++x)
+      r.dark[static_cast<size_t>(y) * r.width + x] = counts[x] >= half;
+  }
+  return r;
+}
+
+// A connected dark shape of the reduced copy, with its leftmost and rightmost cell per row.
+struct Component {
+  struct Span {
+    int y, left, right;
+  };
+  int count = 0;
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+  std::vector<Span> rows;
+};
+
+// The 8-connected dark shapes of the reduced copy, labelled run by run.
+std::vector<Component> Label(const Reduced& r) {
+  struct Run {
+    int y, x0, x1, label;
+  };
+  std::vector<Run> runs;
+  std::vector<int> parent;
+  const auto find = [&](int a) {
+    while (parent[a] != a) a = parent[a] = parent[parent[a]];
+    return a;
+  };
+  size_t previous = 0, previousEnd = 0;  // the runs of the row above
+  for (int y = 0; y < r.height; ++y) {
+    const uint8_t* row = r.dark.data() + static_cast<size_t>(y) * r.width;
+    const size_t start = runs.size();
+    size_t above = previous;
+    for (int x = 0; x < r.width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < r.width && row[x]) ++x;
+      const int x1 = x - 1;
+      int label = -1;
+      // Runs above that touch this one, diagonals included.
+      while (above < previousEnd && runs[above].x1 < x0 - 1) ++above;
+      for (size_t k = above; k < previousEnd && runs[k].x0 <= x1 + 1; ++k) {
+        const int other = find(runs[k].label);
+        if (label < 0) {
+          label = other;
+        } else if (other != label) {
+          parent[std::max(label, other)] = std::min(label, other);
+          label = std::min(label, other);
+        }
+      }
+      if (label < 0) {
+        label = static_cast<int>(parent.size());
+        parent.push_back(label);
+      }
+      runs.push_back({y, x0, x1, label});
+    }
+    previous = start;
+    previousEnd = runs.size();
+  }
+  std::vector<int> index(parent.size(), -1);
+  std::vector<Component> components;
+  for (const Run& run : runs) {
+    const int root = find(run.label);
+    if (index[root] < 0) {
+      index[root] = static_cast<int>(components.size());
+      components.emplace_back();
+    }
+    Component& c = components[index[root]];
+    c.count += run.x1 - run.x0 + 1;
+    if (c.rows.empty() || c.rows.back().y != run.y) {
+      c.rows.push_back({run.y, run.x0, run.x1});
+    } else {
+      c.rows.back().left = std::min(c.rows.back().left, run.x0);
+      c.rows.back().right = std::max(c.rows.back().right, run.x1);
+    }
+    c.minX = std::min(c.minX, run.x0);
+    c.maxX = std::max(c.maxX, run.x1);
+    c.minY = std::min(c.minY, run.y);
+    c.maxY = std::max(c.maxY, run.y);
+  }
+  return components;
+}
+
+double Cross(PointF o, PointF a, PointF b) { return cross(a - o, b - o); }
+
+// Convex hull, clockwise on screen (y down), of points.
+std::vector<PointF> Hull(std::vector<PointF> points) {
+  std::sort(points.begin(), points.end(),
+            [](PointF a, PointF b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (points.size() < 3) return points;
+  std::vector<PointF> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && Cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+    hull[k++] = points[i - 1];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+double TriangleArea(PointF a, PointF b, PointF c) { return std::abs(Cross(a, b, c)) / 2; }
+
+// The largest quadrilateral with corners among the hull's vertices, in hull order.
+std::optional<std::array<PointF, 4>> LargestQuad(const std::vector<PointF>& hull) {
+  const int n = static_cast<int>(hull.size());
+  if (n < 4) return std::nullopt;
+  double best = -1;
+  std::array<int, 4> corners{};
+  for (int i = 0; i < n; ++i) {
+    for (int k = i + 2; k < n; ++k) {
+      if (i == 0 && k == n - 1) continue;
+      double left = -1, right = -1;
+      int bestJ = i + 1, bestL = (k + 1) % n;
+      for (int j = i + 1; j < k; ++j) {
+        const double a = TriangleArea(hull[i], hull[j], hull[k]);
+        if (a > left) left = a, bestJ = j;
+      }
+      for (int l = k + 1; l < n + i; ++l) {
+        const double a = TriangleArea(hull[k], hull[l % n], hull[i]);
+        if (a > right) right = a, bestL = l % n;
+      }
+      if (left + right > best) {
+        best = left + right;
+        corners = {i, bestJ, k, bestL};
+      }
+    }
+  }
+  std::array<PointF, 4> quad;
+  for (int c = 0; c < 4; ++c) quad[c] = hull[corners[c]];
+  return quad;
+}
+
+double PolygonArea(const std::vector<PointF>& polygon) {
+  double area = 0;
+  for (size_t i = 0; i < polygon.size(); ++i)
+    area += cross(polygon[i], polygon[(i + 1) % polygon.size()]);
+  return area / 2;
+}
+
+bool DarkAt(const TBitMatrix& m, PointF p) {
+  const int x = static_cast<int>(std::floor(p.x));
+  const int y = static_cast<int>(std::floor(p.y));
+  return x >= 0 && y >= 0 && x < m.width() && y < m.height() && m.GetBit(x, y);
+}
+
+struct Line {
+  PointF point;
+  PointF direction;  // unit
+};
+
+// The side from a to b moved onto the symbol's outer edge in the full matrix: scans across it
+// from outside meet the first dark pixel; the line most of them agree on (the dark timing
+// modules of a dashed side, all of a solid one) is fitted to its points.
+// The line through points by least squares (centroid and principal direction), directed
+// along u.
+Line LeastSquares(const std::vector<PointF>& points, PointF u) {
+  PointF c{};
+  for (const PointF& p : points) c = c + p;
+  c = (1.0 / points.size()) * c;
+  double sxx = 0, sxy = 0, syy = 0;
+  for (const PointF& p : points) {
+    const PointF q = p - c;
+    sxx += q.x * q.x;
+    sxy += q.x * q.y;
+    syy += q.y * q.y;
+  }
+  const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+  PointF dir{std::cos(angle), std::sin(angle)};
+  if (dot(dir, u) < 0) dir = -1.0 * dir;
+  return Line{c, dir};
+}
+
+// The line most of the hits agree on (within tolerance), of equals the outermost; dashed: the
+// outermost that a quarter to most of them agree on. Refitted by least squares.
+std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u, double len,
+                             double tolerance, bool dashed) {
+  if (hits.size() < 6) return std::nullopt;
+  const PointF outward{u.y, -u.x};
+  size_t bestCount = 0;
+  double bestDepth = 0;
+  std::vector<PointF> inliers;
+  std::vector<PointF> current;
+  // Hits come in order along the side: pairs at least a quarter of them apart span enough of
+  // it to fix a line; on long sides every other hit starts or ends one.
+  const size_t n = hits.size();
+  const size_t step = std::max<size_t>(1, n / 40);
+  for (size_t i = 0; i < n; i += step) {
+    for (size_t j = i + std::max<size_t>(1, n / 4); j < n; j += step) {
+      const PointF dir = hits[j] - hits[i];
+      const double squared = dot(dir, dir);
+      if (squared < len * len / 16) continue;
+      const PointF du = (1 / std::sqrt(squared)) * dir;
+      if (std::abs(cross(du, u)) > 0.34) continue;  // more than 20 degrees off the side
+      current.clear();
+      for (const PointF& h : hits)
+        if (std::abs(cross(du, h - hits[i])) <= tolerance) current.push_back(h);
+      const double depth = -dot(hits[i] - a, outward);
+      const bool dashedShare =
+          current.size() * 4 >= hits.size() && current.size() * 20 <= hits.size() * 17;
+      const bool better =
+          dashed ? dashedShare && (bestCount == 0 || depth < bestDepth - tolerance ||
+                                   (depth < bestDepth + tolerance && current.size() > bestCount))
+                 : current.size() > bestCount || (current.size() == bestCount && depth < bestDepth);
+      if (better) {
+        bestCount = current.size();
+        bestDepth = depth;
+        inliers = current;
+      }
+    }
+  }
+  if (bestCount < 5) return std::nullopt;
+  // Least squares through the inliers, then again through those near that line.
+  Line line = LeastSquares(inliers, u);
+  std::vector<PointF> close;
+  for (const PointF& h : hits)
+    if (std::abs(cross(line.direction, h - line.point)) <= 0.7 * tolerance) close.push_back(h);
+  if (close.size() >= 5) line = LeastSquares(close, u);
+  return line;
+}
+
+int ScanCount(double len) { return std::clamp(static_cast<int>(len / 3), 28, 120); }
+
+// A side from a to b moved onto the symbol's outer edge: scans across it from `reach` pixels
+// outside (stepping out of any dark they start in) meet the first dark pixel.
+std::optional<Line> FitSide(const TBitMatrix& m, PointF a, PointF b, double reach,
+                            double tolerance) {
+  const double len = length(b - a);
+  if (len < 4) return std::nullopt;
+  const PointF u = (1 / len) * (b - a);
+  const PointF outward{u.y, -u.x};
+  const int scans = ScanCount(len);
+  std::vector<PointF> hits;
+  for (int s = 0; s < scans; ++s) {
+    const PointF base = a + ((0.08 + 0.84 * s / (scans - 1)) * len) * u;
+    double start = reach;
+    while (start < 3 * reach && DarkAt(m, base + start * outward)) start += 1;
+    if (DarkAt(m, base + start * outward)) continue;
+    for (double depth = start; depth > -2 * reach - len / 6; depth -= 0.5) {
+      if (DarkAt(m, base + depth * outward)) {
+        hits.push_back(base + (depth + 0.25) * outward);
+        break;
+      }
+    }
+  }
+  return BestLine(hits, a, u, len, tolerance, false);
+}
+
+// A dashed side near a to b: scans start just outside it, nearer than clutter beyond the
+// quiet zone tends to be, and are dropped where they start on dark; the dark timing modules'
+// outer edge is the outermost line that enough of them meet.
+std::optional<Line> FitDashedSide(const TBitMatrix& m, PointF a, PointF b, double module,
+                                  double tolerance) {
+  const double len = length(b - a);
+  if (len < 4) return std::nullopt;
+  const PointF u = (1 / len) * (b - a);
+  const PointF outward{u.y, -u.x};
+  const double reach = 0.6 * module + 1.5;
+  const int scans = ScanCount(len);
+  std::vector<PointF> hits;
+  for (int s = 0; s < scans; ++s) {
+    const PointF base = a + ((0.08 + 0.84 * s / (scans - 1)) * len) * u;
+    if (DarkAt(m, base + reach * outward)) continue;
+    for (double depth = reach; depth > -2 * reach - len / 6; depth -= 0.5) {
+      if (DarkAt(m, base + depth * outward)) {
+        hits.push_back(base + (depth + 0.25) * outward);
+        break;
+      }
+    }
+  }
+  return BestLine(hits, a, u, len, tolerance, true);
+}
+
+// The share of dark along the segment a..b, one sample per pixel.
+double DarkShare(const TBitMatrix& m, PointF a, PointF b) {
+  const int samples = std::max(8, static_cast<int>(length(b - a)));
+  int dark = 0;
+  for (int i = 0; i < samples; ++i) dark += DarkAt(m, a + ((i + 0.5) / samples) * (b - a));
+  return static_cast<double>(dark) / samples;
+}
+
+// The point inset by `inset` pixels along the bisector at corner i of the quad.
+PointF Inset(const std::array<PointF, 4>& q, int i, double inset) {
+  const PointF c = q[i];
+  const PointF toPrev = q[(i + 3) % 4] - c;
+  const PointF toNext = q[(i + 1) % 4] - c;
+  const PointF a = (1 / length(toPrev)) * toPrev;
+  const PointF b = (1 / length(toNext)) * toNext;
+  const double sine = std::abs(cross(a, b));
+  if (sine < 0.2) return c;
+  return c + (inset / sine) * (a + b);
+}
+
+// The dark share of the side from corner i to i + 1, inset by `inset` pixels.
+double SideShare(const TBitMatrix& m, const std::array<PointF, 4>& q, int i, double inset) {
+  return DarkShare(m, Inset(q, i, inset), Inset(q, (i + 1) % 4, inset));
+}
+
+// Thickness of the dark edge into the symbol across side i, a low percentile over the side: a
+// solid side is one module thick where the module inside it is light.
+double EdgeThickness(const TBitMatrix& m, const std::array<PointF, 4>& q, int i) {
+  const PointF a = q[i], b = q[(i + 1) % 4];
+  const double len = length(b - a);
+  const PointF u = (1 / len) * (b - a);
+  const PointF inward{-u.y, u.x};
+  std::vector<double> depths;
+  for (int s = 1; s < 16; ++s) {
+    const PointF base = a + (len * s / 16) * u;
+    double start = 0.5;
+    while (start < 2 && !DarkAt(m, base + start * inward)) start += 0.5;
+    double depth = start;
+    while (depth < len / 4 && DarkAt(m, base + depth * inward)) depth += 0.5;
+    depths.push_back(depth - start + 0.5);
+  }
+  std::sort(depths.begin(), depths.end());
+  return depths[depths.size() / 4];
+}
+
+std::optional<PointF> Meet(const Line& a, const Line& b) {
+  return intersectLines(a.point, a.point + a.direction, b.point, b.point + b.direction);
+}
+
+bool Inside(const std::array<PointF, 4>& quad, PointF p) {
+  for (int i = 0; i < 4; ++i)
+    if (cross(quad[(i + 1) % 4] - quad[i], p - quad[i]) < 0) return false;
+  return true;
+}
+
+class Search {
+ public:
+  Search(const TBitMatrix& matrix, const DetectorOptions& options)
+      : m_(matrix), options_(options) {}
+
+  std::vector<DetectedSymbol> Run() {
+    const Reduced reduced = Reduce(m_);
+    const std::vector<Component> components = Label(reduced);
+    const int minSide = std::max(4, 16 / reduced.scale);
+    // Larger shapes first: a symbol is usually the largest dark shape around it.
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(components.size()); ++i) {
+      const Component& c = components[i];
+      const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
+      if (w < minSide || h < minSide) continue;
+      const double fill = static_cast<double>(c.count) / (static_cast<double>(w) * h);
+      if (fill < 0.05 || fill > 0.95) continue;
+      order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return components[a].count > components[b].count; });
+    int fullResolution = 0;
+    for (const int index : order) {
+      const Component& c = components[index];
+      const double scale = reduced.scale;
+      const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
+      if (Covered(centre)) continue;
+      Count(&DetectorStats::shapes);
+      // Boundary points of the shape: its leftmost and rightmost cell on each row, corners of
+      // cells so that the hull encloses the shape.
+      std::vector<PointF> boundary;
+      for (const Component::Span& row : c.rows) {
+        const double y = row.y;
+        boundary.push_back({row.left * scale, y * scale});
+        boundary.push_back({row.left * scale, (y + 1) * scale});
+        boundary.push_back({(row.right + 1) * scale, y * scale});
+        boundary.push_back({(row.right + 1) * scale, (y + 1) * scale});
+      }
+      const std::vector<PointF> hull = Hull(std::move(boundary));
+      const auto quad = LargestQuad(hull);
+      // A symbol is a quadrilateral about half dark.
+      const double hullArea = PolygonArea(hull);
+      const double dark = c.count * scale * scale / std::max(hullArea, 1.0);
+      if (!quad || PolygonArea({quad->begin(), quad->end()}) < 0.7 * hullArea || dark < 0.25 ||
+          dark > 0.92) {
+        Reached(centre, 1);
+        continue;
+      }
+      Count(&DetectorStats::quads);
+      if (!ReducedFinder(reduced, *quad) || ++fullResolution > kMaxFullResolution) {
+        Reached(centre, 2);
+        continue;
+      }
+      Reached(centre, TryQuad(*quad, scale) + 1);
+      if (!options_.all && !found_.empty()) break;
+    }
+    return std::move(found_);
+  }
+
+ private:
+  void Count(int DetectorStats::*step) const {
+    if (options_.stats != nullptr) ++(options_.stats->*step);
+  }
+
+  // Whether two neighbouring sides of the shape's quadrilateral look solid in the reduced
+  // copy, a cell inside, and another does not: the cheap test most shapes fail.
+  static bool ReducedFinder(const Reduced& r, const std::array<PointF, 4>& quad) {
+    std::array<double, 4> share{};
+    const double s = r.scale;
+    for (int i = 0; i < 4; ++i) {
+      const PointF a = Inset(quad, i, 1.2 * s), b = Inset(quad, (i + 1) % 4, 1.2 * s);
+      const int samples = std::max(6, static_cast<int>(length(b - a) / s));
+      int dark = 0;
+      for (int k = 0; k < samples; ++k) {
+        const PointF p = a + ((k + 0.5) / samples) * (b - a);
+        const int x = static_cast<int>(p.x / s), y = static_cast<int>(p.y / s);
+        dark += x >= 0 && y >= 0 && x < r.width && y < r.height &&
+                r.dark[static_cast<size_t>(y) * r.width + x];
+      }
+      share[i] = static_cast<double>(dark) / samples;
+    }
+    // Two solid sides, and the other two dashed: a blob or a QR finder is solid all round.
+    for (int i = 0; i < 4; ++i)
+      if (share[i] >= 0.5 && share[(i + 1) % 4] >= 0.5 &&
+          std::min(share[(i + 2) % 4], share[(i + 3) % 4]) < 0.85)
+        return true;
+    return false;
+  }
+
+  void Reached(PointF centre, int step) const {
+    if (options_.stats != nullptr) options_.stats->reached.push_back({centre, step});
+  }
+
+  bool Covered(PointF p) const {
+    for (const DetectedSymbol& s : found_)
+      if (Inside(s.corners, p)) return true;
+    return false;
+  }
+
+  // End of the solid arm from corner `from` towards `to`: the last dark sample half a module
+  // inside before a light stretch of half a module (a solid side has none); short: at most a
+  // module and a half beyond `to`, so that text touching the symbol does not lengthen it.
+  PointF ArmEnd(PointF from, PointF to, PointF inward, double module, bool shortArm) const {
+    const PointF d = to - from;
+    const double len = length(d);
+    const double limit = shortArm ? len + 1.5 * module : 1.5 * len;
+    const PointF u = (1 / len) * d;
+    double end = 0;
+    double light = 0;
+    for (double t = module; t < limit; t += 0.5) {
+      const PointF p = from + t * u;
+      if (DarkAt(m_, p + (module / 2) * inward)) {
+        end = t;
+        light = 0;
+      } else if ((light += 0.5) > std::max(1.5, module / 2)) {
+        break;
+      }
+    }
+    return from + (end + 0.5) * u;
+  }
+
+  // q: L, next, opposite, previous with the solid sides L-next and previous-L fitted. Finds
+  // the ends of the solid arms and fits the two dashed sides from there.
+  // predicted: the parallelogram's sides alone, without fitting.
+  bool FitDashedSides(std::array<PointF, 4>& q, double module, bool shortArms,
+                      bool predicted) const {
+    const auto inwardOf = [](PointF a, PointF b) {
+      const PointF u = (1 / length(b - a)) * (b - a);
+      return PointF{-u.y, u.x};
+    };
+    const PointF next = ArmEnd(q[0], q[1], inwardOf(q[0], q[1]), module, shortArms);
+    const PointF prev = ArmEnd(q[0], q[3], inwardOf(q[3], q[0]), module, shortArms);
+    const PointF opp = next + (prev - q[0]);
+    const double tolerance = std::clamp(module / 2, 0.6, 1.5);
+    const double slack = 1.5 * module + 0.05 * (length(next - q[0]) + length(prev - q[0]));
+    // A fit that strays from the arms' parallelogram met clutter: the parallelogram's side
+    // stands in for it.
+    const auto dashed = [&](PointF a, PointF b) {
+      const Line parallel{a, (1 / length(b - a)) * (b - a)};
+      if (predicted) return parallel;
+      const auto fitted = FitDashedSide(m_, a, b, module, tolerance);
+      if (!fitted) return parallel;
+      const auto off = [&](PointF p) {
+        return std::abs(cross(fitted->direction, p - fitted->point));
+      };
+      return off(a) > slack || off(b) > slack ? parallel : *fitted;
+    };
+    const Line side1 = dashed(next, opp);
+    const Line side2 = dashed(opp, prev);
+    const Line solid0{q[0], (1 / length(q[1] - q[0])) * (q[1] - q[0])};
+    const Line solid3{q[3], (1 / length(q[0] - q[3])) * (q[0] - q[3])};
+    const auto n = Meet(solid0, side1);
+    const auto o = Meet(side1, side2);
+    const auto p = Meet(side2, solid3);
+    if (!n || !o || !p) return false;
+    const std::array<PointF, 4> refined{q[0], *n, *o, *p};
+    if (PolygonArea({refined.begin(), refined.end()}) <= 0) return false;
+    q = refined;
+    return true;
+  }
+
+  // Module counts the dashed side from corner `side` to the next can have: those whose module
+  // centres, half a module inside, read as the alternating timing pattern (dark first on side
+  // 1, which starts at the finder; light first on side 2), best first.
+  std::vector<int> TimingCounts(const std::array<PointF, 4>& q, int side, double module) const {
+    // The quad as the unit square seen in perspective: next (0, 0), opposite (1, 0),
+    // previous (1, 1), L (0, 1); module centres fall at even steps of the square.
+    const auto square = TPerspectiveTransform::squareToQuadrilateral(
+        q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y, q[0].x, q[0].y);
+    const double len = length(q[(side + 1) % 4] - q[side]);
+    // Half a module across the side, in the square's units.
+    const double across = module / 2 / length(side == 1 ? q[0] - q[1] : q[3] - q[0]);
+    const int lowest = std::max(8, static_cast<int>(len / (2.5 * module)) & ~1);
+    const int highest =
+        std::min({144, static_cast<int>(len / (0.5 * module)), static_cast<int>(len / 1.2)});
+    std::vector<std::pair<double, int>> scored;
+    for (int n = lowest; n <= highest; n += 2) {
+      int right = 0;
+      for (int k = 0; k < n; ++k) {
+        const double along = (k + 0.5) / n;
+        const PointF p = side == 1 ? square.map({along, across}) : square.map({1 - across, along});
+        right += DarkAt(m_, p) == ((k % 2 == 0) == (side == 1));
+      }
+      const double score = static_cast<double>(right) / n;
+      if (score >= 0.65) scored.push_back({score, n});
+    }
+    std::sort(scored.begin(), scored.end(), std::greater<>());
+    std::vector<int> counts;
+    for (size_t i = 0; i < scored.size() && i < 3; ++i) counts.push_back(scored[i].second);
+    return counts;
+  }
+
+  // Module boundaries along one timing line of module space: from `origin` in steps of
+  // `step` (a unit vector of module space) over n modules, each boundary the nearest
+  // dark-light change within half a module of where the map puts it, else where it puts it.
+  // Returns the n centres.
+  std::vector<double> TimingCentres(const TPerspectiveTransform& t, PointF origin, PointF step,
+                                    int n) const {
+    constexpr int kPerModule = 8;
+    std::vector<bool> dark(static_cast<size_t>(n) * kPerModule);
+    for (size_t i = 0; i < dark.size(); ++i)
+      dark[i] = DarkAt(m_, t.map(origin + ((i + 0.5) / kPerModule) * step));
+    std::vector<double> bounds(static_cast<size_t>(n) + 1);
+    bounds[0] = 0;
+    bounds[n] = n;
+    for (int j = 1; j < n; ++j) {
+      double best = j;
+      double distance = 0.6;
+      const int first = (j - 1) * kPerModule + kPerModule / 2;
+      for (int i = first; i < first + kPerModule; ++i) {
+        if (i <= 0 || dark[i] == dark[i - 1]) continue;
+        const double at = static_cast<double>(i) / kPerModule;
+        if (std::abs(at - j) < distance) {
+          distance = std::abs(at - j);
+          best = at;
+        }
+      }
+      bounds[j] = best;
+    }
+    std::vector<double> centres(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) centres[k] = (bounds[k] + bounds[k + 1]) / 2;
+    return centres;
+  }
+
+  // Module centres at the columns of the top timing line and the rows of the right one.
+  std::vector<PointF> TimingCentres(const TPerspectiveTransform& t, const SymbolSize& size) const {
+    const int c = size.columns, r = size.rows;
+    const std::vector<double> xs = TimingCentres(t, {0, 0.5}, {1, 0}, c);
+    const std::vector<double> ys = TimingCentres(t, {c - 0.5, 0}, {0, 1}, r);
+    std::vector<PointF> centres;
+    centres.reserve(static_cast<size_t>(c) * r);
+    for (int y = 0; y < r; ++y)
+      for (int x = 0; x < c; ++x) centres.push_back(t.map({xs[x], ys[y]}));
+    return centres;
+  }
+
+  // The grid read from the greyscale at centres (row by row), dark as the matrix has it; null
+  // without a greyscale.
+  std::unique_ptr<TBitMatrix> SampleGrey(const std::vector<PointF>& centres, int c, int r) const {
+    if (options_.grey == nullptr) return nullptr;
+    auto grid = sampleModulesFromGrey(options_.grey, options_.greyWidth, options_.greyHeight, c,
+                                      r, centres);
+    if (grid && options_.greyInverted) *grid = Inverted(*grid);
+    return grid;
+  }
+
+  int TryQuad(std::array<PointF, 4> quad, double scale) {
+    // The sides at full resolution, fitted twice: the second time from the corners the
+    // first fit gave, since the shape's hull misses timing modules it does not touch.
+    const double size = std::sqrt(std::max(0.0, PolygonArea({quad.begin(), quad.end()})));
+    for (int pass = 0; pass < 2; ++pass) {
+      std::array<Line, 4> lines;
+      for (int i = 0; i < 4; ++i) {
+        auto line = FitSide(m_, quad[i], quad[(i + 1) % 4], scale + 2, 1.5);
+        if (!line) return 1;
+        lines[i] = *line;
+      }
+      for (int i = 0; i < 4; ++i) {
+        auto corner = Meet(lines[(i + 3) % 4], lines[i]);
+        if (!corner || length(*corner - quad[i]) > 4 * scale + 8 + size / 4) return 1;
+        quad[i] = *corner;
+      }
+      if (PolygonArea({quad.begin(), quad.end()}) <= 0) return 1;
+    }
+    Count(&DetectorStats::sides);
+    // The finder: two neighbouring sides dark all along.
+    std::array<double, 4> share;
+    for (int i = 0; i < 4; ++i) share[i] = SideShare(m_, quad, i, 1.0);
+    int corner = -1;  // where the two solid sides meet: the end of side corner - 1
+    double best = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double a = share[(i + 3) % 4], b = share[i];
+      if (std::min(a, b) > 0.7 && a + b > best) {
+        best = a + b;
+        corner = i;
+      }
+    }
+    if (corner < 0) return 2;
+    Count(&DetectorStats::finders);
+    // Corners from the finder's: L, next, opposite, previous (clockwise on screen).
+    std::array<PointF, 4> q;
+    for (int k = 0; k < 4; ++k) q[k] = quad[(corner + k) % 4];
+    double module = std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3)));
+    // The arms' ends as far as the solid sides go, and held near the shape's own corners;
+    // the dashed sides fitted, and as the arms' parallelogram has them.
+    int stage = 2;
+    std::vector<std::array<PointF, 4>> tried;
+    for (const bool shortArms : {false, true}) {
+      for (const bool predicted : {false, true}) {
+        std::array<PointF, 4> quad = q;
+        if (!FitDashedSides(quad, module, shortArms, predicted)) continue;
+        const bool seen = std::any_of(tried.begin(), tried.end(), [&](const auto& other) {
+          for (int k = 0; k < 4; ++k)
+            if (length(other[k] - quad[k]) >= 1) return false;
+          return true;
+        });
+        if (seen) continue;
+        tried.push_back(quad);
+        stage = std::max(stage, ReadGrid(quad, module));
+        if (stage == 5) return stage;
+      }
+    }
+    return stage;
+  }
+
+  // Sizes the timing sides allow, grids sampled and decoded: 3 when no grid shows a symbol's
+  // frame, 4 when none decodes, 5 when one did (it is added to the symbols found).
+  int ReadGrid(const std::array<PointF, 4>& q, double module) {
+    module = std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3)));
+    // The dashed sides' module counts, from corner `next` on and from `opposite` on.
+    std::vector<int> along1 = TimingCounts(q, 1, module), along2 = TimingCounts(q, 2, module);
+    // Glare or a scratch across one timing side: each side also tries the other's counts,
+    // squares being the likeliest.
+    const std::vector<int> only1 = along1;
+    for (const int n : along2)
+      if (std::find(along1.begin(), along1.end(), n) == along1.end()) along1.push_back(n);
+    for (const int n : only1)
+      if (std::find(along2.begin(), along2.end(), n) == along2.end()) along2.push_back(n);
+    struct Hypothesis {
+      const SymbolSize* size;
+      bool mirrored;
+      float match;
+      std::unique_ptr<TBitMatrix> grid;
+      TPerspectiveTransform transform;
+    };
+    std::vector<Hypothesis> hypotheses;
+    for (const int a : along1) {
+      for (const int b : along2) {
+        for (const bool mirrored : {false, true}) {
+          const int columns = mirrored ? b : a;
+          const int rows = mirrored ? a : b;
+          const SymbolSize* size = SymbolSizeOf(rows, columns);
+          if (size == nullptr) continue;
+          const double c = columns, r = rows;
+          // Module space: L at (0, rows); normal reads next as (0, 0), mirrored as (c, r).
+          const std::array<PointF, 4> space =
+              mirrored ? std::array<PointF, 4>{PointF{0, r}, {c, r}, {c, 0}, {0, 0}}
+                       : std::array<PointF, 4>{PointF{0, r}, {0, 0}, {c, 0}, {c, r}};
+          const auto transform = TPerspectiveTransform::quadrilateralToQuadrilateral(
+              space[0].x, space[0].y, space[1].x, space[1].y, space[2].x, space[2].y,
+              space[3].x, space[3].y, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x,
+              q[3].y);
+          if (!transform.isFinite()) continue;
+          auto grid = sampleModules(m_, columns, rows, transform);
+          if (!grid) continue;
+          const float match = FrameMatch(*grid, *size);
+          if (match < 0.7f) continue;
+          hypotheses.push_back({size, mirrored, match, std::move(grid), transform});
+        }
+      }
+    }
+    if (!hypotheses.empty()) Count(&DetectorStats::grids);
+    std::sort(hypotheses.begin(), hypotheses.end(),
+              [](const Hypothesis& x, const Hypothesis& y) { return x.match > y.match; });
+    for (Hypothesis& h : hypotheses) {
+      std::optional<DecodedSymbol> decoded =
+          DecodeModules(*h.grid, *h.size, options_.defaultCharset);
+      // Glare and blur spoil a black matrix of small modules: the grey image read against
+      // its local mean; a bent label: the module centres where the timing patterns put them.
+      const int c = h.size->columns, r = h.size->rows;
+      if (!decoded) {
+        if (auto grid = SampleGrey(moduleCentres(h.transform, c, r), c, r))
+          decoded = DecodeModules(*grid, *h.size, options_.defaultCharset);
+      }
+      if (!decoded && h.match >= 0.85f) {
+        const std::vector<PointF> centres = TimingCentres(h.transform, *h.size);
+        if (auto grid = sampleModules(m_, c, r, centres))
+          decoded = DecodeModules(*grid, *h.size, options_.defaultCharset);
+        if (!decoded) {
+          if (auto grid = SampleGrey(centres, c, r))
+            decoded = DecodeModules(*grid, *h.size, options_.defaultCharset);
+        }
+      }
+      if (!decoded) continue;
+      DetectedSymbol symbol{std::move(*decoded), {}, h.mirrored};
+      const double cd = c, rd = r;
+      symbol.corners = {h.transform.map({0, 0}), h.transform.map({cd, 0}),
+                        h.transform.map({cd, rd}), h.transform.map({0, rd})};
+      found_.push_back(std::move(symbol));
+      Count(&DetectorStats::decoded);
+      return 5;
+    }
+    return hypotheses.empty() ? 3 : 4;
+  }
+
+  const TBitMatrix& m_;
+  const DetectorOptions& options_;
+  std::vector<DetectedSymbol> found_;
+};
+
+}  // namespace
+
+std::vector<DetectedSymbol> DetectSymbols(const TBitMatrix& matrix,
+                                          const DetectorOptions& options) {
+  return Search(matrix, options).Run();
+}
+
+}  // namespace quillon::datamatrix
