@@ -186,6 +186,16 @@ def image_files():
 PDF417_SYMBOLS = [('PDF417', ['--cols=2'], 'PDF417'), ('PDF417COMP', ['--cols=2'], 'compact 1'),
                   ('PDF417', ['--cols=3', '--structapp=1,2,77'], 'macro'),
                   ('PDF417', ['--cols=4', '--secure=1'], '0123456789' * 4)]
+# Data Matrix symbols: zint's --vers picks the size (1..24 squares, 25..30 rectangles, 31..48
+# the rectangular extensions); encodations, GS1, ECI and structured append.
+DATAMATRIX_SYMBOLS = [(1, [], '12'), (3, [], 'case-173'), (8, ['--gs1'], '[01]09501101530003'),
+                      (27, ['--eci=7'], 'Привет'), (31, ['--structapp=1,2'], 'ABC'),
+                      (15, [], 'Data Matrix ' * 8)]
+# Data codewords for the encodation parser: C40 with shifts, Text, X12, EDIFACT, Base 256, ECI,
+# FNC1, upper shift and pad.
+DATAMATRIX_CODEWORDS = [[230, 91, 11, 254, 66], [239, 91, 11, 254], [238, 89, 233, 254, 66],
+                        [240, 4, 39, 192, 123], [231, 44, 199, 90, 221], [241, 8, 235, 81, 66],
+                        [232, 131, 141, 129, 30], [66, 67, 68, 129, 101, 251]]
 # Data codewords (the length first is added): text with shifts, bytes 901 and 924, numeric,
 # ECI, reader initialisation and a Macro PDF417 block with every optional field.
 PDF417_MESSAGES = [
@@ -281,6 +291,21 @@ def main(top):
     for n, (first, codewords) in enumerate(PDF417_MESSAGES):
         write('pdf417_decoder', 'message%d' % n, [first, 2 if first < 34 else 0]
               + sum(([c >> 8, c & 0xFF] for c in [len(codewords) + 1] + codewords), []))
+    for n, (version, args, data) in enumerate(DATAMATRIX_SYMBOLS):
+        rows = zint_rows('DATAMATRIX', args + ['--vers=%d' % version], data)
+        write('datamatrix_decoder', 'symbol%d' % n, [version - 1, 0] + pack_bits(sum(rows, [])))
+        scale, quiet = 3, 2
+        width = (len(rows[0]) + 2 * quiet) * scale
+        image = [False] * (width * quiet * scale)
+        for row in rows:
+            line = [False] * (quiet * scale) + [m for m in row for _ in range(scale)] + [False] * (quiet * scale)
+            image += line * scale
+        image += [False] * (width * quiet * scale)
+        if width <= 512:
+            write('datamatrix_detect', 'symbol%d_bits' % n,
+                  [4 | (0x80 if width - 1 >= 256 else 0), (width - 1) & 0xFF] + pack_bits(image))
+    for n, codewords in enumerate(DATAMATRIX_CODEWORDS):
+        write('datamatrix_decoder', 'codewords%d' % n, [0x80, 0] + codewords)
     random.seed(1)
     write('reed_solomon', 'zero', [0, 10] + [0] * 26)
     for field in range(8):

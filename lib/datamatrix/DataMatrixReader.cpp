@@ -13,10 +13,15 @@ std::unique_ptr<TReadResult> ResultOf(datamatrix::DetectedSymbol& symbol) {
         std::make_shared<TResultPoint>(static_cast<float>(p.x), static_cast<float>(p.y)));
   auto result = std::make_unique<TReadResult>(content.text, symbol.decoded.dataCodewords,
                                               std::move(points), TBarcodeFormat::DATA_MATRIX);
-  if (content.saSequence >= 0) {
-    result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, content.saSequence);
-    result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY, content.saFileId);
-  }
+  result->setSymbologyIdentifier(content.SymbologyIdentifier());
+  result->setVersion(symbol.decoded.size->Name());
+  result->setGS1(content.gs1);
+  result->setECI(content.eci);
+  result->setReaderInit(content.readerProgramming);
+  result->setPosition({symbol.corners.begin(), symbol.corners.end()});
+  if (content.saSequence >= 0)
+    result->setStructuredAppend(
+        {content.saSequence - 1, content.saCount, std::to_string(content.saFileId)});
   return result;
 }
 

@@ -14,13 +14,7 @@ namespace {
 struct Placed {
   const char* name;
   int version;  // zint's --vers: 1..24 squares, 25..30 rectangles, 31..48 extensions
-  double module;
-  double degrees;
-  double perspective = 0;
-  bool mirrored = false;
-  bool inverted = false;
-  double blur = 0;
-  int noise = 0;
+  GridShot shot;
 };
 
 // Short enough for 10x10 (three codewords), letters from 12x12 on.
@@ -29,40 +23,32 @@ std::string TextFor(int version) {
   return version == 1 ? digits : "DM" + digits;
 }
 
-TTestImage Draw(const Placed& c, TBitMatrix* grid = nullptr) {
-  const auto modules = ZintDataMatrix("--vers=" + std::to_string(c.version), TextFor(c.version));
-  if (!modules) return {};
-  if (grid != nullptr) *grid = *modules;
-  int side = 0;
-  const auto corners = PlaceGrid(modules->width(), modules->height(), c.module, c.degrees,
-                                 c.perspective, c.mirrored, &side);
-  TTestImage image = RenderGrid(*modules, corners, side, side, c.inverted);
-  if (c.blur > 0) Blur(image, static_cast<int>(c.blur));
-  if (c.noise > 0) AddNoise(image, c.noise, 7);
-  return image;
+TTestImage Draw(int version, const GridShot& shot) {
+  const auto modules = ZintDataMatrix("--vers=" + std::to_string(version), TextFor(version));
+  return modules ? ShootGrid(*modules, shot) : TTestImage{};
 }
 
 // A slice of the sizes and distortions the sweep covers; each through the whole scan.
 TEST(DataMatrixDetector, ReadsPlacedSymbols) {
   const Placed kCases[] = {
-      {"10x10 upright", 1, 4, 0},
-      {"10x10 at 2 px", 1, 2, 0},
-      {"16x16 turned 17 degrees", 4, 4, 17},
-      {"24x24 turned 45 degrees", 8, 3, 45},
-      {"52x52 two blocks", 15, 3, 200},
-      {"144x144", 24, 3, 10},
-      {"8x18 rectangle", 25, 4, 95},
-      {"16x48 rectangle", 30, 3, 300},
-      {"8x48 extension", 31, 4, 30},
-      {"26x40 extension", 46, 3, 250},
-      {"mirrored", 5, 4, 33, 0, true},
-      {"perspective", 6, 4, 20, 0.15},
-      {"light on dark", 4, 4, 60, 0, false, true},
-      {"blur and noise", 6, 5, 12, 0, false, false, 1, 30},
+      {"10x10 upright", 1, {.module = 4}},
+      {"10x10 at 2 px", 1, {.module = 2}},
+      {"16x16 turned 17 degrees", 4, {.module = 4, .degrees = 17}},
+      {"24x24 turned 45 degrees", 8, {.module = 3, .degrees = 45}},
+      {"52x52 two blocks", 15, {.module = 3, .degrees = 200}},
+      {"144x144", 24, {.module = 3, .degrees = 10}},
+      {"8x18 rectangle", 25, {.module = 4, .degrees = 95}},
+      {"16x48 rectangle", 30, {.module = 3, .degrees = 300}},
+      {"8x48 extension", 31, {.module = 4, .degrees = 30}},
+      {"26x40 extension", 46, {.module = 3, .degrees = 250}},
+      {"mirrored", 5, {.module = 4, .degrees = 33, .mirrored = true}},
+      {"perspective", 6, {.module = 4, .degrees = 20, .perspective = 0.15}},
+      {"light on dark", 4, {.module = 4, .degrees = 60, .inverted = true}},
+      {"blur and noise", 6, {.module = 5, .degrees = 12, .blur = 1, .noise = 30}},
   };
   for (const Placed& c : kCases) {
     SCOPED_TRACE(c.name);
-    const auto result = ScanFirst(Draw(c));
+    const auto result = ScanFirst(Draw(c.version, c.shot));
     EXPECT_TRUE(result);
     if (!result) continue;
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::DATA_MATRIX);
@@ -73,11 +59,11 @@ TEST(DataMatrixDetector, ReadsPlacedSymbols) {
 
 // The corners come back where the symbol was drawn, from its top-left as it reads.
 TEST(DataMatrixDetector, CornersFollowTheSymbol) {
-  const Placed placed{"", 4, 5, 30};
-  TBitMatrix grid(1);
-  const TTestImage image = Draw(placed, &grid);
+  const auto grid = ZintDataMatrix("--vers=4", TextFor(4));
+  ASSERT_TRUE(grid);
+  const TTestImage image = ShootGrid(*grid, {.module = 5, .degrees = 30});
   int side = 0;
-  const auto corners = PlaceGrid(grid.width(), grid.height(), 5, 30, 0, false, &side);
+  const auto corners = PlaceGrid(grid->width(), grid->height(), 5, 30, 0, false, &side);
   TBitMatrix black = Threshold(image);
   const auto found = datamatrix::DetectSymbols(black, {});
   ASSERT_EQ(found.size(), 1u);
@@ -92,7 +78,7 @@ TEST(DataMatrixDetector, EverySymbolOfAnImage) {
   TTestImage canvas = TTestImage::Grey(600, 400, 255);
   const int versions[] = {2, 5, 9, 27};
   for (int i = 0; i < 4; ++i) {
-    const TTestImage one = Draw({"", versions[i], 3, 25.0 * i});
+    const TTestImage one = Draw(versions[i], {.module = 3, .degrees = 25.0 * i});
     const int ox = (i % 2) * 300, oy = (i / 2) * 200;
     for (int y = 0; y < one.height && oy + y < canvas.height; ++y)
       for (int x = 0; x < one.width && ox + x < canvas.width; ++x)

@@ -106,6 +106,7 @@ std::optional<TBitMatrix> Iec16022DataMatrix(const std::string& args, const std:
 #include <cmath>
 
 #include "core/PerspectiveTransform.h"
+#include "support/QrRendering.h"
 
 namespace quillon::test {
 
@@ -157,6 +158,16 @@ std::array<std::array<double, 2>, 4> PlaceGrid(int columns, int rows, double mod
     placed[i] = {cx + x * std::cos(a) - y * std::sin(a), cy + x * std::sin(a) + y * std::cos(a)};
   }
   return placed;
+}
+
+TTestImage ShootGrid(const TBitMatrix& grid, const GridShot& shot, unsigned seed) {
+  int side = 0;
+  const auto corners = PlaceGrid(grid.width(), grid.height(), shot.module, shot.degrees,
+                                 shot.perspective, shot.mirrored, &side);
+  TTestImage image = RenderGrid(grid, corners, side, side, shot.inverted);
+  if (shot.blur > 0) Blur(image, shot.blur);
+  if (shot.noise > 0) AddNoise(image, shot.noise, seed);
+  return image;
 }
 
 }  // namespace quillon::test

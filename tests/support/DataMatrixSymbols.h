@@ -38,4 +38,20 @@ std::array<std::array<double, 2>, 4> PlaceGrid(int columns, int rows, double mod
                                                double degrees, double perspective, bool mirrored,
                                                int* canvasSide);
 
+// How a test photographs a grid: pixels a module, turn (degrees), perspective (see PlaceGrid),
+// mirror, light on dark, box blur radius and uniform noise amplitude.
+struct GridShot {
+  double module = 3;
+  double degrees = 0;
+  double perspective = 0;
+  bool mirrored = false;
+  bool inverted = false;
+  int blur = 0;
+  int noise = 0;
+};
+
+// The grid drawn on a canvas that holds it with 4 modules all round, as the shot says; noise
+// reproducible from seed.
+TTestImage ShootGrid(const TBitMatrix& grid, const GridShot& shot, unsigned seed = 7);
+
 }  // namespace quillon::test
