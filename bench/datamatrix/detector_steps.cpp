@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "ImageFile.h"
 #include "core/BinaryBitmap.h"
 #include "core/HybridBinarizer.h"
 #include "core/RGBLuminanceSource.h"
 #include "datamatrix/Detector.h"
+#include "quillon/ImageFile.h"
 
 namespace {
 
@@ -29,10 +29,11 @@ int main(int argc, char** argv) {
   datamatrix::DetectorStats total;
   for (int i = 1; i < argc; ++i) {
     try {
-      const cli::TImageFile image = cli::TImageFile::Load(argv[i], int64_t{1} << 28);
+      const ImageFile image = ImageFile::Load(argv[i]);
       auto start = std::chrono::steady_clock::now();
-      auto grey =
-          std::make_shared<TRGBLuminanceSource>(image.view(), image.width(), image.height());
+      const TBitmapView rgba{image.pixels(), image.width(), image.height(), image.width() * 4,
+                             TPixelLayout::RGBA};
+      auto grey = std::make_shared<TRGBLuminanceSource>(rgba, image.width(), image.height());
       const double greyMs = Ms(start);
       start = std::chrono::steady_clock::now();
       TBinaryBitmap bitmap(std::make_shared<THybridBinarizer>(grey));
