@@ -15,6 +15,20 @@ int clampedFloor(double v, int size) {
   return std::clamp(static_cast<int>(std::floor(v)), 0, size - 1);
 }
 
+// Maps the points (k + u, v) for k = 0 .. count - 1 into xs and ys: one branch-free loop a
+// row, which the compiler turns into vector arithmetic.
+void mapRow(const TPerspectiveTransform& t, double u, double v, int count, double* xs,
+            double* ys) {
+  const double cx = t.a21() * v + t.a31(), cy = t.a22() * v + t.a32();
+  const double cw = t.a23() * v + t.a33();
+  for (int k = 0; k < count; ++k) {
+    const double x = k + u;
+    const double w = 1.0 / (t.a13() * x + cw);
+    xs[k] = (t.a11() * x + cx) * w;
+    ys[k] = (t.a12() * x + cy) * w;
+  }
+}
+
 }  // namespace
 
 std::optional<bool> pixelAt(const TBitMatrix& image, PointF p) {
@@ -48,8 +62,17 @@ std::vector<PointF> moduleCentres(const TPerspectiveTransform& transform, int di
 std::unique_ptr<TBitMatrix> sampleModules(const TBitMatrix& image, int dimensionX,
                                           int dimensionY, const TPerspectiveTransform& transform) {
   if (dimensionX <= 0 || dimensionY <= 0) return nullptr;
-  return sampleModules(image, dimensionX, dimensionY,
-                       moduleCentres(transform, dimensionX, dimensionY));
+  auto bits = std::make_unique<TBitMatrix>(dimensionX, dimensionY);
+  std::vector<double> xs(dimensionX), ys(dimensionX);
+  for (int y = 0; y < dimensionY; ++y) {
+    mapRow(transform, 0.5, y + 0.5, dimensionX, xs.data(), ys.data());
+    for (int x = 0; x < dimensionX; ++x) {
+      const std::optional<bool> dark = pixelAt(image, {xs[x], ys[x]});
+      if (!dark) return nullptr;
+      bits->SetBit(x, y, *dark);
+    }
+  }
+  return bits;
 }
 
 std::unique_ptr<TBitMatrix> sampleModules(const TBitMatrix& image, int dimensionX,
@@ -72,15 +95,27 @@ std::unique_ptr<TBitMatrix> sampleModulesByVote(const TBitMatrix& image, int dim
   if (dimensionX <= 0 || dimensionY <= 0) return nullptr;
   auto bits = std::make_unique<TBitMatrix>(dimensionX, dimensionY);
   constexpr double kOffsets[3] = {1.0 / 6.0, 0.5, 5.0 / 6.0};
-  for (int y = 0; y < dimensionY; ++y)
+  // Per row, the lattice points of every module, one array per lattice position.
+  std::vector<double> xs(9 * static_cast<size_t>(dimensionX)), ys(xs.size());
+  for (int y = 0; y < dimensionY; ++y) {
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const size_t row = static_cast<size_t>(3 * j + i) * dimensionX;
+        mapRow(transform, kOffsets[i], y + kOffsets[j], dimensionX, &xs[row], &ys[row]);
+      }
     for (int x = 0; x < dimensionX; ++x) {
-      if (!pixelAt(image, transform.map({x + 0.5, y + 0.5}))) return nullptr;
       int votes = 0;
-      for (double dy : kOffsets)
-        for (double dx : kOffsets)
-          votes += pixelAt(image, transform.map({x + dx, y + dy})).value_or(false);
+      for (int p = 0; p < 9; ++p) {
+        const size_t at = static_cast<size_t>(p) * dimensionX + x;
+        const std::optional<bool> dark = pixelAt(image, {xs[at], ys[at]});
+        // The centre (the middle of the lattice) must be in reach; the others count as light
+        // when not.
+        if (!dark && p == 4) return nullptr;
+        votes += dark.value_or(false);
+      }
       if (votes >= 5) bits->SetBit(x, y, true);
     }
+  }
   return bits;
 }
 

@@ -38,8 +38,8 @@ class TPerspectiveTransform {
   static std::optional<TPerspectiveTransform> Fit(std::span<const PointMatch> matches);
 
   PointF map(PointF p) const {
-    const double den = Fa13 * p.x + Fa23 * p.y + Fa33;
-    return {(Fa11 * p.x + Fa21 * p.y + Fa31) / den, (Fa12 * p.x + Fa22 * p.y + Fa32) / den};
+    const double w = 1.0 / (Fa13 * p.x + Fa23 * p.y + Fa33);
+    return {(Fa11 * p.x + Fa21 * p.y + Fa31) * w, (Fa12 * p.x + Fa22 * p.y + Fa32) * w};
   }
   // Replaces each pair (x, y) in points by its image. REQUIRES: an even number of values.
   void transformPoints(std::span<float> points) const;
