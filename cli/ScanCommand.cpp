@@ -304,9 +304,7 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
       ->type_name("PASS[,PASS...]")
       ->delimiter(',')
       ->allow_extra_args(false);
-  app.add_flag("--gs1", gs1,
-               "GS1 symbols print as (01)09521234543213(10)ABC, an invalid one marked; "
-               "Code 128 starting with FNC1 gives ]C1 in JSON's text");
+  app.add_flag("--gs1", gs1, "GS1 symbols as (01)09521234543213(10)AB, invalid ones marked");
   app.add_option("--charset", characterSet,
                  "character set of byte data that declares none (an iconv name)")
       ->type_name("NAME");

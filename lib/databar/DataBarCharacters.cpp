@@ -116,12 +116,12 @@ int CombinationValue(std::span<const int> widths, int maxWidth, bool noNarrow) {
   return value;
 }
 
-bool ToModules(std::span<const int> pixels, TDataBarCharacter character, std::span<int> out) {
+bool ToModules(std::span<const float> pixels, TDataBarCharacter character, std::span<int> out) {
   const TKind& kind = KindOf(character);
   const int n = static_cast<int>(pixels.size());
-  const int total = std::accumulate(pixels.begin(), pixels.end(), 0);
+  const float total = std::accumulate(pixels.begin(), pixels.end(), 0.0f);
   if (total < kind.modules) return false;
-  const float unit = static_cast<float>(total) / kind.modules;
+  const float unit = total / kind.modules;
   float error[14];
   int sums[2] = {0, 0};
   for (int i = 0; i < n; ++i) {
@@ -196,7 +196,7 @@ std::optional<int> CharacterValue(std::span<const int> modules, TDataBarCharacte
   return std::nullopt;
 }
 
-std::optional<TFinderMatch> MatchFinder(std::span<const int> runs,
+std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar,
                                         std::span<const std::array<int, 5>> finders) {
   const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
   if (total < 15) return std::nullopt;
@@ -222,7 +222,22 @@ std::optional<TFinderMatch> MatchFinder(std::span<const int> runs,
   }
   // Neighbouring patterns differ by two modules in two elements: half a module apart.
   if (best > 0.6f) return std::nullopt;
-  return TFinderMatch{bestPattern, reversed};
+  // Widths are modules times the unit, plus the spread on bars and less it on spaces: least
+  // squares over the five elements.
+  float mm = 0, mc = 0, mp = 0, cp = 0;
+  for (int i = 0; i < 5; ++i) {
+    const float m = static_cast<float>(finders[bestPattern][reversed ? 4 - i : i]);
+    const float c = (i % 2 == 0) == firstBar ? 1.0f : -1.0f;
+    mm += m * m;
+    mc += m * c;
+    mp += m * runs[i];
+    cp += c * runs[i];
+  }
+  const float determinant = mm * 5 - mc * mc;
+  float spread = (mm * cp - mc * mp) / determinant;
+  const float fitted = (mp * 5 - mc * cp) / determinant;
+  spread = std::clamp(spread, -0.6f * fitted, 0.6f * fitted);
+  return TFinderMatch{bestPattern, reversed, spread};
 }
 
 }  // namespace quillon

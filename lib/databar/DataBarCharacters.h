@@ -28,7 +28,7 @@ int CombinationValue(std::span<const int> widths, int maxWidth, bool noNarrow);
 // Element widths in pixels turned into module widths summing to modules, with the odd
 // elements' sum of the parity the kind needs (rounding moved onto the elements it fits least).
 // False when the widths cannot be such a character. REQUIRES: out.size() == pixels.size().
-bool ToModules(std::span<const int> pixels, TDataBarCharacter kind, std::span<int> out);
+bool ToModules(std::span<const float> pixels, TDataBarCharacter kind, std::span<int> out);
 
 // The value of a character from its module widths in reading order (from the end the
 // character is read from), or nullopt when the widths are no character of that kind.
@@ -51,15 +51,18 @@ inline constexpr std::array<std::array<int, 5>, 6> kExpandedFinders = {{{1, 8, 4
                                                                         {2, 6, 5, 1, 1},
                                                                         {2, 2, 9, 1, 1}}};
 
-// A finder matched in five runs: which pattern, and whether it lies reversed (its two narrow
-// elements first).
+// A finder matched in five runs: which pattern, whether it lies reversed (its two narrow
+// elements first), and the spread: how many pixels wider its bars are than their modules
+// (and its spaces narrower), from ink or blur, which the characters beside it share.
 struct TFinderMatch {
   int pattern = -1;
   bool reversed = false;
+  float spread = 0;
 };
 
-// The pattern of finders that runs (5 pixel widths) match, either way round, or nullopt.
-std::optional<TFinderMatch> MatchFinder(std::span<const int> runs,
+// The pattern of finders that runs (5 pixel widths, the first a bar when firstBar) match,
+// either way round, or nullopt.
+std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar,
                                         std::span<const std::array<int, 5>> finders);
 
 }  // namespace quillon

@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kMaxPairs = 96;
 // The most combinations of Expanded pairs tried for one new pair.
 constexpr int kMaxAssemblies = 256;
+// How often a pair (or a Limited symbol) must be seen before it counts.
+constexpr int kSightings = 2;
 
 // The finders of an Expanded symbol of 2 to 11 pairs, in order (A1 = 0, A2 = 1, B1 = 2 ...).
 constexpr std::array<std::array<int, 11>, 10> kSequences = {{
@@ -125,6 +127,7 @@ bool TDataBarReader::Pending() const {
 void TDataBarReader::Reset() {
   omniPairs_.clear();
   expandedPairs_.clear();
+  limitedSeen_.clear();
   reported_.clear();
 }
 
@@ -158,6 +161,15 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
       // Past the GTINs a Limited symbol holds, the value says a composite component is linked.
       if (value >= 2015133531096LL) value -= 2015133531096LL;
       if (value >= 2000000000000LL) continue;
+      // No finder and a modulo-89 check: a Limited symbol counts once two lines agree.
+      auto seen = std::find_if(limitedSeen_.begin(), limitedSeen_.end(),
+                               [&](const auto& entry) { return entry.first == value; });
+      if (seen == limitedSeen_.end()) {
+        limitedSeen_.emplace_back(value, 1);
+        if (limitedSeen_.size() > kMaxPairs) limitedSeen_.erase(limitedSeen_.begin());
+        continue;
+      }
+      if (++seen->second < kSightings) continue;
       if (auto result = Report(Result("01" + WithCheckDigit(Digits(value, 13)),
                                       TBarcodeFormat::DATABAR_LIMITED, x(symbol.start),
                                       y(symbol.start), x(symbol.end), y(symbol.end))))
@@ -181,21 +193,25 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
 
 std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
                                                      const TRowPlacement& placement) {
-  for (auto& seen : omniPairs_) {
+  auto it = std::find_if(omniPairs_.begin(), omniPairs_.end(), [&](const auto& seen) {
     const TOmniPair& p = seen.pair;
-    if (p.left == pair.left && p.value == pair.value && p.finder == pair.finder &&
-        p.checksum == pair.checksum) {
-      ++seen.count;
-      return nullptr;
-    }
+    return p.left == pair.left && p.value == pair.value && p.finder == pair.finder &&
+           p.checksum == pair.checksum;
+  });
+  if (it != omniPairs_.end()) {
+    ++it->count;
+  } else {
+    omniPairs_.push_back({pair, 1, placement.x + pair.outer * placement.dx,
+                          placement.y + pair.outer * placement.dy,
+                          placement.x + pair.inner * placement.dx,
+                          placement.y + pair.inner * placement.dy});
+    it = omniPairs_.end() - 1;
   }
-  omniPairs_.push_back({pair, 1, placement.x + pair.outer * placement.dx,
-                        placement.y + pair.outer * placement.dy,
-                        placement.x + pair.inner * placement.dx,
-                        placement.y + pair.inner * placement.dy});
-  const auto& seen = omniPairs_.back();
+  // A misread pair passes the checksum with one partner in 79: pairs count once seen twice.
+  const auto& seen = *it;
+  if (seen.count < kSightings) return nullptr;
   for (const auto& other : omniPairs_) {
-    if (other.pair.left == pair.left) continue;
+    if (other.pair.left == pair.left || other.count < kSightings) continue;
     const auto& left = pair.left ? seen : other;
     const auto& right = pair.left ? other : seen;
     // Two finder values stand for the checksum; the two combinations that would repeat the
@@ -210,7 +226,7 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
     return Result("01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR, left.startX,
                   left.startY, right.startX, right.startY);
   }
-  Bound(omniPairs_);
+  if (seen.count == kSightings) Bound(omniPairs_);
   return nullptr;
 }
 
@@ -218,23 +234,24 @@ std::unique_ptr<TReadResult> TDataBarReader::addExpanded(const TExpandedPair& pa
                                                          const TRowPlacement& placement) {
   for (auto& seen : expandedPairs_) {
     if (seen.pair == pair) {
-      ++seen.count;
-      return nullptr;
+      // Joined into symbols once seen twice, as DataBar pairs.
+      if (++seen.count != kSightings) return nullptr;
+      return assembleExpanded();
     }
   }
   expandedPairs_.push_back({pair, 1, placement.x + pair.start * placement.dx,
                             placement.y + pair.start * placement.dy,
                             placement.x + pair.end * placement.dx,
                             placement.y + pair.end * placement.dy});
-  auto result = assembleExpanded();
-  if (!result) Bound(expandedPairs_);
-  return result;
+  Bound(expandedPairs_);
+  return nullptr;
 }
 
 std::unique_ptr<TReadResult> TDataBarReader::assembleExpanded() {
   // Candidates for each finder, the most often seen first.
   std::array<std::vector<const TSeen<TExpandedPair>*>, 12> byFinder;
-  for (const auto& seen : expandedPairs_) byFinder[seen.pair.finder].push_back(&seen);
+  for (const auto& seen : expandedPairs_)
+    if (seen.count >= kSightings) byFinder[seen.pair.finder].push_back(&seen);
   for (auto& list : byFinder)
     std::stable_sort(list.begin(), list.end(),
                      [](const auto* a, const auto* b) { return a->count > b->count; });

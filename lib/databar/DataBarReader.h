@@ -24,7 +24,7 @@ struct TRowPlacement {
 // DataBar Limited and DataBar Expanded (also stacked) from rows. The pairs of characters a
 // row shows are kept until Reset, so a symbol whose halves or segments lie on different
 // rows (stacked, or a line that crosses only part of a tilted symbol) is read once its
-// rows have been seen. Texts are GS1 element strings ("01" and the GTIN for DataBar and
+// rows have been seen; a pair, or a Limited symbol, counts once two rows have shown it. Texts are GS1 element strings ("01" and the GTIN for DataBar and
 // Limited), fields ended by the GS1 separator. One scan at a time.
 class TDataBarReader : public IReader {
  public:
@@ -75,6 +75,7 @@ class TDataBarReader : public IReader {
   std::vector<TLimitedSymbol> limitedFound_;
   std::vector<TSeen<TOmniPair>> omniPairs_;
   std::vector<TSeen<TExpandedPair>> expandedPairs_;
+  std::vector<std::pair<long long, int>> limitedSeen_;  // values and sightings
   std::vector<std::pair<TBarcodeFormat, std::string>> reported_;
 };
 

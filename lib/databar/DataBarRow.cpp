@@ -1,6 +1,7 @@
 #include "databar/DataBarRow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "databar/DataBarCharacters.h"
@@ -117,21 +118,26 @@ constexpr int kLimitedChecks[89][14] = {
 
 };
 
-// Copies count runs from runs[from], backwards when reversed, into out.
-void Take(std::span<const int> runs, size_t from, size_t count, bool reversed, int* out) {
-  for (size_t i = 0; i < count; ++i) out[i] = runs[reversed ? from + count - 1 - i : from + i];
+// Copies count runs from runs[from], backwards when reversed, into out, the spread taken off
+// the bars (the even runs) and given to the spaces.
+void Take(std::span<const int> runs, size_t from, size_t count, bool reversed, float spread,
+          float* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const size_t k = reversed ? from + count - 1 - i : from + i;
+    out[i] = runs[k] + (k % 2 == 0 ? -spread : spread);
+  }
 }
 
-int Sum(const int* widths, int count) { return std::accumulate(widths, widths + count, 0); }
+float Sum(const float* widths, int count) { return std::accumulate(widths, widths + count, 0.0f); }
 
 // A character's size agrees with the finder's: within a third either way.
-bool SameScale(int pixels, int modules, float unit) {
+bool SameScale(float pixels, int modules, float unit) {
   const float ratio = pixels / (modules * unit);
   return ratio > 0.75f && ratio < 1.33f;
 }
 
 // The value and module widths of a character of pixel widths, or false.
-bool ReadCharacter(const int* pixels, TDataBarCharacter kind, int* modules, int& value) {
+bool ReadCharacter(const float* pixels, TDataBarCharacter kind, int* modules, int& value) {
   const size_t n = static_cast<size_t>(ElementsOf(kind));
   if (!ToModules({pixels, n}, kind, {modules, n})) return false;
   const auto v = CharacterValue({modules, n}, kind);
@@ -172,12 +178,13 @@ void FindOmniPairs(std::span<const int> runs, std::span<const float> at, std::ve
   if (n < 21) return;
   const auto& weights = Weights<79, 32>();
   for (size_t i = 8; i + 13 <= n; ++i) {
-    const auto match = MatchFinder(runs.subspan(i, 5), kOmniFinders);
+    const auto match = MatchFinder(runs.subspan(i, 5), i % 2 == 0, kOmniFinders);
     if (!match) continue;
     const float unit = std::accumulate(runs.begin() + i, runs.begin() + i + 5, 0) / 15.0f;
-    int outerPixels[8], innerPixels[8], outer[8], inner[8];
-    Take(runs, match->reversed ? i + 5 : i - 8, 8, match->reversed, outerPixels);
-    Take(runs, match->reversed ? i - 8 : i + 5, 8, !match->reversed, innerPixels);
+    float outerPixels[8], innerPixels[8];
+    int outer[8], inner[8];
+    Take(runs, match->reversed ? i + 5 : i - 8, 8, match->reversed, match->spread, outerPixels);
+    Take(runs, match->reversed ? i - 8 : i + 5, 8, !match->reversed, match->spread, innerPixels);
     if (!SameScale(Sum(outerPixels, 8), 16, unit) || !SameScale(Sum(innerPixels, 8), 15, unit))
       continue;
     int outerValue, innerValue;
@@ -208,7 +215,7 @@ void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
   if (n < 13) return;
   const auto& weights = Weights<211, 8 * 24>();
   for (size_t i = 0; i + 5 <= n; ++i) {
-    const auto match = MatchFinder(runs.subspan(i, 5), kExpandedFinders);
+    const auto match = MatchFinder(runs.subspan(i, 5), i % 2 == 0, kExpandedFinders);
     if (!match) continue;
     // The finder's first element is a space in the pairs whose finder reads forward (A1, B1
     // ...), a bar in the others; with the way it lies that tells which side the pair's first
@@ -219,8 +226,9 @@ void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
     const bool hasBefore = i >= 8, hasAfter = i + 13 <= n;
     if (!(leftFirst ? hasBefore : hasAfter)) continue;
     const float unit = std::accumulate(runs.begin() + i, runs.begin() + i + 5, 0) / 15.0f;
-    int leftPixels[8], left[8], rightPixels[8], right[8];
-    Take(runs, leftFirst ? i - 8 : i + 5, 8, !leftFirst, leftPixels);
+    float leftPixels[8], rightPixels[8];
+    int left[8], right[8];
+    Take(runs, leftFirst ? i - 8 : i + 5, 8, !leftFirst, match->spread, leftPixels);
     TExpandedPair pair;
     pair.finder = 2 * match->pattern + (second ? 1 : 0);
     if (!SameScale(Sum(leftPixels, 8), 17, unit) ||
@@ -230,7 +238,7 @@ void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
     const long near = leftFirst ? static_cast<long>(i) - 9 : static_cast<long>(i) + 13;
     if (pair.finder == 0 && !Guarded(runs, near, 0, true, unit)) continue;
     if (leftFirst ? hasAfter : hasBefore) {
-      Take(runs, leftFirst ? i + 5 : i - 8, 8, leftFirst, rightPixels);
+      Take(runs, leftFirst ? i + 5 : i - 8, 8, leftFirst, match->spread, rightPixels);
       if (!SameScale(Sum(rightPixels, 8), 17, unit) ||
           !ReadCharacter(rightPixels, TDataBarCharacter::EXPANDED, right, pair.rightValue))
         pair.rightValue = -1;
@@ -264,29 +272,37 @@ void FindLimitedSymbols(std::span<const int> runs, std::span<const float> at,
       if (reversed ? k > 0 && runs[k - 1] < 4 * unit : first + 44 < n && runs[first + 44] < 4 * unit)
         continue;
       if (reversed && runs[k + 1] > 1.6f * unit) continue;
-      int pixels[3][14], modules[3][14];
-      for (int c = 0; c < 3; ++c) Take(runs, first + 14 * c, 14, reversed, pixels[reversed ? 2 - c : c]);
-      if (!SameScale(Sum(pixels[0], 14), 26, unit) || !SameScale(Sum(pixels[1], 14), 18, unit) ||
-          !SameScale(Sum(pixels[2], 14), 26, unit))
-        continue;
-      int leftValue, rightValue;
-      if (!ReadCharacter(pixels[0], TDataBarCharacter::LIMITED, modules[0], leftValue) ||
-          !ReadCharacter(pixels[2], TDataBarCharacter::LIMITED, modules[2], rightValue))
-        continue;
-      int checksum = 0;
-      for (int i = 0; i < 14; ++i)
-        checksum += modules[0][i] * weights[i] + modules[2][i] * weights[14 + i];
-      checksum %= 89;
-      // The check character's widths, rounded to the nearest module.
-      const float checkUnit = Sum(pixels[1], 14) / 18.0f;
-      bool same = true;
-      for (int i = 0; i < 14 && same; ++i) {
-        const float m = pixels[1][i] / checkUnit;
-        same = m > kLimitedChecks[checksum][i] - 0.6f && m < kLimitedChecks[checksum][i] + 0.6f;
+      // No finder tells the spread: a few are tried, none first.
+      long long value = -1;
+      for (const float spread : {0.0f, 0.3f, -0.3f}) {
+        float pixels[3][14];
+        int modules[3][14];
+        for (int c = 0; c < 3; ++c)
+          Take(runs, first + 14 * c, 14, reversed, spread * unit, pixels[reversed ? 2 - c : c]);
+        if (!SameScale(Sum(pixels[0], 14), 26, unit) || !SameScale(Sum(pixels[1], 14), 18, unit) ||
+            !SameScale(Sum(pixels[2], 14), 26, unit))
+          break;
+        int leftValue, rightValue;
+        if (!ReadCharacter(pixels[0], TDataBarCharacter::LIMITED, modules[0], leftValue) ||
+            !ReadCharacter(pixels[2], TDataBarCharacter::LIMITED, modules[2], rightValue))
+          continue;
+        int checksum = 0;
+        for (int i = 0; i < 14; ++i)
+          checksum += modules[0][i] * weights[i] + modules[2][i] * weights[14 + i];
+        checksum %= 89;
+        // The check character's widths, each rounded to the nearest module, must be the
+        // checksum's pattern exactly.
+        const float checkUnit = Sum(pixels[1], 14) / 18.0f;
+        bool same = true;
+        for (int i = 0; i < 14 && same; ++i)
+          same = std::lround(pixels[1][i] / checkUnit) == kLimitedChecks[checksum][i];
+        if (!same) continue;
+        value = static_cast<long long>(leftValue) * 2013571 + rightValue;
+        break;
       }
-      if (!same) continue;
+      if (value < 0) continue;
       TLimitedSymbol symbol;
-      symbol.value = static_cast<long long>(leftValue) * 2013571 + rightValue;
+      symbol.value = value;
       symbol.start = reversed ? at[first + 42] : at[first];
       symbol.end = reversed ? at[first] : at[first + 42];
       out.push_back(symbol);

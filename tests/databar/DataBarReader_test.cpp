@@ -106,8 +106,9 @@ TEST(DataBarReader, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
                                     "010952123454321310ABC123");
 }
 
-// A reading whose checksum fails gives nothing: each element of a symbol's row widened by one
-// module in turn (its neighbour narrowed to keep the rest in place).
+// A reading whose checksum fails gives nothing, never another text: each element of a
+// symbol's row widened by one module in turn (its neighbour narrowed to keep the rest in
+// place), the row seen twice.
 TEST(DataBarReader, MalformedRowsGiveNothing) {
   for (const char* kind : {"-b DBAR_OMN", "-b DBAR_LTD", "-b DBAR_EXP"}) {
     SCOPED_TRACE(kind);
@@ -121,11 +122,14 @@ TEST(DataBarReader, MalformedRowsGiveNothing) {
       ++changed[i];
       --changed[i + 1];
       TDataBarReader reader(nullptr);
-      const auto result = reader.DecodeRow(test::RowOfModules(changed, 3, 30, 60), {});
-      // Only a change the reading does not depend on (a guard next to the quiet zone) reads.
+      const TBitArray row = test::RowOfModules(changed, 3, 30, 60);
+      reader.DecodeRow(row, {});
+      const auto result = reader.DecodeRow(row, {});  // seen twice
+      // Only a change the reading does not depend on (a guard, or an element rounding puts
+      // back) reads, and then as the symbol itself.
       if (result) {
         ++read;
-        EXPECT_EQ(result->Text().substr(0, 2), std::string(data[0] == '[' ? "10" : "01"));
+        EXPECT_EQ(result->Text(), data[0] == '[' ? "10ABC" : "0109521234543213") << i;
       }
     }
     EXPECT_LE(read, 2);
@@ -145,15 +149,18 @@ TEST(DataBarReader, PairsJoinAcrossRowsOfTheirOwnSymbol) {
   };
   TDataBarReader reader(nullptr);
   const TRowPlacement placement;
-  const auto row = [&](const std::vector<int>& runs, bool left) {
-    return test::RowOfModules(half(runs, left), 2, 20, 20);
+  // Each half on two rows: a pair counts once seen twice.
+  const auto rows = [&](const std::vector<int>& runs, bool left) {
+    const TBitArray row = test::RowOfModules(half(runs, left), 2, 20, 20);
+    EXPECT_FALSE(reader.DecodeRow(row, placement));
+    return reader.DecodeRow(row, placement);
   };
-  EXPECT_FALSE(reader.DecodeRow(row(first, true), placement));
-  EXPECT_FALSE(reader.DecodeRow(row(second, false), placement));
-  EXPECT_EQ(TextOf(reader.DecodeRow(row(first, false), placement)), "0109521234543213");
-  EXPECT_EQ(TextOf(reader.DecodeRow(row(second, true), placement)), "0112345678901231");
+  EXPECT_FALSE(rows(first, true));
+  EXPECT_FALSE(rows(second, false));
+  EXPECT_EQ(TextOf(rows(first, false)), "0109521234543213");
+  EXPECT_EQ(TextOf(rows(second, true)), "0112345678901231");
   reader.Reset();
-  EXPECT_FALSE(reader.DecodeRow(row(first, false), placement));
+  EXPECT_FALSE(rows(first, false));
 }
 
 // Every symbol of an image with several, one of each kind.
