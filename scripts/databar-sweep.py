@@ -312,12 +312,14 @@ def main():
         cell[3] += z[1]
         cell[4] += len(expected)
     names = list(DISTORTIONS)
+    if not cases:
+        names = []
     print('Symbols read exactly, Quillon / ZBar, of %d a cell (zint and BWIPP, %d each); wrong texts after the table.\n'
           % (2 * args.samples, args.samples))
     print('| kind | ' + ' | '.join(names) + ' |')
     print('|---|' + '---|' * len(names))
     wrong_q = wrong_z = 0
-    for kind in KINDS:
+    for kind in KINDS if cases else []:
         row = []
         for name in names:
             q, wq, z, wz, total = table[(kind, name)]

@@ -223,8 +223,15 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
     long long value = static_cast<long long>(left.pair.value) * 4537077 + right.pair.value;
     if (value >= 10000000000000LL) value -= 10000000000000LL;  // a linked composite
     if (value >= 10000000000000LL) continue;
-    return Result("01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR, left.startX,
-                  left.startY, right.startX, right.startY);
+    auto result = Result("01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR,
+                         left.startX, left.startY, right.startX, right.startY);
+    // The symbol's pairs are done with: what stays waits for other symbols.
+    const TOmniPair first = left.pair, second = right.pair;
+    std::erase_if(omniPairs_, [&](const auto& p) {
+      return (p.pair.left == first.left && p.pair.value == first.value && p.pair.finder == first.finder) ||
+             (p.pair.left == second.left && p.pair.value == second.value && p.pair.finder == second.finder);
+    });
+    return result;
   }
   if (seen.count == kSightings) Bound(omniPairs_);
   return nullptr;

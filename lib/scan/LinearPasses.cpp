@@ -55,6 +55,11 @@ std::optional<TImageLine> LineThrough(int width, int height, float x, float y, f
   return ClipLine(width, height, x, y, dx, dy, across.Margin());
 }
 
+bool IsDataBar(TBarcodeFormat format) {
+  return Contains(format, {TBarcodeFormat::DATABAR, TBarcodeFormat::DATABAR_EXPANDED,
+                           TBarcodeFormat::DATABAR_LIMITED});
+}
+
 bool IsRetail(TBarcodeFormat format) {
   return Contains(format, {TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A, TBarcodeFormat::EAN_8,
                            TBarcodeFormat::UPC_E});
@@ -274,12 +279,21 @@ void ScanBarRegions(TScanState& state) {
       auto result = scanner.Decode(line, across);
       // A centre line with too few edges for any symbol: bars of a few strokes, no symbol.
       if (!result && &line == &lines.front() && scanner.LastEdges() < kMinEdges) break;
-      if ((reported = ReportOrHold(state, agreement, std::move(result), held))) break;
+      // Every symbol wanted, a DataBar reading leaves the region's other lines to the symbols
+      // beside it (labels carry several); the reader reports each symbol once.
+      const bool beside = state.WantAll() && result && IsDataBar(result->BarcodeFormat());
+      if (ReportOrHold(state, agreement, std::move(result), held)) {
+        reported = true;
+        if (!beside) break;
+      }
     }
     // Part of a stacked symbol seen: its other rows lie between the lines tried so far.
-    if (!reported && scanner.DataBarPending()) {
+    if ((!reported || state.WantAll()) && scanner.DataBarPending()) {
       for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across))
-        if ((reported = Report(state, agreement, scanner.Decode(line, across)))) break;
+        if (Report(state, agreement, scanner.Decode(line, across))) {
+          reported = true;
+          if (!state.WantAll()) break;
+        }
     }
     if (!reported) ReportHeld(state, agreement, held);
     if (state.Satisfied()) return;
