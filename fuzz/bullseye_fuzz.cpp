@@ -1,4 +1,4 @@
-// The bullseye readers on a black matrix from the input: the first byte is the width less
+// The bullseye readers (Aztec and MaxiCode) on a black matrix from the input: the first byte is the width less
 // one, the rest are the pixels row by row, eight a byte, most significant bit first; the
 // height is what the bytes fill.
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "aztec/AztecDetector.h"
+#include "maxicode/MaxiCodeDetector.h"
 
 using namespace quillon;
 
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   for (const AztecDetected& symbol : ReadAztecSymbols(image, true)) {
     if (!fuzz::IsValidUtf8(symbol.content.message.text)) std::abort();
+    for (const PointF& p : symbol.corners)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) std::abort();
+  }
+  for (const MaxiCodeDetected& symbol : ReadMaxiCodeSymbols(image, true)) {
+    if (!fuzz::IsValidUtf8(symbol.content.text)) std::abort();
     for (const PointF& p : symbol.corners)
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) std::abort();
   }

@@ -91,6 +91,10 @@ AZTEC_SYMBOLS = [(['-b', '92', '--vers=1'], 'Hello'), (['-b', '92', '--vers=4'],
                  (['-b', '92', '--eci=7'], 'Привет'), (['-b', '92', '--structapp=2,3,ID'], 'PART'),
                  (['-b', '92', '--vers=16'], 'x' * 300), (['-b', '128'], '42')]
 
+# MaxiCode symbols: the structured carrier message of modes 2 and 3, and modes 4 to 6.
+MAXICODE_SYMBOLS = [(['--mode=2', '--primary=152382802840001'], 'PARCEL'), (['--mode=3', '--primary=B1050056999'], 'BOX'),
+                    (['--mode=4'], 'Hello MaxiCode 0123456789'), (['--mode=5'], 'ENHANCED'), (['--mode=6'], 'PROGRAM')]
+
 # GS1 element strings, the separator as character 29: fixed and variable lengths, a decimal in
 # the AI, dates, check digits and an unknown AI.
 GS1_STRINGS = ['010952123454321317250101\x1d10ABC', '00123456789012345675', '3103001750\x1d3922199',
@@ -272,6 +276,16 @@ def main(top):
                      if quiet <= y // scale < side + quiet and quiet <= x // scale < side + quiet else False
                      for y in range(width) for x in range(width)]
             write('bullseye', 'aztec%d' % n, [width - 1] + pack_bits(image))
+    for n, (args, data) in enumerate(MAXICODE_SYMBOLS):
+        grid = zint_rows('57', args, data)
+        grid = [(row + [False] * 30)[:30] for row in grid]
+        write('maxicode_decoder', 'maxicode%d' % n, [0x80] + pack_bits(sum(grid, [])))
+        scale, quiet = 3, 4
+        width = (30 + 2 * quiet) * scale
+        image = [grid[y // scale - quiet][x // scale - quiet]
+                 if quiet <= y // scale < 33 + quiet and quiet <= x // scale < 30 + quiet else False
+                 for y in range((33 + 2 * quiet) * scale) for x in range(width)]
+        write('bullseye', 'maxicode%d' % n, [width - 1] + pack_bits(image))
     write('aztec_decoder', 'stream_binary', [0x80] + bit_stream([(31, 5), (0, 5), (2, 11)] + [(i, 8) for i in range(33)]))
     write('aztec_decoder', 'stream_flags', [0x80] + bit_stream([(0, 5), (0, 5), (0, 3), (0, 5), (0, 5), (2, 3), (4, 4), (8, 4), (2, 5)]))
     for n, text in enumerate(GS1_STRINGS):

@@ -341,6 +341,8 @@ const int kRegistered = (Registry(), 0);
 
 BENCHMARK_CAPTURE(SymbologyCost, Aztec, TBarcodeFormat::AZTEC)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(SymbologyCost, MaxiCode, TBarcodeFormat::MAXICODE)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace quillon

@@ -1,9 +1,9 @@
 #include "aztec/AztecReader.h"
 
-#include <cmath>
 #include <string>
 
 #include "aztec/AztecDetector.h"
+#include "core/MatrixReader.h"
 
 namespace quillon {
 
@@ -36,19 +36,12 @@ std::string Shape(const AztecSymbolContent& content) {
 
 std::unique_ptr<TReadResult> ResultOf(AztecDetected symbol) {
   AztecSymbolContent& content = symbol.content;
-  TResultPoints points;
-  for (const PointF& p : symbol.corners)
-    points.push_back(std::make_shared<TResultPoint>(static_cast<float>(p.x), static_cast<float>(p.y)));
   TByteArray raw = content.rawBytes;
   if (raw.empty()) raw = content.message.bytes;  // a rune
   if (raw.empty()) raw.push_back(0);
-  auto result = std::make_unique<TReadResult>(content.message.text, std::move(raw), std::move(points),
-                                              TBarcodeFormat::AZTEC);
+  auto result = ResultAtCorners(content.message.text, std::move(raw), symbol.corners, TBarcodeFormat::AZTEC);
   if (!content.message.bytes.empty())
     result->putMetadata(TResultMetadataType::BYTE_SEGMENTS, TByteSegments{content.message.bytes});
-  const PointF across = symbol.corners[1] - symbol.corners[0];
-  const int degrees = static_cast<int>(std::lround(std::atan2(across.y, across.x) * 180 / M_PI));
-  result->putMetadata(TResultMetadataType::ORIENTATION, (degrees + 360) % 360);
   result->putMetadata(TResultMetadataType::AZTEC_EXTRA_METADATA, Shape(content));
   result->setSymbologyIdentifier(std::string("]z") + Modifier(content));
   const AztecModeMessage& mode = content.mode;
@@ -61,7 +54,6 @@ std::unique_ptr<TReadResult> ResultOf(AztecDetected symbol) {
   result->setGS1(message.gs1);
   result->setECI(message.eci);
   result->setReaderInit(mode.readerInit);
-  result->setPosition({symbol.corners.begin(), symbol.corners.end()});
   return result;
 }
 
@@ -71,13 +63,6 @@ std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& ima
   std::vector<std::unique_ptr<TReadResult>> results;
   for (AztecDetected& symbol : ReadAztecSymbols(image, all)) results.push_back(ResultOf(std::move(symbol)));
   return results;
-}
-
-std::unique_ptr<TReadResult> AztecReader::Decode(TBinaryBitmap& image, const THintDictionary*) {
-  const TBitMatrix* matrix = image.BlackMatrix();
-  if (matrix == nullptr) return nullptr;
-  auto results = ReadAztecResults(*matrix, false);
-  return results.empty() ? nullptr : std::move(results.front());
 }
 
 }  // namespace quillon

@@ -4,23 +4,17 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
-#include "core/Reader.h"
+#include "core/ReadResult.h"
 
 namespace quillon {
 
 // The Aztec symbols of a black matrix as AZTEC results: the text, the content bytes as one
 // byte segment (binary payloads byte for byte), the corrected data codewords as raw bytes,
-// the corners clockwise from the symbol's top-left, the check words' share as the error
-// correction level, structured append and the symbol's shape in AZTEC_EXTRA_METADATA. all:
-// every symbol, else at most the first. Raises nothing for malformed symbols.
+// the corners clockwise from the symbol's top-left (as points and position), the identifier
+// ]z0 .. ]zC, the layers ("5 full", "2 compact", "rune") as version, the check words' share
+// ("23%") as error-correction level, structured append (index, count, message id), GS1, ECI,
+// reader initialisation, and the symbol's shape in words in AZTEC_EXTRA_METADATA. all: every
+// symbol, else at most the first. Raises nothing for malformed symbols.
 std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all);
-
-// The first Aztec symbol of the image's black matrix. Keeps no state.
-class AztecReader : public IReader {
- public:
-  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override { return Decode(image, nullptr); }
-  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
-  void Reset() override {}
-};
 
 }  // namespace quillon

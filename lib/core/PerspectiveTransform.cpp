@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/LinearSystem.h"
+
 namespace quillon {
 namespace {
 
@@ -25,27 +27,6 @@ Normalisation normalisationOf(std::span<const PointMatch> matches, Get get) {
   spread /= static_cast<double>(matches.size());
   n.scale = spread > 1e-12 ? std::sqrt(2.0) / spread : 1.0;
   return n;
-}
-
-// Solves the n x n system a x = b in place by elimination with partial pivoting; false when
-// it is singular.
-template <size_t N>
-bool solve(std::array<std::array<double, N + 1>, N>& a) {
-  for (size_t col = 0; col < N; ++col) {
-    size_t pivot = col;
-    for (size_t r = col + 1; r < N; ++r)
-      if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
-    if (!(std::abs(a[pivot][col]) >= 1e-12)) return false;
-    std::swap(a[col], a[pivot]);
-    for (size_t r = 0; r < N; ++r) {
-      if (r == col) continue;
-      const double f = a[r][col] / a[col][col];
-      if (f == 0) continue;
-      for (size_t c = col; c <= N; ++c) a[r][c] -= f * a[col][c];
-    }
-  }
-  for (size_t r = 0; r < N; ++r) a[r][N] /= a[r][r];
-  return true;
 }
 
 }  // namespace
@@ -117,7 +98,7 @@ std::optional<TPerspectiveTransform> TPerspectiveTransform::Fit(
       for (size_t i = 0; i < 8; ++i)
         for (size_t j = 0; j < 9; ++j) normal[i][j] += row[i] * row[j];
   }
-  if (!solve<8>(normal)) return std::nullopt;
+  if (!SolveLinearSystem<8>(normal)) return std::nullopt;
 
   // Undo the normalisations: H = T_to^-1 * Hn * T_from, H in row-major order acting on
   // column vectors.

@@ -1,6 +1,7 @@
 #include "scan/BullseyePasses.h"
 
 #include "aztec/AztecReader.h"
+#include "maxicode/MaxiCodeReader.h"
 #include "scan/DerivedImages.h"
 
 namespace quillon {
@@ -18,6 +19,11 @@ void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) 
 void ScanAztecAll(TScanState& state) {
   if (!state.WantAll() || !state.Requested(TBarcodeFormat::AZTEC)) return;
   if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true));
+}
+
+void ScanMaxiCodeAll(TScanState& state) {
+  if (!state.WantAll() || !state.Requested(TBarcodeFormat::MAXICODE)) return;
+  if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadMaxiCodeResults(*matrix, true));
 }
 
 }  // namespace quillon

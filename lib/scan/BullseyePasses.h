@@ -8,5 +8,7 @@ namespace quillon {
 
 // Every Aztec symbol, when every symbol is wanted (the reader's own path stops at the first).
 void ScanAztecAll(TScanState& state);
+// Every MaxiCode symbol, when every symbol is wanted.
+void ScanMaxiCodeAll(TScanState& state);
 
 }  // namespace quillon

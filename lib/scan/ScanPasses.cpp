@@ -32,6 +32,7 @@ std::span<const TScanPass> ScanPasses() {
        false, ScanDataMatrixAll},
       {"datamatrix-inverted", "datamatrix", "light-on-dark Data Matrix symbols", true,
        ScanDataMatrixInverted},
+      {"maxicode-all", "maxicode", "every MaxiCode symbol when all are wanted", false, ScanMaxiCodeAll},
   };
   static_assert(std::size(kPasses) <= 32, "TScanPassSet holds 32 passes");
   return kPasses;

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "aztec/AztecReader.h"
+#include "core/MatrixReader.h"
 #include "databar/DataBarReader.h"
 #include "datamatrix/DataMatrixReader.h"
+#include "maxicode/MaxiCodeReader.h"
 #include "oned/MultiFormatOneDReader.h"
 #include "pdf417/PDF417Reader.h"
 #include "qrcode/QRCodeReader.h"
@@ -25,7 +27,11 @@ IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeRea
 
 IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF417Reader>(); }
 
-IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<AztecReader>(); }
+IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<MatrixReader>(ReadAztecResults); }
+
+IReaderPtr MaxiCodeReaderOf(const THintDictionary*) {
+  return std::make_shared<MatrixReader>(ReadMaxiCodeResults);
+}
 
 IReaderPtr DataMatrixReader(const THintDictionary* hints) {
   return std::make_shared<TDataMatrixReader>(hints);
@@ -57,7 +63,7 @@ constexpr TSymbology kTable[] = {
     {F::AZTEC, "AZTEC", "aztec", "", false, 'z', AztecReaderOf, "aztec"},
     {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, "pdf417"},
     {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', nullptr, ""},
-    {F::MAXICODE, "MAXICODE", "maxicode", "", false, 'U', nullptr, ""},
+    {F::MAXICODE, "MAXICODE", "maxicode", "", false, 'U', MaxiCodeReaderOf, "maxicode"},
 };
 
 // A name as compared: upper case, without the separators people put in or leave out.

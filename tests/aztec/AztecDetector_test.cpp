@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "aztec/AztecDetector.h"
-#include "core/BinaryBitmap.h"
-#include "core/HybridBinarizer.h"
-#include "core/RGBLuminanceSource.h"
 #include "support/Distortions.h"
 #include "support/Zint.h"
 
@@ -16,11 +12,8 @@ namespace {
 using test::TTestImage;
 
 std::vector<std::string> Read(const TTestImage& image) {
-  TBinaryBitmap bitmap(std::make_shared<THybridBinarizer>(
-      std::make_shared<TRGBLuminanceSource>(image.view(), image.width, image.height)));
   std::vector<std::string> texts;
-  if (const TBitMatrix* matrix = bitmap.BlackMatrix())
-    for (const AztecDetected& symbol : ReadAztecSymbols(*matrix, true)) texts.push_back(symbol.content.message.text);
+  for (const auto& symbol : ReadAztecSymbols(test::BlackMatrixOf(image), true)) texts.push_back(symbol.content.message.text);
   return texts;
 }
 

@@ -78,22 +78,11 @@ TEST(AztecReader, ReadsUnderDistortions) {
 // Every symbol of a page: compact, full and a rune side by side.
 TEST(AztecReader, FindsEverySymbolOnAPage) {
   const test::TTempDir dir;
-  const std::vector<TTestImage> symbols = {
-      test::RenderZint(dir, "-b 92 --scale=2 --vers=2", "FIRST"),
-      test::RenderZint(dir, "-b 92 --scale=2 --vers=9", "SECOND SYMBOL"),
-      test::RenderZint(dir, "-b AZRUNE --scale=2", "203")};
-  TTestImage page = TTestImage::Grey(600, 240, 255);
-  int left = 20;
-  for (const TTestImage& s : symbols) {
-    for (int y = 0; y < s.height; ++y)
-      for (int x = 0; x < s.width; ++x) page.setGrey(left + x, 20 + y, s.grey(x, y));
-    left += s.width + 40;
-  }
-  TScanManager manager(TBarcodeFormat::AZTEC, nullptr);
-  std::vector<std::string> texts;
-  for (const auto& result : manager.ScanAll(page.view())) texts.push_back(result->Text());
-  std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{"203", "FIRST", "SECOND SYMBOL"}));
+  const TTestImage page = test::SideBySide({test::RenderZint(dir, "-b 92 --scale=2 --vers=2", "FIRST"),
+                                            test::RenderZint(dir, "-b 92 --scale=2 --vers=9", "SECOND SYMBOL"),
+                                            test::RenderZint(dir, "-b AZRUNE --scale=2", "203")},
+                                           30, 255);
+  EXPECT_EQ(test::ScanAllTexts(page, TBarcodeFormat::AZTEC), (std::vector<std::string>{"203", "FIRST", "SECOND SYMBOL"}));
 }
 
 }  // namespace

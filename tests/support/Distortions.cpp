@@ -141,4 +141,20 @@ TTestImage Negative(const TTestImage& image) {
   return out;
 }
 
+TTestImage SideBySide(const std::vector<TTestImage>& images, int gap, uint8_t background) {
+  int width = gap, height = 0;
+  for (const TTestImage& image : images) {
+    width += image.width + gap;
+    height = std::max(height, image.height);
+  }
+  TTestImage page = TTestImage::Grey(width, height + 2 * gap, background);
+  int left = gap;
+  for (const TTestImage& image : images) {
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) page.setGrey(left + x, gap + y, image.grey(x, y));
+    left += image.width + gap;
+  }
+  return page;
+}
+
 }  // namespace quillon::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "support/TestImages.h"
 
@@ -28,5 +29,8 @@ TTestImage InPerspective(const TTestImage& image, double shrink, uint8_t backgro
 TTestImage Mirrored(const TTestImage& image);
 // Every grey level g as 255 - g: light on dark.
 TTestImage Negative(const TTestImage& image);
+
+// The images side by side on one canvas, `gap` pixels around and between them, tops aligned.
+TTestImage SideBySide(const std::vector<TTestImage>& images, int gap, uint8_t background);
 
 }  // namespace quillon::test

@@ -8,6 +8,9 @@
 #include <random>
 #include <sstream>
 
+#include "core/BinaryBitmap.h"
+#include "core/HybridBinarizer.h"
+#include "core/RGBLuminanceSource.h"
 #include "scan/ScanManager.h"
 
 namespace quillon::test {
@@ -73,6 +76,21 @@ std::vector<int> ZintRuns(const std::string& args, const std::string& data) {
     ++runs.back();
   }
   return runs;
+}
+
+TBitMatrix BlackMatrixOf(const TTestImage& image) {
+  TBinaryBitmap bitmap(std::make_shared<THybridBinarizer>(
+      std::make_shared<TRGBLuminanceSource>(image.view(), image.width, image.height)));
+  const TBitMatrix* matrix = bitmap.BlackMatrix();
+  return matrix ? *matrix : TBitMatrix(1);
+}
+
+std::vector<std::string> ScanAllTexts(const TTestImage& image, TBarcodeFormat format) {
+  TScanManager manager(format, nullptr);
+  std::vector<std::string> texts;
+  for (const auto& result : manager.ScanAll(image.view())) texts.push_back(result->Text());
+  std::sort(texts.begin(), texts.end());
+  return texts;
 }
 
 std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image, const THintDictionary* hints,

@@ -30,6 +30,12 @@ TBitMatrix ZintModules(const std::string& args, const std::string& data, int wid
 // zint refuses.
 std::vector<int> ZintRuns(const std::string& args, const std::string& data);
 
+// The black matrix of image as the readers get it (the hybrid binarizer's); a 1 x 1 light
+// matrix when the binarizer gives none.
+TBitMatrix BlackMatrixOf(const TTestImage& image);
+// The texts of every symbol of format a scan of image finds, sorted.
+std::vector<std::string> ScanAllTexts(const TTestImage& image, TBarcodeFormat format);
+
 // The first symbol a scan with no format restriction finds in image, or null.
 std::unique_ptr<TReadResult> ScanFirst(const TTestImage& image,
                                        const THintDictionary* hints = nullptr,

@@ -1,0 +1,211 @@
+#include "maxicode/MaxiCodeDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/Bullseye.h"
+#include "core/GridSampler.h"
+#include "core/LinearSystem.h"
+#include "maxicode/MaxiCodeGrid.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kMaxBullseyes = 16;
+constexpr int kRays = 64;
+// Radii of the ring boundaries from the centre outward, in module pitches; the last one
+// borders on data and is not used.
+constexpr double kBoundaryRadii[] = {0.577, 1.362, 2.146, 2.931, 3.716};
+constexpr double kRowPitch = 0.8660254037844386;  // rows of hexagons, sqrt(3) / 2 apart
+constexpr int kCentreRow = 16, kCentreColumn = 14;
+
+// The modules about the bullseye that every symbol has alike (the six orientation clusters,
+// the light ring inside them and the two dark modules of the top-right corner).
+struct Fixed {
+  int row, column;
+  bool dark;
+};
+constexpr Fixed kFixed[] = {
+    {0, 28, true},   {0, 29, true},   {9, 10, true},   {9, 11, true},   {9, 16, false},
+    {9, 17, false},  {10, 11, true},  {10, 17, false}, {10, 18, false}, {11, 11, false},
+    {15, 7, true},   {16, 7, false},  {16, 8, true},   {16, 9, false},  {16, 19, false},
+    {16, 20, true},  {16, 21, false}, {17, 20, true},  {21, 11, false}, {21, 16, false},
+    {22, 10, true},  {22, 11, false}, {22, 17, true},  {23, 10, true},  {23, 16, false},
+    {23, 17, true}};
+
+// A module's centre in module pitches from the bullseye's centre, y down.
+PointF ModuleOffset(double row, double column) {
+  return {column + (static_cast<int>(row) % 2 != 0 ? 0.5 : 0.0) - kCentreColumn, (row - kCentreRow) * kRowPitch};
+}
+
+// The affine map of module space onto the image that the ring boundaries fit, up to a turn:
+// image = centre + axes * module.
+// A tilt may be given: module points are first divided by 1 + tilt . m, a plane seen at a
+// slant.
+struct Ellipse {
+  PointF centre;
+  std::array<double, 4> axes;  // row-major 2 x 2
+  PointF tilt;
+  PointF map(PointF m) const {
+    const double w = 1 + tilt.x * m.x + tilt.y * m.y;
+    m = (1 / w) * m;
+    return centre + PointF{axes[0] * m.x + axes[1] * m.y, axes[2] * m.x + axes[3] * m.y};
+  }
+};
+
+struct RingPoint {
+  PointF p;  // relative to the bullseye's centre as found
+  double radius;
+};
+
+// The quadratic form (p - t)' Q (p - t) = r^2 through the points, least squares, solved
+// linearly for Q, Q t and t' Q t.
+std::optional<Ellipse> FitRings(const std::vector<RingPoint>& points, PointF origin) {
+  if (points.size() < 12) return std::nullopt;
+  std::array<std::array<double, 7>, 6> normal{};
+  for (const RingPoint& rp : points) {
+    const double x = rp.p.x, y = rp.p.y;
+    const double row[7] = {x * x, 2 * x * y, y * y, -2 * x, -2 * y, 1, rp.radius * rp.radius};
+    for (size_t i = 0; i < 6; ++i)
+      for (size_t j = 0; j < 7; ++j) normal[i][j] += row[i] * row[j];
+  }
+  if (!SolveLinearSystem<6>(normal)) return std::nullopt;
+  const double q11 = normal[0][6], q12 = normal[1][6], q22 = normal[2][6];
+  const double det = q11 * q22 - q12 * q12;
+  if (!(det > 0) || !(q11 > 0)) return std::nullopt;
+  // t = Q^-1 v; S = Q^-1 = A A'; A = V diag(sqrt(eigenvalues of S)).
+  const double s11 = q22 / det, s12 = -q12 / det, s22 = q11 / det;
+  const PointF t{s11 * normal[3][6] + s12 * normal[4][6], s12 * normal[3][6] + s22 * normal[4][6]};
+  const double trace = s11 + s22, gap = std::sqrt(std::max(0.0, (s11 - s22) * (s11 - s22) / 4 + s12 * s12));
+  const double l1 = trace / 2 + gap, l2 = trace / 2 - gap;
+  if (!(l2 > 0)) return std::nullopt;
+  const double angle = 0.5 * std::atan2(2 * s12, s11 - s22);
+  const double c = std::cos(angle), s = std::sin(angle);
+  Ellipse e;
+  e.centre = origin + t;
+  e.axes = {c * std::sqrt(l1), -s * std::sqrt(l2), s * std::sqrt(l1), c * std::sqrt(l2)};
+  return e;
+}
+
+// The map turned by `angle` (and mirrored) within module space first.
+Ellipse Turned(const Ellipse& e, double angle, bool mirrored) {
+  const double c = std::cos(angle), s = std::sin(angle), f = mirrored ? -1 : 1;
+  // axes * R(angle) * diag(1, f)
+  Ellipse t = e;
+  t.axes = {e.axes[0] * c + e.axes[1] * s, (-e.axes[0] * s + e.axes[1] * c) * f,
+            e.axes[2] * c + e.axes[3] * s, (-e.axes[2] * s + e.axes[3] * c) * f};
+  return t;
+}
+
+bool DarkAt(const TBitMatrix& image, const Ellipse& map, double row, double column) {
+  return pixelAt(image, map.map(ModuleOffset(row, column))).value_or(false);
+}
+
+int FixedAgreement(const TBitMatrix& image, const Ellipse& map) {
+  int score = 0;
+  for (const Fixed& f : kFixed) score += DarkAt(image, map, f.row, f.column) == f.dark;
+  return score;
+}
+
+std::optional<MaxiCodeDetected> ReadAt(const TBitMatrix& image, const Bullseye& eye) {
+  const auto crossings = RingBoundaries(image, eye, static_cast<int>(std::size(kBoundaryRadii)), kRays);
+  std::vector<RingPoint> points;
+  for (size_t k = 0; k < std::size(kBoundaryRadii); ++k)
+    for (const auto& c : crossings[k])
+      if (c) points.push_back({*c - eye.centre, kBoundaryRadii[k]});
+  auto fit = FitRings(points, eye.centre);
+  if (!fit) return std::nullopt;
+  // Once more without the crossings furthest off the first fit (specks, gaps).
+  {
+    std::vector<double> residuals;
+    auto residual = [&](const RingPoint& rp) {
+      const PointF d = (eye.centre + rp.p) - fit->centre;
+      const double det = fit->axes[0] * fit->axes[3] - fit->axes[1] * fit->axes[2];
+      const PointF m{(fit->axes[3] * d.x - fit->axes[1] * d.y) / det, (-fit->axes[2] * d.x + fit->axes[0] * d.y) / det};
+      return std::abs(length(m) - rp.radius);
+    };
+    std::vector<RingPoint> kept;
+    for (const RingPoint& rp : points)
+      if (residual(rp) < 0.25) kept.push_back(rp);
+    if (kept.size() * 2 < points.size()) return std::nullopt;
+    fit = FitRings(kept, eye.centre);
+    if (!fit) return std::nullopt;
+  }
+  // The turn and mirroring whose fixed modules agree best, in degrees, then refined.
+  struct Pose {
+    int score = -1;
+    double angle = 0;
+    bool mirrored = false;
+  };
+  std::vector<Pose> poses;
+  for (int mirrored = 0; mirrored < 2; ++mirrored)
+    for (int degree = 0; degree < 360; degree += 2) {
+      const double angle = degree * M_PI / 180;
+      poses.push_back({FixedAgreement(image, Turned(*fit, angle, mirrored == 1)), angle, mirrored == 1});
+    }
+  std::sort(poses.begin(), poses.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
+  const int total = static_cast<int>(std::size(kFixed));
+  for (size_t n = 0; n < std::min<size_t>(poses.size(), 4); ++n) {
+    if (poses[n].score < total - 4) break;
+    // The middle of the turns that agree as well about this one.
+    double low = poses[n].angle, high = poses[n].angle;
+    const double step = M_PI / 360;
+    while (high - poses[n].angle < 0.2 &&
+           FixedAgreement(image, Turned(*fit, high + step, poses[n].mirrored)) >= poses[n].score) high += step;
+    while (poses[n].angle - low < 0.2 &&
+           FixedAgreement(image, Turned(*fit, low - step, poses[n].mirrored)) >= poses[n].score) low -= step;
+    const Ellipse turned = Turned(*fit, (low + high) / 2, poses[n].mirrored);
+    // The rings' size to the modules' pitch varies a little with printing and rendering,
+    // which the outer modules, 16 pitches out, magnify: a few scales about the nominal one.
+    std::optional<MaxiCodeContent> content;
+    Ellipse map = turned;
+    // Then a slight tilt, where the affine map from the rings leaves the far modules off.
+    struct Try {
+      double scale;
+      PointF tilt;
+    };
+    std::vector<Try> tries;
+    for (double scale : {1.0, 0.98, 1.02, 0.96, 1.04, 0.94, 1.06}) tries.push_back({scale, {0, 0}});
+    for (double tx : {-0.008, -0.004, 0.0, 0.004, 0.008})
+      for (double ty : {-0.008, -0.004, 0.0, 0.004, 0.008})
+        for (double scale : {1.0, 0.97, 1.03})
+          if (tx != 0 || ty != 0) tries.push_back({scale, {tx, ty}});
+    for (const Try& t : tries) {
+      map = turned;
+      for (double& a : map.axes) a *= t.scale;
+      map.tilt = t.tilt;
+      TBitMatrix grid(kMaxiCodeColumns, kMaxiCodeRows);
+      for (int row = 0; row < kMaxiCodeRows; ++row)
+        for (int column = 0; column < kMaxiCodeColumns; ++column)
+          grid.SetBit(column, row, DarkAt(image, map, row, column));
+      content = DecodeMaxiCode(MaxiCodeCodewords(grid));
+      if (content) break;
+    }
+    if (!content) continue;
+    MaxiCodeDetected detected;
+    detected.content = std::move(*content);
+    const PointF topLeft = ModuleOffset(-0.5, -0.5), bottomRight = ModuleOffset(kMaxiCodeRows - 0.5, kMaxiCodeColumns);
+    detected.corners = {map.map(topLeft), map.map({bottomRight.x, topLeft.y}), map.map(bottomRight),
+                        map.map({topLeft.x, bottomRight.y})};
+    return detected;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all) {
+  std::vector<MaxiCodeDetected> symbols;
+  const BullseyeShape shape{false, 1.47, 4};
+  for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
+    auto detected = ReadAt(image, eye);
+    if (!detected) continue;
+    symbols.push_back(std::move(*detected));
+    if (!all) break;
+  }
+  return symbols;
+}
+
+}  // namespace quillon

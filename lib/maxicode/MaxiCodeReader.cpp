@@ -1,0 +1,39 @@
+#include "maxicode/MaxiCodeReader.h"
+
+#include <string>
+
+#include "core/MatrixReader.h"
+#include "maxicode/MaxiCodeDetector.h"
+
+namespace quillon {
+
+namespace {
+
+std::unique_ptr<TReadResult> ResultOf(MaxiCodeDetected symbol) {
+  MaxiCodeContent& content = symbol.content;
+  auto result = ResultAtCorners(content.text, content.codewords, symbol.corners, TBarcodeFormat::MAXICODE);
+  if (!content.bytes.empty()) result->putMetadata(TResultMetadataType::BYTE_SEGMENTS, TByteSegments{content.bytes});
+  const bool carrier = content.mode == 2 || content.mode == 3;
+  result->setSymbologyIdentifier("]U" + std::to_string((carrier ? 1 : 0) + (content.eci ? 2 : 0)));
+  result->setVersion("mode " + std::to_string(content.mode));
+  result->setECLevel(content.mode == 5 ? "enhanced" : "standard");
+  if (content.saCount > 0) result->setStructuredAppend({content.saIndex - 1, content.saCount, ""});
+  result->setECI(content.eci);
+  result->setReaderInit(content.mode == 6);
+  if (carrier) {
+    result->putNamedMetadata("POSTAL_CODE", content.postalCode);
+    result->putNamedMetadata("COUNTRY", content.country);
+    result->putNamedMetadata("SERVICE_CLASS", content.serviceClass);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResults(const TBitMatrix& image, bool all) {
+  std::vector<std::unique_ptr<TReadResult>> results;
+  for (MaxiCodeDetected& symbol : ReadMaxiCodeSymbols(image, all)) results.push_back(ResultOf(std::move(symbol)));
+  return results;
+}
+
+}  // namespace quillon
