@@ -183,12 +183,16 @@ std::optional<Line> OuterSide(const Ink& ink, const TPerspectiveTransform& map, 
     for (int i = 0; i < side; ++i) p = {-p.y, p.x};
     return map.map(p);
   };
+  const PointF scale = map.scaleAt({0, 0});
+  const double maxSpan = 16 * std::max(scale.x, scale.y) + 8;
   std::vector<PointF> hits;
   double pixels = 0;
   for (double along = -half + 1; along <= half - 1; along += 0.5) {
     const PointF from = place(along, 2), to = place(along, -2);
     const double span = length(to - from);
-    if (!(span > 2)) return std::nullopt;
+    // Four modules cross no more than the map's own module size allows, tilt and all: a
+    // longer ray comes of a degenerate map.
+    if (!(span > 2) || span > maxSpan) return std::nullopt;
     pixels += span;
     const int steps = static_cast<int>(span * 2);
     for (int i = 1; i <= steps; ++i) {
