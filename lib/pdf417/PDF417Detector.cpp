@@ -699,8 +699,14 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols
     }
     TSymbolReading reading;
     if (ReadSymbol(image, s, partner, reading) ||
-        (partner != nullptr && ReadSymbol(image, s, nullptr, reading)))
+        (partner != nullptr && ReadSymbol(image, s, nullptr, reading))) {
+      // Corners projected from a lone start edge may fall beyond a cut-off image.
+      for (TPoint& c : reading.corners) {
+        c.x = std::clamp(c.x, 0.0f, static_cast<float>(image.width()));
+        c.y = std::clamp(c.y, 0.0f, static_cast<float>(image.height()));
+      }
       found.push_back(std::move(reading));
+    }
   }
   return found;
 }
