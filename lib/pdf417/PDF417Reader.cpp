@@ -15,7 +15,8 @@ std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& ma
   const bool everyAngle = HasHint(hints, TDecodeHintType::TRY_HARDER);
   for (const auto& reading : pdf417::DetectPDF417(matrix, maxSymbols, everyAngle)) {
     const auto symbol = pdf417::DecodePDF417(reading.codewords, reading.ecLevel, hints);
-    if (!symbol) continue;
+    // A symbol of padding alone (or a control block without data) carries nothing to report.
+    if (!symbol || (symbol->message.text.empty() && symbol->message.bytes.empty())) continue;
     const pdf417::TMessage& m = symbol->message;
     TResultPoints points;
     for (const auto& c : reading.corners) points.push_back(std::make_shared<TResultPoint>(c.x, c.y));

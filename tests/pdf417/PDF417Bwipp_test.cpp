@@ -79,5 +79,11 @@ TEST(PDF417Bwipp, MacroWithEveryOptionalField) {
   EXPECT_EQ(result->SymbologyIdentifier(), "]L2");
 }
 
+TEST(PDF417Bwipp, PaddingAloneIsNoSymbol) {
+  // A symbol whose data is a text latch: nothing to report, and no error either.
+  const TTempDir dir;
+  EXPECT_FALSE(ScanFirst(RenderBwipp(dir, "pdf417", "^900", "raw")));
+}
+
 }  // namespace
 }  // namespace quillon::test
