@@ -53,7 +53,7 @@ TEST(AztecReader, ReadsThePostScriptWritersSymbols) {
   EXPECT_EQ(Text(ScanAztec(test::RenderBwipp(dir, "azteccode", "77", "format=rune", 4, 200))), "77");
 }
 
-// A slice of the distortion sweep (scripts/aztec-sweep.py has the whole of it).
+// One case of each distortion the photo-like sets combine.
 TEST(AztecReader, ReadsUnderDistortions) {
   const test::TTempDir dir;
   const std::string data = "Distorted AZTEC 2026-12-30 ticket 0042";
