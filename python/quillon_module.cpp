@@ -10,9 +10,13 @@
 #include <quillon/ReadBarcodes.h>
 #include <quillon/Version.h>
 
+#include <chrono>
 #include <climits>
+#include <stdexcept>
 #include <optional>
 #include <string>
+
+#include "ResultJson.h"
 
 namespace py = pybind11;
 using namespace quillon;
@@ -141,6 +145,69 @@ struct TPyOptions {
     return options;
   }
 };
+
+// read_barcodes' options given by keyword, as batch scans pass them on; a name
+// read_barcodes does not take raises TypeError as Python's own calls do.
+TPyOptions OptionsOf(const py::kwargs& given, const char* function) {
+  TPyOptions o{py::none(), py::bool_(false), py::bool_(true), py::bool_(true), py::bool_(true),
+               py::str(""), py::bool_(false), py::tuple(), py::tuple(), py::bool_(false),
+               py::bool_(false), py::bool_(false), py::tuple()};
+  const std::pair<const char*, py::object*> names[] = {
+      {"formats", &o.formats},
+      {"try_harder", &o.tryHarder},
+      {"try_rotate", &o.tryRotate},
+      {"try_invert", &o.tryInvert},
+      {"all_symbols", &o.allSymbols},
+      {"character_set", &o.characterSet},
+      {"gs1", &o.gs1},
+      {"allowed_lengths", &o.allowedLengths},
+      {"ean_add_ons", &o.eanAddOns},
+      {"code39_check_digit", &o.code39CheckDigit},
+      {"code39_extended_mode", &o.code39ExtendedMode},
+      {"codabar_start_stop", &o.codabarStartStop},
+      {"skip_passes", &o.skipPasses}};
+  for (const auto& [key, value] : given) {
+    const std::string name = py::str(key);
+    bool known = false;
+    for (const auto& [option, field] : names)
+      if (name == option) *field = py::reinterpret_borrow<py::object>(value), known = true;
+    if (!known)
+      throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
+                           name + "'");
+  }
+  return o;
+}
+
+// The line `quillon-scan --json` prints for one image file: loaded (a path, or the file's
+// bytes), scanned and timed as quillon-scan does; a file that cannot be loaded gives the
+// error line. Raises only for options it cannot use, before touching the file.
+std::string ScanRecord(const py::object& file, const std::string& name,
+                       const ReaderOptions& options) {
+  std::string path;
+  std::string data;
+  if (py::isinstance<py::bytes>(file))
+    data = file.cast<std::string>();
+  else if (py::isinstance<py::str>(file) || py::hasattr(file, "__fspath__"))
+    path = py::str(py::module_::import("os").attr("fspath")(file));
+  else
+    throw py::type_error("file must be a path or the bytes of an image file, not " +
+                         TypeName(file));
+  py::gil_scoped_release release;
+  try {
+    const ImageFile image =
+        path.empty() ? ImageFile::Decode(reinterpret_cast<const uint8_t*>(data.data()),
+                                         data.size())
+                     : ImageFile::Load(path);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Barcode> barcodes = ReadBarcodes(image.view(), options);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    return cli::ResultJson(name, barcodes, ms);
+  } catch (const std::runtime_error& e) {
+    return cli::ErrorJson(name, e.what());
+  }
+}
 
 // A PIL image as an array numpy can hand over: grey, RGB and RGBA as they are, other modes
 // converted to the closest of those.
@@ -387,4 +454,20 @@ PYBIND11_MODULE(_quillon, m) {
       py::arg("allowed_lengths") = py::tuple(), py::arg("ean_add_ons") = py::tuple(),
       py::arg("code39_check_digit") = false, py::arg("code39_extended_mode") = false,
       py::arg("codabar_start_stop") = false, py::arg("skip_passes") = py::tuple());
+  m.def(
+      "scan_record",
+      [](py::object file, py::object name, py::kwargs options) {
+        // The bytes of a file have no name of their own: "-", as quillon-scan names its input.
+        const std::string label = !name.is_none()               ? StringOf(name, "name")
+                                  : py::isinstance<py::bytes>(file) ? std::string("-")
+                                  : std::string(py::str(py::module_::import("os").attr("fsdecode")(file)));
+        return ScanRecord(file, label, OptionsOf(options, "scan_record").Options());
+      },
+      "The JSON line quillon-scan --json prints for an image file: file is its path or its "
+      "bytes, name the file's name in the record (default: the path, or - for bytes); options as "
+      "read_barcodes takes them. A file that cannot be read gives the record of its error.",
+      py::arg("file"), py::kw_only(), py::arg("name") = py::none());
+  m.def("error_record", &cli::ErrorJson,
+        "The JSON line quillon-scan --json prints for a file it could not read.",
+        py::arg("name"), py::arg("reason"));
 }

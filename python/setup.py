@@ -37,5 +37,6 @@ class CMakeBuild(build_ext):
 
 setup(version=version(), packages=["quillon"],
       package_data={"quillon": ["py.typed", "__init__.pyi"]},
+      entry_points={"console_scripts": ["quillon-batch = quillon.batch:main"]},
       ext_modules=[Extension("quillon._quillon", sources=[])],
       cmdclass={"build_ext": CMakeBuild})

@@ -94,8 +94,8 @@ expect "three-line script" "https://example.com/quillon?scan=1" \
 step "Python module: cmake --install into a virtual environment, its tests there"
 "$python" -m venv --system-site-packages "$work/venv-cmake"
 cmake --install "$build" --component python --prefix "$work/venv-cmake" >/dev/null
-(cd "$work" && QUILLON_SOURCE_DIR="$top" "$work/venv-cmake/bin/python" -m pytest -q \
-  -p no:cacheprovider "$top/python/tests")
+(cd "$work" && QUILLON_SOURCE_DIR="$top" QUILLON_SCAN_BINARY="$prefix/bin/quillon-scan" \
+  "$work/venv-cmake/bin/python" -m pytest -q -p no:cacheprovider "$top/python/tests")
 
 step "quillon-scan on a folder"
 mkdir -p "$work/scans/more"
@@ -107,6 +107,16 @@ found="$(grep -c '"found":true' <<<"$json" || true)"
 if [ "$found" -ne "$files" ]; then
   echo "package: quillon-scan read $found of $files images:" >&2
   echo "$json" >&2
+  exit 1
+fi
+
+step "quillon-batch from the pip install: the same folder on a local cluster"
+"$work/venv/bin/quillon-batch" --workers 2 --no-progress -o "$work/batch.jsonl" "$work/scans" \
+  2>"$work/batch.log" || { cat "$work/batch.log" >&2; exit 1; }
+batch_found="$(grep -c '"found":true' "$work/batch.jsonl" || true)"
+if [ "$batch_found" -ne "$files" ]; then
+  echo "package: quillon-batch read $batch_found of $files images" >&2
+  cat "$work/batch.jsonl" "$work/batch.log" >&2
   exit 1
 fi
 

@@ -1,13 +1,14 @@
 """Quillon barcode reader: QR Code and linear symbologies.
 
 read_barcodes(image, **options) gives every Barcode in an image; read_barcode(image, **options)
-the first or None. help(quillon.read_barcodes) lists the options.
+the first or None. help(quillon.read_barcodes) lists the options. scan_record(path) gives the
+JSON line quillon-scan --json prints for an image file; quillon.batch scans many on a cluster.
 """
 from ._quillon import (Barcode, BarcodeFormat, Error, GS1Element, StructuredAppend, __version__,
-                       read_barcodes)
+                       error_record, read_barcodes, scan_record)
 
-__all__ = ["Barcode", "BarcodeFormat", "Error", "GS1Element", "StructuredAppend", "read_barcode",
-           "read_barcodes", "__version__"]
+__all__ = ["Barcode", "BarcodeFormat", "Error", "GS1Element", "StructuredAppend", "error_record",
+           "read_barcode", "read_barcodes", "scan_record", "__version__"]
 
 Error.__module__ = __name__
 
