@@ -44,8 +44,11 @@ def make_images(folder, count):
 
 def time_scanner(scanner, names, cores):
     start = time.perf_counter()
-    subprocess.run([scanner, "--json", "--all", "-j", str(cores), "--", *names], check=True,
-                   stdout=subprocess.DEVNULL)
+    # Status 1 says some image held no symbol: not a failure here.
+    run = subprocess.run([scanner, "--json", "--all", "-j", str(cores), "--", *names],
+                         stdout=subprocess.DEVNULL)
+    if run.returncode not in (0, 1):
+        raise SystemExit(f"{scanner} failed with status {run.returncode}")
     return time.perf_counter() - start
 
 
@@ -80,7 +83,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
         names = make_images(folder, args.images)
-        print(f"{len(names)} photo-like images, 1280 x 960 JPEG; {all_cores} cores\n")
+        load = os.getloadavg()[0]
+        print(f"{len(names)} photo-like images, 1280 x 960 JPEG; {all_cores} cores, load "
+              f"average {load:.1f} at the start\n")
         print("| cores | quillon-scan -j: images/s | quillon.batch: images/s | batch / scan "
               "| batch scaling from 1 core | cluster start-up s |")
         print("|---|---|---|---|---|---|")
