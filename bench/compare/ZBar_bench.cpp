@@ -4,7 +4,6 @@
 // as a caller of ZBar would hand it over. The counter `ratio` is Quillon's time over ZBar's;
 // `quillon_ms` and `zbar_ms` are the times of one scan, `*_read` the symbols each found.
 #include <benchmark/benchmark.h>
-#include <zbar.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,73 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "CompareFrames.h"
 #include "core/RGBLuminanceSource.h"
 #include "scan/ScanManager.h"
-#include "support/QrRendering.h"
 #include "support/TestImages.h"
-#include "support/Zint.h"
 
 namespace quillon {
 namespace {
 
+using bench::CameraScene;
+using bench::Ean13Frame;
+using bench::QrFrame;
+using bench::TZBarScanner;
+using bench::WithSensorNoise;
 using test::TTestImage;
-
-// What a camera sees around a symbol: a busy scene, slightly out of focus, with sensor noise.
-TTestImage CameraScene(int width, int height) {
-  TTestImage scene = test::ClutterBackground(width, height, 11);
-  test::Blur(scene, 1);
-  return scene;
-}
-
-TTestImage WithSensorNoise(TTestImage frame) {
-  test::AddNoise(frame, 6, 5);
-  return frame;
-}
-
-// The scene with one QR symbol of moduleSize pixels per module, turned a little, in the middle.
-TTestImage QrFrame(int width, int height, double moduleSize) {
-  const TBitMatrix grid = test::EncodeQr("https://example.com/quillon/compare", 3, 'M');
-  int canvas = 0;
-  test::TPlacement placement = test::RotatedPlacement(grid.width(), moduleSize, 8.0, &canvas);
-  for (test::TPointF& corner : placement.corners) {
-    corner.x += (width - canvas) / 2.0;
-    corner.y += (height - canvas) / 2.0;
-  }
-  const TTestImage scene = CameraScene(width, height);
-  return WithSensorNoise(test::RenderSymbol(grid, placement, width, height, &scene));
-}
-
-// The scene with one EAN-13 symbol from zint, two pixels per module, in the middle.
-TTestImage Ean13Frame(int width, int height) {
-  const test::TTempDir dir;
-  const TTestImage symbol = test::RenderZint(dir, "-b 13 --scale=1", "590123412345");
-  TTestImage frame = CameraScene(width, height);
-  const int left = (width - symbol.width) / 2, top = (height - symbol.height) / 2;
-  for (int y = 0; y < symbol.height; ++y)
-    for (int x = 0; x < symbol.width; ++x) frame.setGrey(left + x, top + y, symbol.grey(x, y));
-  return WithSensorNoise(std::move(frame));
-}
-
-struct TZBarScanner {
-  zbar::zbar_image_scanner_t* scanner = zbar::zbar_image_scanner_create();
-  zbar::zbar_image_t* image = zbar::zbar_image_create();
-
-  // Default settings with every symbology enabled, over the given greyscale pixels.
-  TZBarScanner(const std::vector<uint8_t>& grey, int width, int height) {
-    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
-    zbar::zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image, width, height);
-    zbar::zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
-  }
-  ~TZBarScanner() {
-    zbar::zbar_image_destroy(image);
-    zbar::zbar_image_scanner_destroy(scanner);
-  }
-  TZBarScanner(const TZBarScanner&) = delete;
-  TZBarScanner& operator=(const TZBarScanner&) = delete;
-
-  int Scan() { return zbar::zbar_scan_image(scanner, image); }
-};
 
 // expected: the symbols both readers must find for the comparison to mean anything, or -1
 // when whatever they find is reported as it is (a real photo).
