@@ -289,11 +289,17 @@ void ScanBarRegions(TScanState& state) {
     }
     // Part of a stacked symbol seen: its other rows lie between the lines tried so far.
     if ((!reported || state.WantAll()) && scanner.DataBarPending()) {
-      for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across))
-        if (Report(state, agreement, scanner.Decode(line, across))) {
+      for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
+        auto result = scanner.Decode(line, across);
+        // These lines are there for the stacked symbol's other rows. Other symbols were offered
+        // the region's own lines, which hold a lone reading for a second one; taking a retail
+        // reading here without that agreement let bars of another symbology read as UPC-E.
+        if (result && !IsDataBar(result->BarcodeFormat())) continue;
+        if (Report(state, agreement, std::move(result))) {
           reported = true;
           if (!state.WantAll()) break;
         }
+      }
     }
     if (!reported) ReportHeld(state, agreement, held);
     if (state.Satisfied()) return;
