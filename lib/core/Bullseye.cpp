@@ -96,6 +96,11 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
     int rows;
   };
   std::vector<Candidate> found;
+  // Rows are walked top-down, so a candidate near this row is among the last ones found: the
+  // search for a known one starts where the centres lie too far above to reach it. reach is the
+  // widest match distance, drift the furthest a centre lies from the row that found it.
+  double reach = 0;
+  double drift = 0;
   const int k = shape.rings;
   const int window = 2 * k + 3;
   std::vector<int> runs(static_cast<size_t>(window));
@@ -130,7 +135,12 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
         for (int i = 0; i < k + 2; ++i) centreStart -= runs[static_cast<size_t>(window - 1 - i)];
         const int cx = centreStart + runs[static_cast<size_t>(k + 1)] / 2;
         bool known = false;
-        for (Candidate& c : found) {
+        const double above = y - reach - rowStep - 2 * drift;
+        size_t first = found.size();
+        while (first > 0 && found[first - 1].eye.centre.y >= above) --first;
+        if (first > 0) --first;
+        for (size_t i = first; i < found.size(); ++i) {
+          Candidate& c = found[i];
           if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 &&
               std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k + rowStep) {
             known = true;
@@ -156,6 +166,8 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
               const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
               const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
               found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1});
+              reach = std::max(reach, ring * 2 * k);
+              drift = std::max(drift, std::abs(cy + 0.5 - y));
             }
           }
         }
