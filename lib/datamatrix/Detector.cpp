@@ -285,6 +285,15 @@ std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u
 
 int ScanCount(double len) { return std::clamp(static_cast<int>(len / 3), 28, 120); }
 
+// Where a scan from base + from * outward, stepping inward by half pixels down to `to`, first
+// meets dark: the edge between the last light step and it; none when it meets none.
+std::optional<PointF> FirstDarkInward(const TBitMatrix& m, PointF base, PointF outward,
+                                      double from, double to) {
+  for (double depth = from; depth > to; depth -= 0.5)
+    if (DarkAt(m, base + depth * outward)) return base + (depth + 0.25) * outward;
+  return std::nullopt;
+}
+
 // A side from a to b moved onto the symbol's outer edge: scans across it from `reach` pixels
 // outside (stepping out of any dark they start in) meet the first dark pixel.
 std::optional<Line> FitSide(const TBitMatrix& m, PointF a, PointF b, double reach,
@@ -300,12 +309,8 @@ std::optional<Line> FitSide(const TBitMatrix& m, PointF a, PointF b, double reac
     double start = reach;
     while (start < 3 * reach && DarkAt(m, base + start * outward)) start += 1;
     if (DarkAt(m, base + start * outward)) continue;
-    for (double depth = start; depth > -2 * reach - len / 6; depth -= 0.5) {
-      if (DarkAt(m, base + depth * outward)) {
-        hits.push_back(base + (depth + 0.25) * outward);
-        break;
-      }
-    }
+    if (auto edge = FirstDarkInward(m, base, outward, start, -2 * reach - len / 6))
+      hits.push_back(*edge);
   }
   return BestLine(hits, a, u, len, tolerance, false);
 }
@@ -325,12 +330,8 @@ std::optional<Line> FitDashedSide(const TBitMatrix& m, PointF a, PointF b, doubl
   for (int s = 0; s < scans; ++s) {
     const PointF base = a + ((0.08 + 0.84 * s / (scans - 1)) * len) * u;
     if (DarkAt(m, base + reach * outward)) continue;
-    for (double depth = reach; depth > -2 * reach - len / 6; depth -= 0.5) {
-      if (DarkAt(m, base + depth * outward)) {
-        hits.push_back(base + (depth + 0.25) * outward);
-        break;
-      }
-    }
+    if (auto edge = FirstDarkInward(m, base, outward, reach, -2 * reach - len / 6))
+      hits.push_back(*edge);
   }
   return BestLine(hits, a, u, len, tolerance, true);
 }
