@@ -19,16 +19,21 @@ bool Near(double width, double expected) {
 }
 
 // Whether runs[0 .. 2 rings + 2] (outer, rings, centre, rings, outer) fit the shape; the
-// ring width when they do, else 0.
-double Matches(const int* runs, const BullseyeShape& shape) {
+// ring width when they do, else 0. Along rows and columns a run of one pixel is allowed once:
+// thresholding shifts an edge by a pixel, but a line of such runs is pixel noise, which
+// otherwise fits rings of a pixel or two everywhere.
+double Matches(const int* runs, const BullseyeShape& shape, bool axis) {
   const int k = shape.rings;
   int sum = 0;
+  int single = 0;
+  for (int i = 1; i <= 2 * k + 1; ++i) single += runs[i] == 1;
+  if (axis && single > 1) return 0;
   for (int i = 1; i <= k; ++i) sum += runs[i] + runs[k + 1 + i];
   const double ring = static_cast<double>(sum) / (2 * k);
   if (ring < 1) return 0;
+  if (!Near(runs[k + 1], ring * shape.centreWidth)) return 0;
   for (int i = 1; i <= k; ++i)
     if (!Near(runs[i], ring) || !Near(runs[k + 1 + i], ring)) return 0;
-  if (!Near(runs[k + 1], ring * shape.centreWidth)) return 0;
   // The outer runs are at least half a ring: beyond them anything may follow.
   if (runs[0] * 2 < ring || runs[2 * k + 2] * 2 < ring) return 0;
   return ring;
@@ -79,7 +84,7 @@ LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const B
   runs[static_cast<size_t>(k + 1)] = forward[0] + backward[0] - 1;
   for (int i = 1; i <= k + 1; ++i) runs[static_cast<size_t>(k + 1 + i)] = forward[static_cast<size_t>(i)];
   fit.offset = (forward[0] - backward[0]) / 2.0;
-  fit.ring = Matches(runs.data(), shape);
+  fit.ring = Matches(runs.data(), shape, dx == 0 || dy == 0);
   // Only a run that ended before the last one gathered has its full width.
   for (int i = k + 1; fit.ring > 0 && i < std::min(ahead, behind); ++i) {
     if (!Near(forward[static_cast<size_t>(i)], fit.ring) || !Near(backward[static_cast<size_t>(i)], fit.ring)) break;
@@ -94,38 +99,59 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
   struct Candidate {
     Bullseye eye;
     int rows;
+    int next;  // the candidate found before it in its cell, or -1
   };
+  // The image in square cells: the candidates whose centres lie in each (chained from the
+  // last one found), so a row match looks for a known one among its neighbours only, and how
+  // many row matches centred there failed on the other lines. Past kMaxFailed a cell is taken
+  // for texture and its row matches go unchecked; a bullseye's own square holds no row match
+  // but at its centre, so only the part of a cell outside it can use up the cell's trials.
+  struct Cell {
+    int last = -1;
+    int failed = 0;
+  };
+  constexpr int kMaxFailed = 24;
   std::vector<Candidate> found;
-  // Rows are walked top-down, so a candidate near this row is among the last ones found: the
-  // search for a known one starts where the centres lie too far above to reach it. reach is the
-  // widest match distance, drift the furthest a centre lies from the row that found it.
-  double reach = 0;
-  double drift = 0;
   const int k = shape.rings;
   const int window = 2 * k + 3;
-  std::vector<int> runs(static_cast<size_t>(window));
+  std::array<int, 2 * 8 + 3> runs{};
+  if (k < 1 || window > static_cast<int>(runs.size())) return {};
   const int width = image.width();
   TBitArray row;
   // Every row of small images, whose bullseyes may have centres a pixel or two high; up to
   // every third of large ones, where symbols that small are rare.
   const int rowStep = std::clamp(image.height() / 800, 1, 3);
+  const int cellSize = 16 * rowStep;
+  const int columns = (width + cellSize - 1) / cellSize;
+  const int cellRows = (image.height() + cellSize - 1) / cellSize;
+  std::vector<Cell> cells(static_cast<size_t>(columns) * static_cast<size_t>(cellRows));
+  auto cellAt = [&](int x, int y) -> Cell& {
+    return cells[static_cast<size_t>(std::clamp(y / cellSize, 0, cellRows - 1)) * static_cast<size_t>(columns) +
+                 static_cast<size_t>(std::clamp(x / cellSize, 0, columns - 1))];
+  };
+  double widestRing = 0;
   for (int y = 0; y < image.height(); y += rowStep) {
     image.getRow(y, row);
     // Runs along the row; the window holds the last `window` of them, oldest first.
     int count = 0;
+    int singles = 0;
+    runs.fill(0);
     int x = 0;
     bool colour = row.GetBit(0);
     while (x < width) {
       const int next = colour ? row.getNextUnset(x) : row.getNextSet(x);
       const int end = std::min(next, width);
-      std::rotate(runs.begin(), runs.begin() + 1, runs.end());
-      runs.back() = end - x;
+      std::copy(runs.begin() + 1, runs.begin() + window, runs.begin());
+      runs[static_cast<size_t>(window - 1)] = end - x;
       ++count;
+      // One-pixel runs among the rings and the centre, kept as the window moves: most rows
+      // of pixel noise are rejected on this count alone.
+      singles += (runs[static_cast<size_t>(window - 2)] == 1) - (runs[0] == 1 && count > window - 1);
       // The centre run is window - k - 2 runs back; the last run need not have ended.
       const bool centreColour = ((k + 1) % 2 == 0) == colour;
       const double rowRing =
-          count >= window && (centreColour == shape.darkCentre || shape.eitherCentre)
-              ? Matches(runs.data(), shape)
+          count >= window && singles <= 1 && (centreColour == shape.darkCentre || shape.eitherCentre)
+              ? Matches(runs.data(), shape, true)
               : 0;
       if (rowRing > 0) {
         // Runs across the other lines are at most twice the row's rings (a turned square
@@ -134,21 +160,26 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
         int centreStart = end;
         for (int i = 0; i < k + 2; ++i) centreStart -= runs[static_cast<size_t>(window - 1 - i)];
         const int cx = centreStart + runs[static_cast<size_t>(k + 1)] / 2;
+        // A known candidate lies within two of its rings across and its rings' reach along
+        // the column; no candidate's rings are wider than widestRing.
         bool known = false;
-        const double above = y - reach - rowStep - 2 * drift;
-        size_t first = found.size();
-        while (first > 0 && found[first - 1].eye.centre.y >= above) --first;
-        if (first > 0) --first;
-        for (size_t i = first; i < found.size(); ++i) {
-          Candidate& c = found[i];
-          if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 &&
-              std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k + rowStep) {
-            known = true;
-            ++c.rows;
-            break;
-          }
-        }
-        if (!known) {
+        const int across = static_cast<int>(widestRing * 2) + 1;
+        const int along = static_cast<int>(widestRing * 2 * k) + rowStep + 1;
+        for (int cy = std::max(0, y - along) / cellSize; !known && cy <= std::min(image.height() - 1, y + along) / cellSize; ++cy)
+          for (int cxCell = std::max(0, cx - across) / cellSize; !known && cxCell <= std::min(width - 1, cx + across) / cellSize; ++cxCell)
+            for (int i = cells[static_cast<size_t>(cy) * static_cast<size_t>(columns) + static_cast<size_t>(cxCell)].last; i >= 0;
+                 i = found[static_cast<size_t>(i)].next) {
+              Candidate& c = found[static_cast<size_t>(i)];
+              if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 &&
+                  std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k + rowStep) {
+                known = true;
+                ++c.rows;
+                break;
+              }
+            }
+        Cell& here = cellAt(cx, y);
+        if (!known && here.failed < kMaxFailed) {
+          bool confirmed = false;
           const LineFit vertical = CheckLine(image, cx, y, 0, 1, shape, centreColour, maxRun);
           if (vertical.ring > 0) {
             const int cy = y + static_cast<int>(std::lround(vertical.offset));
@@ -165,11 +196,14 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
                 alike(horizontal.ring + vertical.ring, d1.ring + d2.ring, 2.4)) {
               const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
               const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
-              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1});
-              reach = std::max(reach, ring * 2 * k);
-              drift = std::max(drift, std::abs(cy + 0.5 - y));
+              Cell& home = cellAt(fx, cy);
+              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1, home.last});
+              home.last = static_cast<int>(found.size()) - 1;
+              widestRing = std::max(widestRing, ring);
+              confirmed = true;
             }
           }
+          if (!confirmed) ++here.failed;
         }
       }
       x = end;

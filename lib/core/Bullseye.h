@@ -33,7 +33,8 @@ struct Bullseye {
 // diagonals; at most `limit`, those with the most further rings first, then those seen along
 // the most rows, none closer to another than its rings' reach. Cheap when there are none: one
 // pass over the runs of every row (of every second or third row of images over 1600 or 2400
-// rows high).
+// rows high), where lines of one-pixel runs (pixel noise) fit no shape and a region whose
+// row matches keep failing on the other lines stops being checked.
 std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit);
 
 // Where the rays from a bullseye's centre cross the boundaries between its rings: [k][i] is
