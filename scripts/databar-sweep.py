@@ -5,7 +5,9 @@
 (small, curved, with glare, one or two DataBar symbols each) read with the every-symbol scan.
 Prints Markdown tables: symbols read exactly, and wrong texts, per kind and distortion.
 
-Usage: scripts/databar-sweep.py [--samples N] [--labels N] [--scan PATH] [--keep DIR]
+Usage: scripts/databar-sweep.py [--samples N] [--labels N] [--scan PATH] [--keep DIR | --again DIR]
+--keep writes the images, a list of them (cases.json) and what Quillon missed (misses.txt) into
+DIR; --again reads a kept DIR's images again, for a changed reader.
 Needs zint, gs, libpostscriptbarcode, python3-zbar, numpy and PIL (Debian's python3).
 """
 import argparse
@@ -268,7 +270,13 @@ def main():
     parser.add_argument('--labels', type=int, default=200)
     parser.add_argument('--scan', default=os.path.join(TOP, 'build', 'cli', 'quillon-scan'))
     parser.add_argument('--keep', help='keep the images in this folder')
+    parser.add_argument('--again', help='read the images kept in this folder again')
     args = parser.parse_args()
+    if args.again:
+        with open(os.path.join(args.again, 'cases.json')) as f:
+            kept = json.load(f)
+        report(args, args.again, [tuple(c) for c in kept['cases']], [tuple(l) for l in kept['labels']])
+        return
     rng = random.Random(21)
     work = args.keep or tempfile.mkdtemp(prefix='databar-sweep-')
     os.makedirs(work, exist_ok=True)
@@ -293,9 +301,17 @@ def main():
         path = os.path.join(work, 'label%03d.jpg' % n)
         image.save(path, quality=95)
         labels.append((path, texts))
+    if args.keep:
+        with open(os.path.join(work, 'cases.json'), 'w') as f:
+            json.dump({'cases': cases, 'labels': labels}, f)
+    report(args, work, cases, labels)
+    if not args.keep:
+        subprocess.run(['rm', '-rf', work])
 
+
+def report(args, work, cases, labels):
     found = quillon_texts(args.scan, [c[3] for c in cases] + [p for p, _ in labels])
-    if args.keep:  # what Quillon missed or misread, for a look at the images
+    if args.keep or args.again:  # what Quillon missed or misread, for a look at the images
         with open(os.path.join(work, 'misses.txt'), 'w') as f:
             for path, expected in [(c[3], c[4]) for c in cases] + labels:
                 got = found.get(path, [])
@@ -343,8 +359,6 @@ def main():
           '%d labels (%.1f %%), %d wrong; ZBar read %d (%.1f %%), %d wrong.'
           % (len(labels), total, read_q, 100.0 * read_q / total, whole_q, 100.0 * whole_q / len(labels),
              wrong_lq, read_z, 100.0 * read_z / total, wrong_lz))
-    if not args.keep:
-        subprocess.run(['rm', '-rf', work])
 
 
 if __name__ == '__main__':

@@ -7,6 +7,9 @@
 namespace quillon {
 namespace {
 
+// The largest error, in modules, of any finder element once its pattern is fitted.
+constexpr float kFinderTolerance = 0.45f;
+
 // One value group: the values from start on have odd and even elements of these module
 // sums, no element wider than its widest, and tOdd by tEven combinations.
 struct TGroup {
@@ -201,43 +204,56 @@ std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar
   const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
   if (total < 15) return std::nullopt;
   // The two narrow elements (3.2 of 15 modules at most) sit at one end: the cheap test that
-  // rejects most runs.
+  // rejects most runs. A bar and a space, so ink spread leaves their sum alone.
   const bool narrowLast = 75 * (runs[3] + runs[4]) < 16 * total;
   const bool narrowFirst = 75 * (runs[0] + runs[1]) < 16 * total;
   if (narrowLast == narrowFirst) return std::nullopt;
-  const float unit = total / 15.0f;
   const bool reversed = narrowFirst;
+  // Widths are modules times the unit, plus the spread on bars and less it on spaces: each
+  // pattern's unit and spread fitted by least squares over the five elements, the pattern
+  // that leaves the smallest worst element taken. Printers and blur spread bars by up to
+  // half a module, which on its own would move every element as far as a neighbouring
+  // pattern.
+  float c[5];
+  float sumCR = 0;
+  for (int i = 0; i < 5; ++i) {
+    c[i] = (i % 2 == 0) == firstBar ? 1.0f : -1.0f;
+    sumCR += c[i] * runs[i];
+  }
   float best = 1e9f;
-  int bestPattern = -1;
+  TFinderMatch match{-1, reversed, 0};
   for (size_t p = 0; p < finders.size(); ++p) {
-    float worst = 0;
+    float m[5];
+    float mm = 0, mc = 0, mr = 0;
     for (int i = 0; i < 5; ++i) {
-      const int run = reversed ? runs[4 - i] : runs[i];
-      worst = std::max(worst, std::abs(run / unit - finders[p][i]));
+      m[i] = static_cast<float>(finders[p][reversed ? 4 - i : i]);
+      mm += m[i] * m[i];
+      mc += m[i] * c[i];
+      mr += m[i] * runs[i];
     }
+    const float determinant = mm * 5 - mc * mc;
+    float unit = (mr * 5 - mc * sumCR) / determinant;
+    float spread = (mm * sumCR - mc * mr) / determinant;
+    if (unit <= 0) continue;
+    // More spread than this leaves a one-module space no width: no such print reads.
+    const float limit = 0.6f * unit;
+    if (std::abs(spread) > limit) {
+      spread = std::clamp(spread, -limit, limit);
+      unit = (mr - spread * mc) / mm;
+    }
+    float worst = 0;
+    for (int i = 0; i < 5; ++i)
+      worst = std::max(worst, std::abs(runs[i] - unit * m[i] - spread * c[i]) / unit);
     if (worst < best) {
       best = worst;
-      bestPattern = static_cast<int>(p);
+      match.pattern = static_cast<int>(p);
+      match.spread = spread;
     }
   }
-  // Neighbouring patterns differ by two modules in two elements: half a module apart.
-  if (best > 0.6f) return std::nullopt;
-  // Widths are modules times the unit, plus the spread on bars and less it on spaces: least
-  // squares over the five elements.
-  float mm = 0, mc = 0, mp = 0, cp = 0;
-  for (int i = 0; i < 5; ++i) {
-    const float m = static_cast<float>(finders[bestPattern][reversed ? 4 - i : i]);
-    const float c = (i % 2 == 0) == firstBar ? 1.0f : -1.0f;
-    mm += m * m;
-    mc += m * c;
-    mp += m * runs[i];
-    cp += c * runs[i];
-  }
-  const float determinant = mm * 5 - mc * mc;
-  float spread = (mm * cp - mc * mp) / determinant;
-  const float fitted = (mp * 5 - mc * cp) / determinant;
-  spread = std::clamp(spread, -0.6f * fitted, 0.6f * fitted);
-  return TFinderMatch{bestPattern, reversed, spread};
+  // Neighbouring patterns differ by two modules in two elements: a fitted pattern within
+  // well under a module of every element is that one.
+  if (best > kFinderTolerance) return std::nullopt;
+  return match;
 }
 
 }  // namespace quillon

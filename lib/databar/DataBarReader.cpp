@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "databar/ExpandedBits.h"
@@ -16,6 +17,9 @@ constexpr size_t kMaxPairs = 96;
 constexpr int kMaxAssemblies = 256;
 // How often a pair (or a Limited symbol) must be seen before it counts.
 constexpr int kSightings = 2;
+// The farthest apart, in pair lengths, the centres of a DataBar symbol's halves lie (stacked
+// omnidirectional rows: about 1.3).
+constexpr float kHalvesApart = 2.5f;
 
 // The finders of an Expanded symbol of 2 to 11 pairs, in order (A1 = 0, A2 = 1, B1 = 2 ...).
 constexpr std::array<std::array<int, 11>, 10> kSequences = {{
@@ -42,16 +46,61 @@ std::string Digits(long long value, int count) {
   return text;
 }
 
-std::unique_ptr<TReadResult> Result(std::string text, TBarcodeFormat format, float x0, float y0,
-                                    float x1, float y1) {
-  auto result = std::make_unique<TReadResult>(
-      std::move(text), TByteArray{},
-      TResultPoints{std::make_shared<TResultPoint>(x0, y0), std::make_shared<TResultPoint>(x1, y1)},
-      format);
+// A symbol's result; its points the line of a single row, from its start to its end, or for
+// a stacked symbol the corners of the box round its rows' lines, the first two along the
+// first row in reading order.
+template <typename Seen>
+std::unique_ptr<TReadResult> Result(std::string text, TBarcodeFormat format,
+                                    std::span<const Seen* const> pairs) {
+  const Seen& first = *pairs.front();
+  float ux = first.endX - first.startX, uy = first.endY - first.startY;
+  const float length = std::max(std::hypot(ux, uy), 1.0f);
+  ux /= length;
+  uy /= length;
+  float minU = 0, maxU = 0, minV = 0, maxV = 0;
+  for (const Seen* seen : pairs)
+    for (const auto& [x, y] : {std::pair{seen->startX, seen->startY}, std::pair{seen->endX, seen->endY}}) {
+      const float u = (x - first.startX) * ux + (y - first.startY) * uy;
+      const float v = (y - first.startY) * ux - (x - first.startX) * uy;
+      minU = std::min(minU, u);
+      maxU = std::max(maxU, u);
+      minV = std::min(minV, v);
+      maxV = std::max(maxV, v);
+    }
+  const auto point = [&](float u, float v) {
+    return std::make_shared<TResultPoint>(first.startX + u * ux - v * uy, first.startY + u * uy + v * ux);
+  };
+  // Lines through one row lie within a fifth of a pair's length of each other.
+  const bool stacked = maxV - minV > 0.2f * length;
+  const TResultPoints points =
+      stacked ? TResultPoints{point(minU, minV), point(maxU, minV), point(maxU, maxV), point(minU, maxV)}
+              : TResultPoints{point(minU, 0), point(maxU, 0)};
+  auto result = std::make_unique<TReadResult>(std::move(text), TByteArray{}, std::move(points), format);
   // Every DataBar symbol holds GS1 data.
   result->setSymbologyIdentifier("]e0");
   result->setGS1(true);
   return result;
+}
+
+// Whether a sighting from (x0, y0) to (x1, y1) shows the pair seen: the same place, within
+// the pair's length. Equal pairs elsewhere belong to another symbol.
+template <typename Seen>
+bool SamePlace(const Seen& seen, float x0, float y0, float x1, float y1) {
+  const float length = std::hypot(seen.endX - seen.startX, seen.endY - seen.startY);
+  const float dx = (seen.startX + seen.endX - x0 - x1) / 2;
+  const float dy = (seen.startY + seen.endY - y0 - y1) / 2;
+  return std::hypot(dx, dy) <= std::max(length, 1.0f);
+}
+
+// The distance between two pairs' centres in their lengths: the halves of one DataBar symbol
+// lie side by side or one row above the other.
+template <typename Seen>
+float Apart(const Seen& a, const Seen& b) {
+  const float length = std::max({std::hypot(a.endX - a.startX, a.endY - a.startY),
+                                 std::hypot(b.endX - b.startX, b.endY - b.startY), 1.0f});
+  const float dx = (a.startX + a.endX - b.startX - b.endX) / 2;
+  const float dy = (a.startY + a.endY - b.startY - b.endY) / 2;
+  return std::hypot(dx, dy) / length;
 }
 
 // Keeps list within kMaxPairs by dropping the pair seen least (the oldest among equals).
@@ -119,9 +168,11 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
 }
 
 bool TDataBarReader::Pending() const {
-  if (!omniPairs_.empty() || expandedPairs_.size() >= 2) return true;
+  const auto waiting = [](const auto& seen) { return !seen.used; };
+  if (std::any_of(omniPairs_.begin(), omniPairs_.end(), waiting)) return true;
+  if (std::count_if(expandedPairs_.begin(), expandedPairs_.end(), waiting) >= 2) return true;
   return std::any_of(expandedPairs_.begin(), expandedPairs_.end(),
-                     [](const auto& seen) { return seen.pair.finder == 0; });
+                     [](const auto& seen) { return !seen.used && seen.pair.finder == 0; });
 }
 
 void TDataBarReader::Reset() {
@@ -170,9 +221,11 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
         continue;
       }
       if (++seen->second < kSightings) continue;
-      if (auto result = Report(Result("01" + WithCheckDigit(Digits(value, 13)),
-                                      TBarcodeFormat::DATABAR_LIMITED, x(symbol.start),
-                                      y(symbol.start), x(symbol.end), y(symbol.end))))
+      const TSeen<TLimitedSymbol> at{symbol, 2, x(symbol.start), y(symbol.start), x(symbol.end),
+                                     y(symbol.end)};
+      const TSeen<TLimitedSymbol>* const pairs[] = {&at};
+      if (auto result = Report(Result<TSeen<TLimitedSymbol>>(
+              "01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR_LIMITED, pairs)))
         return result;
     }
   }
@@ -193,25 +246,35 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
 
 std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
                                                      const TRowPlacement& placement) {
+  const float x0 = placement.x + pair.outer * placement.dx, y0 = placement.y + pair.outer * placement.dy;
+  const float x1 = placement.x + pair.inner * placement.dx, y1 = placement.y + pair.inner * placement.dy;
   auto it = std::find_if(omniPairs_.begin(), omniPairs_.end(), [&](const auto& seen) {
     const TOmniPair& p = seen.pair;
     return p.left == pair.left && p.value == pair.value && p.finder == pair.finder &&
-           p.checksum == pair.checksum;
+           p.checksum == pair.checksum && SamePlace(seen, x0, y0, x1, y1);
   });
   if (it != omniPairs_.end()) {
     ++it->count;
+    if (it->used) return nullptr;
   } else {
-    omniPairs_.push_back({pair, 1, placement.x + pair.outer * placement.dx,
-                          placement.y + pair.outer * placement.dy,
-                          placement.x + pair.inner * placement.dx,
-                          placement.y + pair.inner * placement.dy});
-    it = omniPairs_.end() - 1;
+    omniPairs_.push_back({pair, 1, x0, y0, x1, y1});
+    Bound(omniPairs_);
+    return nullptr;
   }
-  // A misread pair passes the checksum with one partner in 79: pairs count once seen twice.
-  const auto& seen = *it;
+  // A misread pair passes the checksum with one partner in 79: pairs count once seen twice,
+  // beside their partner, and not less often than another reading of the same place.
+  auto& seen = *it;
   if (seen.count < kSightings) return nullptr;
-  for (const auto& other : omniPairs_) {
-    if (other.pair.left == pair.left || other.count < kSightings) continue;
+  const auto leading = [&](const TSeen<TOmniPair>& candidate) {
+    return std::none_of(omniPairs_.begin(), omniPairs_.end(), [&](const auto& rival) {
+      return rival.pair.left == candidate.pair.left && rival.count > candidate.count &&
+             SamePlace(rival, candidate.startX, candidate.startY, candidate.endX, candidate.endY);
+    });
+  };
+  if (!leading(seen)) return nullptr;
+  for (auto& other : omniPairs_) {
+    if (other.pair.left == pair.left || other.count < kSightings || other.used) continue;
+    if (Apart(seen, other) > kHalvesApart || !leading(other)) continue;
     const auto& left = pair.left ? seen : other;
     const auto& right = pair.left ? other : seen;
     // Two finder values stand for the checksum; the two combinations that would repeat the
@@ -223,48 +286,41 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
     long long value = static_cast<long long>(left.pair.value) * 4537077 + right.pair.value;
     if (value >= 10000000000000LL) value -= 10000000000000LL;  // a linked composite
     if (value >= 10000000000000LL) continue;
-    auto result = Result("01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR,
-                         left.startX, left.startY, right.startX, right.startY);
-    // The symbol's pairs are done with: what stays waits for other symbols.
-    const TOmniPair first = left.pair, second = right.pair;
-    std::erase_if(omniPairs_, [&](const auto& p) {
-      return (p.pair.left == first.left && p.pair.value == first.value && p.pair.finder == first.finder) ||
-             (p.pair.left == second.left && p.pair.value == second.value && p.pair.finder == second.finder);
-    });
-    return result;
+    seen.used = other.used = true;
+    const TSeen<TOmniPair>* const halves[] = {&left, &right};
+    return Result<TSeen<TOmniPair>>("01" + WithCheckDigit(Digits(value, 13)),
+                                    TBarcodeFormat::DATABAR, halves);
   }
-  if (seen.count == kSightings) Bound(omniPairs_);
   return nullptr;
 }
 
 std::unique_ptr<TReadResult> TDataBarReader::addExpanded(const TExpandedPair& pair,
                                                          const TRowPlacement& placement) {
+  const float x0 = placement.x + pair.start * placement.dx, y0 = placement.y + pair.start * placement.dy;
+  const float x1 = placement.x + pair.end * placement.dx, y1 = placement.y + pair.end * placement.dy;
   for (auto& seen : expandedPairs_) {
-    if (seen.pair == pair) {
+    if (seen.pair == pair && SamePlace(seen, x0, y0, x1, y1)) {
       // Joined into symbols once seen twice, as DataBar pairs.
-      if (++seen.count != kSightings) return nullptr;
+      if (++seen.count != kSightings || seen.used) return nullptr;
       return assembleExpanded();
     }
   }
-  expandedPairs_.push_back({pair, 1, placement.x + pair.start * placement.dx,
-                            placement.y + pair.start * placement.dy,
-                            placement.x + pair.end * placement.dx,
-                            placement.y + pair.end * placement.dy});
+  expandedPairs_.push_back({pair, 1, x0, y0, x1, y1});
   Bound(expandedPairs_);
   return nullptr;
 }
 
 std::unique_ptr<TReadResult> TDataBarReader::assembleExpanded() {
   // Candidates for each finder, the most often seen first.
-  std::array<std::vector<const TSeen<TExpandedPair>*>, 12> byFinder;
-  for (const auto& seen : expandedPairs_)
-    if (seen.count >= kSightings) byFinder[seen.pair.finder].push_back(&seen);
+  std::array<std::vector<TSeen<TExpandedPair>*>, 12> byFinder;
+  for (auto& seen : expandedPairs_)
+    if (seen.count >= kSightings && !seen.used) byFinder[seen.pair.finder].push_back(&seen);
   for (auto& list : byFinder)
     std::stable_sort(list.begin(), list.end(),
                      [](const auto* a, const auto* b) { return a->count > b->count; });
   int budget = kMaxAssemblies;
-  std::array<const TSeen<TExpandedPair>*, 11> chosen{};
-  for (const auto* first : byFinder[0]) {
+  std::array<TSeen<TExpandedPair>*, 11> chosen{};
+  for (auto* first : byFinder[0]) {
     if (first->pair.rightValue < 0) continue;
     const int check = first->pair.leftValue;
     const int characters = check / 211 + 4;
@@ -292,13 +348,12 @@ std::unique_ptr<TReadResult> TDataBarReader::assembleExpanded() {
         }
         auto text = DecodeExpandedBits(bits);
         if (!text) return false;
-        const auto& last = *chosen[pairs - 1];
-        result = Result(std::move(*text), TBarcodeFormat::DATABAR_EXPANDED, first->startX,
-                        first->startY, last.endX, last.endY);
+        result = Result<TSeen<TExpandedPair>>(std::move(*text), TBarcodeFormat::DATABAR_EXPANDED,
+                                              {chosen.data(), static_cast<size_t>(pairs)});
         return true;
       }
       const bool needsRight = !(odd && position == pairs - 1);
-      for (const auto* candidate : byFinder[sequence[position]]) {
+      for (auto* candidate : byFinder[sequence[position]]) {
         if (needsRight != (candidate->pair.rightValue >= 0)) continue;
         if (--budget < 0) return false;
         chosen[position] = candidate;
@@ -307,7 +362,7 @@ std::unique_ptr<TReadResult> TDataBarReader::assembleExpanded() {
       return false;
     };
     if (search(search, 1)) {
-      expandedPairs_.clear();
+      for (int j = 0; j < pairs; ++j) chosen[j]->used = true;
       return result;
     }
     if (budget < 0) break;

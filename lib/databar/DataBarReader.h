@@ -48,12 +48,15 @@ class TDataBarReader : public IReader {
   std::unique_ptr<TReadResult> DecodeRow(const TBitArray& row, const TRowPlacement& placement);
 
  private:
-  // A pair and where in the image it was seen; how often it was seen ranks candidates.
+  // A pair and where in the image it was first seen; how often it was seen ranks
+  // candidates. Once part of a reported symbol it is used: its later sightings are that
+  // symbol's, and it joins no other.
   template <typename Pair>
   struct TSeen {
     Pair pair;
     int count = 1;
     float startX, startY, endX, endY;
+    bool used = false;
   };
 
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, bool tryHarder, bool rotated);

@@ -157,8 +157,9 @@ std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line,
   TRowPlacement placement{line.x, line.y, line.dx / scale, line.dy / scale};
   std::unique_ptr<TReadResult> result = databar_->DecodeRow(row_, placement);
   if (!result || result->ResultPoints().size() < 2) return result;
-  const TResultPoint& start = *result->ResultPoints().front();
-  const TResultPoint& end = *result->ResultPoints().back();
+  // The first two points run along the symbol's first row in reading order.
+  const TResultPoint& start = *result->ResultPoints()[0];
+  const TResultPoint& end = *result->ResultPoints()[1];
   const double degrees = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180 / std::numbers::pi;
   result->putMetadata(TResultMetadataType::ORIENTATION,
                       (static_cast<int>(std::lround(degrees)) + 360) % 360);

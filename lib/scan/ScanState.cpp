@@ -31,6 +31,51 @@ Extent ExtentOf(const TReadResult& result) {
   return e;
 }
 
+bool IsDataBar(TBarcodeFormat format) {
+  return format == TBarcodeFormat::DATABAR || format == TBarcodeFormat::DATABAR_EXPANDED ||
+         format == TBarcodeFormat::DATABAR_LIMITED;
+}
+
+bool IsRetail(TBarcodeFormat format) {
+  return format == TBarcodeFormat::EAN_13 || format == TBarcodeFormat::UPC_A ||
+         format == TBarcodeFormat::EAN_8 || format == TBarcodeFormat::UPC_E;
+}
+
+// Whether a retail reading runs along the bars of a DataBar symbol, whose elements of one to
+// nine modules also make retail characters now and then (a modulo-10 check passes one in
+// ten): its centre within the DataBar's box, widened across its rows by a third of their
+// length (a line may cross a row anywhere in its height), and its line along the rows.
+bool OnBarsOf(const TReadResult& retail, const TReadResult& databar) {
+  const TResultPoints& bars = databar.ResultPoints();
+  const TResultPoints& line = retail.ResultPoints();
+  if (bars.size() < 2 || line.size() < 2 || !bars[0] || !bars[1] || !line.front() || !line.back())
+    return false;
+  float ux = bars[1]->x() - bars[0]->x(), uy = bars[1]->y() - bars[0]->y();
+  const float length = std::hypot(ux, uy);
+  if (length < 1) return false;
+  ux /= length;
+  uy /= length;
+  float lx = line.back()->x() - line.front()->x(), ly = line.back()->y() - line.front()->y();
+  const float lineLength = std::hypot(lx, ly);
+  if (lineLength < 1 || std::abs(lx * uy - ly * ux) > 0.42f * lineLength) return false;  // 25 degrees
+  float minU = 0, maxU = 0, minV = 0, maxV = 0;
+  for (const auto& p : bars) {
+    if (!p) continue;
+    const float u = (p->x() - bars[0]->x()) * ux + (p->y() - bars[0]->y()) * uy;
+    const float v = (p->y() - bars[0]->y()) * ux - (p->x() - bars[0]->x()) * uy;
+    minU = std::min(minU, u);
+    maxU = std::max(maxU, u);
+    minV = std::min(minV, v);
+    maxV = std::max(maxV, v);
+  }
+  const Extent centre = ExtentOf(retail);
+  const float u = (centre.cx - bars[0]->x()) * ux + (centre.cy - bars[0]->y()) * uy;
+  const float v = (centre.cy - bars[0]->y()) * ux - (centre.cx - bars[0]->x()) * uy;
+  const float width = maxU - minU;
+  return u >= minU - 0.1f * width && u <= maxU + 0.1f * width && v >= minV - width / 3 &&
+         v <= maxV + width / 3;
+}
+
 }  // namespace
 
 TScanState::TScanState(std::shared_ptr<TLuminanceSource> luminance,
@@ -69,6 +114,16 @@ bool TScanState::Add(std::unique_ptr<TReadResult> result) {
     const float reach = std::max({k.radius, e.radius, 1.0f});
     if (std::hypot(k.cx - e.cx, k.cy - e.cy) <= reach) return false;
   }
+  // A retail reading on a DataBar symbol's bars is a misreading of them, whichever came first.
+  if (IsRetail(result->BarcodeFormat()) &&
+      std::any_of(results_.begin(), results_.end(), [&](const auto& known) {
+        return IsDataBar(known->BarcodeFormat()) && OnBarsOf(*result, *known);
+      }))
+    return false;
+  if (IsDataBar(result->BarcodeFormat()))
+    std::erase_if(results_, [&](const auto& known) {
+      return IsRetail(known->BarcodeFormat()) && OnBarsOf(*known, *result);
+    });
   results_.push_back(std::move(result));
   return true;
 }

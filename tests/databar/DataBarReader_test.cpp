@@ -6,6 +6,7 @@
 
 #include "databar/DataBarRow.h"
 #include "scan/ScanManager.h"
+#include "support/Bwipp.h"
 #include "support/Distortions.h"
 #include "support/Rows.h"
 #include "support/Zint.h"
@@ -100,6 +101,38 @@ TEST(DataBarReader, ReadsZintSymbols) {
   }
 }
 
+// The PostScript writer's symbols through Ghostscript: every kind at two and three pixels a
+// module, where its bars print about half a module wider than their modules and its spaces
+// that much narrower; a finder matched without taking that spread out is missed.
+TEST(DataBarReader, ReadsPostScriptWriterSymbols) {
+  struct Case {
+    const char* encoder;
+    const char* data;
+    const char* options;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"databaromni", "(01)09521234543213", "", "0109521234543213"},
+      {"databartruncated", "(01)15012345678907", "", "0115012345678907"},
+      {"databarstacked", "(01)95012345678903", "", "0195012345678903"},
+      {"databarstackedomni", "(01)00614141999996", "", "0100614141999996"},
+      {"databarlimited", "(01)15012345678907", "", "0115012345678907"},
+      {"databarexpanded", "(01)95012345678903(3103)000123", "", "01950123456789033103000123"},
+      {"databarexpanded", "(01)09521234543213(10)ABC-12/x", "", "010952123454321310ABC-12/x"},
+      {"databarexpandedstacked", "(01)95012345678903(17)260131(10)LOT7", "segments=4",
+       "01950123456789031726013110LOT7"},
+      {"databarexpandedstacked", "(10)ABC(21)12345", "segments=2", "10ABC|2112345"},
+  };
+  const test::TTempDir dir;
+  for (const Case& c : cases) {
+    for (const int scale : {2, 3}) {
+      SCOPED_TRACE(std::string(c.encoder) + " " + c.data + " at " + std::to_string(scale));
+      const TTestImage image = test::RenderBwipp(dir, c.encoder, c.data, c.options, scale, 360 * scale);
+      EXPECT_EQ(TextOf(test::ScanFirst(image)), Separated(c.text));
+    }
+  }
+}
+
 TEST(DataBarReader, ModuleWidthsQuietZonesBlurNoiseAndTurns) {
   test::ExpectReadsUnderDistortions("-b DBAR_OMN", "0952123454321", "0109521234543213");
   test::ExpectReadsUnderDistortions("-b DBAR_EXP", "[01]09521234543213[10]ABC123",
@@ -161,6 +194,23 @@ TEST(DataBarReader, PairsJoinAcrossRowsOfTheirOwnSymbol) {
   EXPECT_EQ(TextOf(rows(second, true)), "0112345678901231");
   reader.Reset();
   EXPECT_FALSE(rows(first, false));
+}
+
+// The halves of a symbol read join no other symbol where they lie: a misread of the other half
+// there that passes the checksum (one in 79) would give a second, wrong text. Elsewhere an
+// equal half is another symbol's. These two symbols share their left half.
+TEST(DataBarReader, ReadHalvesJoinNoOtherSymbolInTheirPlace) {
+  const TBitArray first = test::RowOfModules(test::ZintRuns("-b DBAR_OMN", "0952123454321"), 2, 20, 20);
+  const TBitArray second = test::RowOfModules(test::ZintRuns("-b DBAR_OMN", "0952123454332"), 2, 20, 20);
+  TDataBarReader reader(nullptr);
+  const auto twice = [&](const TBitArray& row, float y) {
+    const TRowPlacement placement{0, y, 1, 0};
+    EXPECT_FALSE(reader.DecodeRow(row, placement));
+    return reader.DecodeRow(row, placement);
+  };
+  EXPECT_EQ(TextOf(twice(first, 10)), "0109521234543213");
+  EXPECT_FALSE(twice(second, 12));
+  EXPECT_EQ(TextOf(twice(second, 500)), "0109521234543329");
 }
 
 // Every symbol of an image with several, one of each kind.
