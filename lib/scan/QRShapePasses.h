@@ -12,5 +12,8 @@ namespace quillon {
 void RunQRShapePass(TScanState& state);
 // In the hybrid matrix of the greyscale halved: large modules, blur and moire.
 void RunQRShapeHalfPass(TScanState& state);
+// In the hybrid matrix of a dim photo's greyscale with its dark tones lifted, read from that
+// greyscale: symbols in dim light, often beside a bright lamp or reflection.
+void RunQRDarkTonesPass(TScanState& state);
 
 }  // namespace quillon

@@ -25,6 +25,8 @@ std::span<const TScanPass> ScanPasses() {
       {"qr-half", "qr", "the grey image shrunk by 2", false, ScanQRHalf},
       {"qr-shapes-half", "qr", "finder shapes of the grey image shrunk by 2", false,
        RunQRShapeHalfPass},
+      {"qr-dark", "qr", "finder shapes of a dim photo with its dark tones lifted", false,
+       RunQRDarkTonesPass},
       {"qr-quarter", "qr", "the grey image shrunk by 4", false, ScanQRQuarter},
       {"qr-inverted", "qr", "light-on-dark symbols", true, ScanQRInverted},
       {"aztec-all", "aztec", "every Aztec symbol when all are wanted", false, ScanAztecAll},

@@ -143,5 +143,27 @@ TEST(QRShapePassTest, HalvedImageForLargeModules) {
   }
 }
 
+// A symbol in dim light beside a lamp: black and white modules lie 14 greys apart near
+// black, under the binarizer's least contrast, so only the dark tones lifted show it.
+TEST(QRShapePassTest, DimPhotoBesideALamp) {
+  const TBitMatrix grid = test::EncodeQr("in dim light", 3, 'M');
+  const int width = 480, height = 360;
+  int canvas = 0;
+  TPlacement p = test::RotatedPlacement(grid.width(), 4.0, 20, &canvas);
+  for (TPointF& corner : p.corners) corner = {corner.x + 40, corner.y + 20};
+  TTestImage image = test::RenderSymbol(grid, p, width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double lamp = std::hypot(x - 420.0, y - 60.0) < 40 ? 255 : 0;
+      image.setGrey(x, y, static_cast<uint8_t>(std::max(lamp, 6 + image.grey(x, y) * 14.0 / 255)));
+    }
+  test::AddNoise(image, 2, 11);
+
+  EXPECT_TRUE(Skipping("qr-dark").ScanAll(image.view()).empty());
+  const auto read = TScanManager().ScanAll(image.view());
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->Text(), "in dim light");
+}
+
 }  // namespace
 }  // namespace quillon
