@@ -92,6 +92,11 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
                              grid->sampleGrey(greyPixels->data(), image.width(), image.height(),
                                               Placement::Timed),
                              hints);
+      if (!decoded && greyPixels)
+        decoded = decodeGrid(decoder,
+                             grid->sampleGreyFollowingEdges(greyPixels->data(), image.width(),
+                                                            image.height(), Placement::Timed),
+                             hints);
     }
     if (!decoded) {
       ++failedInRow;

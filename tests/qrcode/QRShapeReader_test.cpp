@@ -10,7 +10,9 @@
 #include "core/HybridBinarizer.h"
 #include "core/RGBLuminanceSource.h"
 #include "qrcode/QRCodeReader.h"
+#include "qrcode/decoder/QRDecoder.h"
 #include "qrcode/detector/FinderShapes.h"
+#include "qrcode/detector/FinderTriples.h"
 #include "qrcode/detector/RunComponents.h"
 #include "qrcode/detector/SymbolGrid.h"
 #include "support/QRSymbols.h"
@@ -218,6 +220,68 @@ TEST(QRShapeReaderTest, DimensionFromVersionInformation) {
   for (int y = 0; y < 57; ++y)
     for (int x = 0; x < 57; ++x) larger.SetBit(x + 4, y, grid.GetBit(x, y));
   EXPECT_EQ(DimensionFromVersionInformation(larger), 57);
+}
+
+// The symbol upright on a crumpled sheet: each module row and column wanders from its line
+// by up to amplitude modules, in waves of period modules. Drawn on a grey image of the size
+// it needs, black 20 on paper 235.
+TTestImage RenderWobbled(const TBitMatrix& grid, double moduleSize, double amplitude,
+                         double period) {
+  const int n = grid.width();
+  const double quiet = 4;
+  const int size = static_cast<int>((n + 2 * quiet) * moduleSize);
+  TTestImage image = TTestImage::Grey(size, size, 235);
+  const double k = 2 * M_PI / period;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double u0 = (x + 0.5) / moduleSize - quiet, v0 = (y + 0.5) / moduleSize - quiet;
+      const double u = u0 + amplitude * std::sin(k * v0) * std::sin(k * u0 / 2);
+      const double v = v0 + amplitude * std::sin(k * u0) * std::sin(k * v0 / 2);
+      const int mu = static_cast<int>(std::floor(u)), mv = static_cast<int>(std::floor(v));
+      if (mu >= 0 && mv >= 0 && mu < n && mv < n && grid.GetBit(mu, mv)) image.setGrey(x, y, 20);
+    }
+  return image;
+}
+
+// Module rows and columns that wander by a third of a module, blurred: sampled where the
+// timing patterns put them the grid misreads too many modules, moved to the greyscale's edges
+// it reads.
+TEST(QRShapeReaderTest, GridFollowsTheEdgesOfAWanderingSurface) {
+  const std::string text = "https://example.com/crumpled?id=98765";
+  struct Case {
+    int version;
+    double amplitude;
+    int blur;
+  };
+  for (const Case& c : {Case{12, 0.3, 1}, Case{12, 0.3, 2}, Case{16, 0.33, 1}}) {
+    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(c.amplitude);
+    const TBitMatrix grid = test::EncodeQr(text, c.version, 'M');
+    TTestImage image = RenderWobbled(grid, 5.0, c.amplitude, 12);
+    test::Blur(image, c.blur);
+    const TBitMatrix matrix = test::Threshold(image);
+    const auto pixels =
+        TRGBLuminanceSource(image.view(), image.width, image.height).Matrix();
+    const std::vector<FinderShape> shapes = FindFinderShapes(matrix, RunComponents(matrix));
+    const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);
+    ASSERT_FALSE(triples.empty());
+    const FinderTriple& t = triples.front();
+    const auto located = SymbolGrid::Locate(matrix, shapes[t.topLeft], shapes[t.topRight],
+                                            shapes[t.bottomLeft], grid.width());
+    ASSERT_TRUE(located);
+    using Placement = SymbolGrid::Placement;
+    TQRDecoder decoder;
+    const auto timed = located->sampleGrey(pixels->data(), image.width, image.height,
+                                           Placement::Timed);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_EQ(decoder.decode(*timed), nullptr);
+    const auto followed = located->sampleGreyFollowingEdges(pixels->data(), image.width,
+                                                            image.height, Placement::Timed);
+    ASSERT_NE(followed, nullptr);
+    const auto decoded = decoder.decode(*followed);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->Text(), text);
+  }
 }
 
 }  // namespace

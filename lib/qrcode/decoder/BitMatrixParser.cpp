@@ -39,7 +39,13 @@ const TVersion* TBitMatrixParser::readVersion() {
   return parsedVersion;
 }
 
-TByteArray TBitMatrixParser::readCodewords() {
+TByteArray TBitMatrixParser::readCodewords() { return readCodewordsMarked(nullptr, nullptr); }
+
+TByteArray TBitMatrixParser::readCodewords(const TBitMatrix& doubtful, TByteArray& doubts) {
+  return readCodewordsMarked(&doubtful, &doubts);
+}
+
+TByteArray TBitMatrixParser::readCodewordsMarked(const TBitMatrix* doubtful, TByteArray* doubts) {
   const std::optional<TFormatInformation> formatInfo = readFormatInformation();
   if (!formatInfo) return {};
   const TVersion* version = readVersion();
@@ -49,7 +55,9 @@ TByteArray TBitMatrixParser::readCodewords() {
   const TBitMatrix functionPattern = version->buildFunctionPattern();
 
   TByteArray result(version->TotalCodewords());
+  if (doubts != nullptr) doubts->assign(result.size(), 0);
   int resultOffset = 0;
+  int doubtsRead = 0;
   int currentByte = 0;
   int bitsRead = 0;
   bool readingUp = true;
@@ -62,11 +70,14 @@ TByteArray TBitMatrixParser::readCodewords() {
         if (functionPattern.GetBit(j - col, i)) continue;
         ++bitsRead;
         currentByte = (currentByte << 1) | (BitMatrix->GetBit(j - col, i) ? 1 : 0);
+        if (doubtful != nullptr) doubtsRead += doubtful->GetBit(j - col, i) ? 1 : 0;
         if (bitsRead == 8) {
           // More codewords than the version holds means the grid does not fit it.
           if (resultOffset == static_cast<int>(result.size())) return {};
+          if (doubts != nullptr) (*doubts)[resultOffset] = static_cast<uint8_t>(doubtsRead);
           result[resultOffset++] = static_cast<uint8_t>(currentByte);
           bitsRead = 0;
+          doubtsRead = 0;
           currentByte = 0;
         }
       }

@@ -33,6 +33,9 @@ class TBitMatrixParser {
   // The codewords in reading order, TotalCodewords long, after unmasking the grid in place;
   // empty when format or version cannot be read.
   TByteArray readCodewords();
+  // The same, and for each codeword how many of its modules doubtful marks (set = doubtful;
+  // the grid's size, and transposed with it by mirror()): doubts, in the codewords' order.
+  TByteArray readCodewords(const TBitMatrix& doubtful, TByteArray& doubts);
   // Puts the data mask of the held format information back; without one does nothing.
   void remask();
   // Forgets the version and format information read and reads mirrored from now on.
@@ -44,6 +47,7 @@ class TBitMatrixParser {
   explicit TBitMatrixParser(TBitMatrix& bitMatrix) : BitMatrix(&bitMatrix) {}
   // The module at column x, row y (exchanged when mirrored); always readable.
   std::optional<bool> module(int x, int y) const;
+  TByteArray readCodewordsMarked(const TBitMatrix* doubtful, TByteArray* doubts);
 
   TBitMatrix* BitMatrix;
   bool mirrored = false;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/GridSampler.h"
+#include "qrcode/detector/EdgeFollowingGrid.h"
 #include "qrcode/decoder/FormatInformation.h"
 #include "qrcode/decoder/InformationModules.h"
 #include "qrcode/decoder/Version.h"
@@ -26,6 +27,8 @@ constexpr int kMinAlignmentScore = 23;
 constexpr int kAlignmentReach = 5;
 // Corrections near a module come from this many nearest points of known position.
 constexpr size_t kNearestControls = 4;
+// Rounds of moving the module centres to the greyscale's edges.
+constexpr int kEdgeRounds = 3;
 
 // The pixel under p for the probes that look for a pattern, strictly inside the image (unlike
 // the grid sampler, which reads the border for points just beyond it): inside is false off it.
@@ -424,6 +427,14 @@ std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int widt
                                                    Placement placement) const {
   return sampleModulesFromGrey(grey, width, height, dimension_, dimension_,
                                modulePositions(placement));
+}
+
+std::unique_ptr<TBitMatrix> SymbolGrid::sampleGreyFollowingEdges(const uint8_t* grey, int width,
+                                                                 int height,
+                                                                 Placement placement) const {
+  std::vector<PointF> centres = modulePositions(placement);
+  if (!FollowModuleEdges(grey, width, height, dimension_, centres, kEdgeRounds)) return nullptr;
+  return sampleModulesFromGrey(grey, width, height, dimension_, dimension_, centres);
 }
 
 int DimensionFromVersionInformation(const TBitMatrix& grid) {
