@@ -160,18 +160,19 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
         int centreStart = end;
         for (int i = 0; i < k + 2; ++i) centreStart -= runs[static_cast<size_t>(window - 1 - i)];
         const int cx = centreStart + runs[static_cast<size_t>(k + 1)] / 2;
-        // A known candidate lies within two of its rings across and its rings' reach along
-        // the column; no candidate's rings are wider than widestRing.
+        // Rows through a known candidate's centre run have the run's middle within a ring
+        // of its centre across and along; no candidate's rings are wider than widestRing.
         bool known = false;
-        const int across = static_cast<int>(widestRing * 2) + 1;
-        const int along = static_cast<int>(widestRing * 2 * k) + rowStep + 1;
+        const double centreReach = std::max(1.0, shape.centreWidth) + 1;
+        const int across = static_cast<int>(widestRing) + 1;
+        const int along = static_cast<int>(widestRing * centreReach) + rowStep + 1;
         for (int cy = std::max(0, y - along) / cellSize; !known && cy <= std::min(image.height() - 1, y + along) / cellSize; ++cy)
           for (int cxCell = std::max(0, cx - across) / cellSize; !known && cxCell <= std::min(width - 1, cx + across) / cellSize; ++cxCell)
             for (int i = cells[static_cast<size_t>(cy) * static_cast<size_t>(columns) + static_cast<size_t>(cxCell)].last; i >= 0;
                  i = found[static_cast<size_t>(i)].next) {
               Candidate& c = found[static_cast<size_t>(i)];
-              if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth * 2 &&
-                  std::abs(c.eye.centre.y - y) < c.eye.ringWidth * 2 * k + rowStep) {
+              if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth &&
+                  std::abs(c.eye.centre.y - y) < c.eye.ringWidth * centreReach + rowStep) {
                 known = true;
                 ++c.rows;
                 break;
@@ -214,10 +215,17 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
   std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
     return a.eye.moreRings != b.eye.moreRings ? a.eye.moreRings > b.eye.moreRings : a.rows > b.rows;
   });
+  // Row matches across a bullseye's rings may confirm as candidates of their own; the better
+  // one of a centre colour within its rings' reach stands for them.
   std::vector<Bullseye> eyes;
   for (const Candidate& c : found) {
     if (static_cast<int>(eyes.size()) >= limit) break;
-    eyes.push_back(c.eye);
+    const bool shadowed = std::any_of(eyes.begin(), eyes.end(), [&](const Bullseye& e) {
+      const double reach = std::max(e.ringWidth, c.eye.ringWidth) * 2 * k;
+      return e.darkCentre == c.eye.darkCentre && std::abs(e.centre.x - c.eye.centre.x) < reach &&
+             std::abs(e.centre.y - c.eye.centre.y) < reach;
+    });
+    if (!shadowed) eyes.push_back(c.eye);
   }
   return eyes;
 }

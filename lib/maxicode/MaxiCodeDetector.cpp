@@ -7,6 +7,7 @@
 #include "core/Bullseye.h"
 #include "core/GridSampler.h"
 #include "core/LinearSystem.h"
+#include "core/PerspectiveTransform.h"
 #include "maxicode/MaxiCodeGrid.h"
 
 namespace quillon {
@@ -99,8 +100,94 @@ Ellipse Turned(const Ellipse& e, double angle, bool mirrored) {
   return t;
 }
 
-bool DarkAt(const TBitMatrix& image, const Ellipse& map, double row, double column) {
+template <typename Map>
+bool DarkAt(const TBitMatrix& image, const Map& map, double row, double column) {
   return pixelAt(image, map.map(ModuleOffset(row, column))).value_or(false);
+}
+
+template <typename Map>
+TBitMatrix SampleModules(const TBitMatrix& image, const Map& map) {
+  TBitMatrix grid(kMaxiCodeColumns, kMaxiCodeRows);
+  for (int row = 0; row < kMaxiCodeRows; ++row)
+    for (int column = 0; column < kMaxiCodeColumns; ++column) grid.SetBit(column, row, DarkAt(image, map, row, column));
+  return grid;
+}
+
+// The modules of a block of rows and columns that the map samples in one colour at their
+// centre and six points a quarter pitch about it, each moved by `shift` in module space:
+// many where the sample points lie at the hexagons' centres, fewer where they fall on edges.
+template <typename Map>
+int Purity(const TBitMatrix& image, const Map& map, int row0, int row1, int column0, int column1, PointF shift) {
+  static const std::array<PointF, 6> kAbout = [] {
+    std::array<PointF, 6> about;
+    for (size_t i = 0; i < about.size(); ++i)
+      about[i] = {0.25 * std::cos(M_PI / 3 * static_cast<double>(i)), 0.25 * std::sin(M_PI / 3 * static_cast<double>(i))};
+    return about;
+  }();
+  int pure = 0;
+  for (int row = row0; row < row1; ++row)
+    for (int column = column0; column < column1; ++column) {
+      const PointF m = ModuleOffset(row, column) + shift;
+      const std::optional<bool> centre = pixelAt(image, map.map(m));
+      if (!centre) continue;
+      bool same = true;
+      for (const PointF& d : kAbout)
+        if (pixelAt(image, map.map(m + d)) != centre) {
+          same = false;
+          break;
+        }
+      pure += same;
+    }
+  return pure;
+}
+
+// The plane map refitted to where the hexagons lie: in each block of modules about the
+// bullseye, the shift of up to half a pitch that samples them most purely tells where the
+// block's middle really is; a homography through those and the centre, first on blocks near
+// the bullseye (where the first map is off by less than half a pitch), then on blocks over
+// the whole symbol through the nearer fit. Corrects the rings' misleading scale (printing
+// and rendering vary their width to the pitch) and perspective, which grows outward.
+template <typename Map>
+std::optional<TPerspectiveTransform> FitToHexagons(const TBitMatrix& image, const Map& first, PointF centre) {
+  struct Block {
+    int row0, row1, column0, column1;
+  };
+  auto refit = [&](const auto& map, const std::array<int, 4>& rows,
+                   const std::array<int, 4>& columns) -> std::optional<TPerspectiveTransform> {
+    std::vector<PointMatch> matches{{{0, 0}, centre}};
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t j = 0; j < 3; ++j) {
+        if (i == 1 && j == 1) continue;
+        const Block b{rows[i], rows[i + 1], columns[j], columns[j + 1]};
+        int best = -1;
+        PointF sum{0, 0};
+        int ties = 0;
+        for (int u = -5; u <= 5; ++u)
+          for (int v = -5; v <= 5; ++v) {
+            const PointF shift{u * 0.1, v * 0.1};
+            const int score = Purity(image, map, b.row0, b.row1, b.column0, b.column1, shift);
+            if (score > best) {
+              best = score;
+              sum = shift;
+              ties = 1;
+            } else if (score == best) {
+              sum = sum + shift;
+              ++ties;
+            }
+          }
+        if (best <= 0) continue;
+        const PointF shift = (1.0 / ties) * sum;
+        const PointF middle = 0.5 * (ModuleOffset(b.row0, b.column0) + ModuleOffset(b.row1 - 1, b.column1 - 1));
+        matches.push_back({middle, map.map(middle + shift)});
+      }
+    if (matches.size() < 6) return std::nullopt;
+    auto fit = TPerspectiveTransform::Fit(matches);
+    if (!fit || !fit->isFinite()) return std::nullopt;
+    return fit;
+  };
+  const auto near = refit(first, {5, 12, 21, 28}, {4, 11, 19, 26});
+  if (!near) return std::nullopt;
+  return refit(*near, {0, 11, 22, 33}, {0, 10, 20, 30});
 }
 
 int FixedAgreement(const TBitMatrix& image, const Ellipse& map) {
@@ -126,42 +213,66 @@ std::optional<MaxiCodeDetected> ReadAt(const TBitMatrix& image, const Bullseye& 
       const PointF m{(fit->axes[3] * d.x - fit->axes[1] * d.y) / det, (-fit->axes[2] * d.x + fit->axes[0] * d.y) / det};
       return std::abs(length(m) - rp.radius);
     };
+    // Off by more than a quarter pitch and well beyond the typical residual: a rendering's
+    // rings may all sit a little off their nominal radii, which the hexagons' fit corrects.
+    for (const RingPoint& rp : points) residuals.push_back(residual(rp));
+    std::vector<double> sorted = residuals;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double limit = std::max(0.25, 2.5 * sorted[sorted.size() / 2]);
     std::vector<RingPoint> kept;
-    for (const RingPoint& rp : points)
-      if (residual(rp) < 0.25) kept.push_back(rp);
+    for (size_t i = 0; i < points.size(); ++i)
+      if (residuals[i] < limit) kept.push_back(points[i]);
     if (kept.size() * 2 < points.size()) return std::nullopt;
     fit = FitRings(kept, eye.centre);
     if (!fit) return std::nullopt;
   }
-  // The turn and mirroring whose fixed modules agree best, in degrees, then refined.
+  // The turn, mirroring and scale whose fixed modules agree best, the turn in degrees and
+  // then refined. Renderings draw the rings a little wider or narrower to the pitch, so the
+  // rings' fit may be some per cent off in scale, which the outer fixed modules feel.
   struct Pose {
     int score = -1;
     double angle = 0;
     bool mirrored = false;
+    double scale = 1;
+  };
+  auto posed = [&](double angle, bool mirrored, double scale) {
+    Ellipse e = Turned(*fit, angle, mirrored);
+    for (double& a : e.axes) a *= scale;
+    return e;
   };
   std::vector<Pose> poses;
-  for (int mirrored = 0; mirrored < 2; ++mirrored)
-    for (int degree = 0; degree < 360; degree += 2) {
-      const double angle = degree * M_PI / 180;
-      poses.push_back({FixedAgreement(image, Turned(*fit, angle, mirrored == 1)), angle, mirrored == 1});
-    }
-  std::sort(poses.begin(), poses.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
+  for (double scale : {1.0, 0.93, 1.07, 0.87})
+    for (int mirrored = 0; mirrored < 2; ++mirrored)
+      for (int degree = 0; degree < 360; degree += 2) {
+        const double angle = degree * M_PI / 180;
+        poses.push_back({FixedAgreement(image, posed(angle, mirrored == 1, scale)), angle, mirrored == 1, scale});
+      }
+  std::stable_sort(poses.begin(), poses.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
   const int total = static_cast<int>(std::size(kFixed));
   for (size_t n = 0; n < std::min<size_t>(poses.size(), 4); ++n) {
-    if (poses[n].score < total - 4) break;
+    const Pose& pose = poses[n];
+    if (pose.score < total - 4) break;
     // The middle of the turns that agree as well about this one.
-    double low = poses[n].angle, high = poses[n].angle;
+    double low = pose.angle, high = pose.angle;
     const double step = M_PI / 360;
-    while (high - poses[n].angle < 0.2 &&
-           FixedAgreement(image, Turned(*fit, high + step, poses[n].mirrored)) >= poses[n].score) high += step;
-    while (poses[n].angle - low < 0.2 &&
-           FixedAgreement(image, Turned(*fit, low - step, poses[n].mirrored)) >= poses[n].score) low -= step;
-    const Ellipse turned = Turned(*fit, (low + high) / 2, poses[n].mirrored);
-    // The rings' size to the modules' pitch varies a little with printing and rendering,
-    // which the outer modules, 16 pitches out, magnify: a few scales about the nominal one.
+    while (high - pose.angle < 0.2 &&
+           FixedAgreement(image, posed(high + step, pose.mirrored, pose.scale)) >= pose.score) high += step;
+    while (pose.angle - low < 0.2 &&
+           FixedAgreement(image, posed(low - step, pose.mirrored, pose.scale)) >= pose.score) low -= step;
+    const Ellipse turned = posed((low + high) / 2, pose.mirrored, pose.scale);
     std::optional<MaxiCodeContent> content;
+    std::array<PointF, 4> corners;
+    const PointF topLeft = ModuleOffset(-0.5, -0.5), bottomRight = ModuleOffset(kMaxiCodeRows - 0.5, kMaxiCodeColumns);
+    auto cornersOf = [&](const auto& map) {
+      return std::array<PointF, 4>{map.map(topLeft), map.map({bottomRight.x, topLeft.y}), map.map(bottomRight),
+                                   map.map({topLeft.x, bottomRight.y})};
+    };
+    if (const auto hexagons = FitToHexagons(image, turned, turned.centre)) {
+      content = DecodeMaxiCode(MaxiCodeCodewords(SampleModules(image, *hexagons)));
+      corners = cornersOf(*hexagons);
+    }
+    // Else a few scales about the nominal one and slight tilts of the rings' map.
     Ellipse map = turned;
-    // Then a slight tilt, where the affine map from the rings leaves the far modules off.
     struct Try {
       double scale;
       PointF tilt;
@@ -172,23 +283,17 @@ std::optional<MaxiCodeDetected> ReadAt(const TBitMatrix& image, const Bullseye& 
       for (double ty : {-0.008, -0.004, 0.0, 0.004, 0.008})
         for (double scale : {1.0, 0.97, 1.03})
           if (tx != 0 || ty != 0) tries.push_back({scale, {tx, ty}});
-    for (const Try& t : tries) {
+    for (size_t i = 0; !content && i < tries.size(); ++i) {
       map = turned;
-      for (double& a : map.axes) a *= t.scale;
-      map.tilt = t.tilt;
-      TBitMatrix grid(kMaxiCodeColumns, kMaxiCodeRows);
-      for (int row = 0; row < kMaxiCodeRows; ++row)
-        for (int column = 0; column < kMaxiCodeColumns; ++column)
-          grid.SetBit(column, row, DarkAt(image, map, row, column));
-      content = DecodeMaxiCode(MaxiCodeCodewords(grid));
-      if (content) break;
+      for (double& a : map.axes) a *= tries[i].scale;
+      map.tilt = tries[i].tilt;
+      content = DecodeMaxiCode(MaxiCodeCodewords(SampleModules(image, map)));
+      if (content) corners = cornersOf(map);
     }
     if (!content) continue;
     MaxiCodeDetected detected;
     detected.content = std::move(*content);
-    const PointF topLeft = ModuleOffset(-0.5, -0.5), bottomRight = ModuleOffset(kMaxiCodeRows - 0.5, kMaxiCodeColumns);
-    detected.corners = {map.map(topLeft), map.map({bottomRight.x, topLeft.y}), map.map(bottomRight),
-                        map.map({topLeft.x, bottomRight.y})};
+    detected.corners = corners;
     return detected;
   }
   return std::nullopt;
