@@ -6,56 +6,15 @@
 #include <map>
 
 #include "pdf417/PDF417Codewords.h"
+#include "pdf417/PDF417Edges.h"
 
 namespace quillon::pdf417 {
 namespace {
 
-constexpr int kScanStep = 3;  // every third line of each family is searched for edge patterns
 // A chain of hits ends after a gap of this many modules (rows lost to damage or glare)...
 constexpr float kMaxGap = 3;
 // ...and makes an edge with this many hits, as few as a short symbol turned 30 degrees gives.
 constexpr size_t kMinHits = 3;
-
-// Scan lines come in four families: rows, columns and the two diagonals, so that one of them
-// runs within 23 degrees of a symbol's rows whatever its angle. A point on line k of a family
-// is given by its `along` coordinate (x, or y for columns).
-constexpr int kFamilies = 4;
-
-TPoint ImagePoint(int family, float along, float line) {
-  switch (family) {
-    case 0: return {along, line};
-    case 1: return {line, along};
-    case 2: return {along, along + line};
-    default: return {along, line - along};
-  }
-}
-
-// Pixels per unit of `along`.
-float AlongScale(int family) { return family >= 2 ? 1.41421356f : 1.0f; }
-
-// A start or stop pattern met on one scan line.
-struct THit {
-  float line;
-  float inner;   // along the line: the pattern's edge next to the data
-  float module;  // in units of along
-};
-
-// Hits of one kind seen along one edge of a symbol.
-struct TChain {
-  int family;
-  bool start;
-  int dir;  // +1 when the data lie at larger coordinates along the line than the edge
-  std::vector<THit> hits;
-};
-
-// A fitted edge: image points at its first and last hit, the module size, and the unit vector
-// across it into the data.
-struct TEdge {
-  TPoint first, last;
-  float module = 0;
-  TPoint across;
-  const TChain* chain = nullptr;
-};
 
 constexpr std::array<int, 8> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
 constexpr std::array<int, 9> kStop = {7, 1, 1, 3, 1, 1, 1, 2, 1};
@@ -76,61 +35,6 @@ bool Matches(const T* runs, const std::array<int, N>& expected, bool reversed, f
   }
   return true;
 }
-
-// Runs of a packed row of bits (least significant bit first): lengths and the first colour.
-void WordRuns(const uint32_t* words, int width, std::vector<int>& runs, bool& firstDark) {
-  runs.clear();
-  if (width <= 0) return;
-  firstDark = words[0] & 1;
-  bool dark = firstDark;
-  int at = 0;
-  while (at < width) {
-    // The next bit of the other colour: the first set bit of the word, inverted when dark.
-    int next = at;
-    int word = at >> 5;
-    uint32_t bits = (dark ? ~words[word] : words[word]) & (~0u << (at & 31));
-    const int words32 = (width + 31) >> 5;
-    while (bits == 0 && ++word < words32) bits = dark ? ~words[word] : words[word];
-    next = bits == 0 ? width : std::min(width, (word << 5) + __builtin_ctz(bits));
-    runs.push_back(next - at);
-    at = next;
-    dark = !dark;
-  }
-}
-
-// Runs of line k of the row or a diagonal family: lengths, the first run's colour and its
-// along coordinate. Rows go a word at a time, diagonals a pixel at a time.
-void LineRuns(const TBitMatrix& image, int family, int k, std::vector<int>& runs,
-              bool& firstDark, int& first) {
-  first = 0;
-  if (family == 0) return WordRuns(image.rowWords(k), image.width(), runs, firstDark);
-  runs.clear();
-  const int w = image.width(), h = image.height();
-  const int a0 = family == 2 ? std::max(0, -k) : std::max(0, k - h + 1);
-  const int a1 = family == 2 ? std::min(w, h - k) - 1 : std::min(w - 1, k);
-  first = a0;
-  bool colour = false;
-  for (int a = a0; a <= a1; ++a) {
-    const bool dark = family == 2 ? image.GetBit(a, a + k) : image.GetBit(a, k - a);
-    if (a == a0) {
-      firstDark = colour = dark;
-      runs.push_back(0);
-    } else if (dark != colour) {
-      colour = dark;
-      runs.push_back(0);
-    }
-    ++runs.back();
-  }
-}
-
-// A start or stop pattern found on line `line`, before it joins a chain.
-struct TFound {
-  float line;
-  bool start;
-  int dir;
-  float inner;
-  float module;
-};
 
 // Whether the runs from r[0] (n of them; r[0] dark or not, beginning at `at` along the line)
 // begin a start pattern (when starts) or a stop pattern (when stops), read either way.
@@ -160,193 +64,25 @@ bool PatternAt(const int* r, size_t n, bool dark, int at, bool starts, bool stop
   return true;
 }
 
-// Adds a pattern to the open chain it continues, or opens a chain.
-void AddToChains(const TFound& f, int family, std::vector<TChain>& open) {
-  const THit h{f.line, f.inner, f.module};
-  for (auto& c : open) {
-    if (c.start != f.start || c.dir != f.dir) continue;
-    const THit& last = c.hits.back();
-    if (f.line - last.line > kMaxGap * last.module + kScanStep) continue;
-    float predicted = last.inner;
-    if (c.hits.size() >= 2) {
-      const THit& before = c.hits[c.hits.size() - 2];
-      predicted += (last.inner - before.inner) / (last.line - before.line) * (f.line - last.line);
-    }
-    if (std::abs(predicted - h.inner) <= 1.5f * last.module + 1.5f) {
-      c.hits.push_back(h);
-      return;
-    }
-  }
-  open.push_back(TChain{family, f.start, f.dir, {h}});
-}
-
-// Start and stop patterns on every kScanStep-th column, in column order. The image is read
-// row after row, each word serving 32 columns from the cache; a column keeps its last nine
-// runs, and each run it ends is tested as the last of a pattern.
-std::vector<TFound> ColumnPatterns(const TBitMatrix& image) {
-  const int w = image.width(), h = image.height(), groups = (w + 31) / 32;
-  std::vector<uint32_t> masks(groups, 0);
-  for (int c = 0; c < w; c += kScanStep) masks[c / 32] |= 1u << (c % 32);
-  std::vector<int> start(w, 0), count(w, 0);
-  std::vector<std::array<int, 9>> last(w);  // newest run last
-  std::vector<TFound> found;
-  auto endRun = [&](int c, int y, bool dark) {
-    auto& runs = last[c];
-    std::copy(runs.begin() + 1, runs.end(), runs.begin());
-    runs[8] = y - start[c];
-    start[c] = y;
-    const int n = ++count[c];
-    int sum8 = 0;
-    for (int i = 1; i < 9; ++i) sum8 += runs[i];
-    TFound f{static_cast<float>(c), false, 0, 0, 0};
-    if (n >= 8 && PatternAt(&runs[1], 8, !dark, y - sum8, true, false, f)) found.push_back(f);
-    if (n >= 9 && PatternAt(&runs[0], 9, dark, y - sum8 - runs[0], false, true, f)) found.push_back(f);
-  };
-  for (int y = 1; y <= h; ++y) {
-    const uint32_t* previous = image.rowWords(y - 1);
-    const uint32_t* word = y < h ? image.rowWords(y) : nullptr;
-    for (int g = 0; g < groups; ++g) {
-      // The image's end closes every column's last run.
-      const uint32_t change = word != nullptr ? (word[g] ^ previous[g]) & masks[g] : masks[g];
-      for (uint32_t m = change; m != 0; m &= m - 1) {
-        const int bit = __builtin_ctz(m);
-        endRun(g * 32 + bit, y, (previous[g] >> bit) & 1);
-      }
-    }
-  }
-  std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
-    return a.line < b.line || (a.line == b.line && a.inner < b.inner);
-  });
-  return found;
-}
-
-// Start and stop patterns on one line's runs, added to the open chains of its family.
-void HitsOnLine(const std::vector<int>& runs, bool firstDark, int at, int family, int line,
-                std::vector<TChain>& open) {
+// Start and stop patterns on one line's runs.
+void HitsOnLine(const std::vector<int>& runs, bool firstDark, int at, float line,
+                std::vector<TFound>& found) {
   for (size_t k = 0; k + 8 <= runs.size(); at += runs[k], ++k) {
-    TFound f{static_cast<float>(line), false, 0, 0, 0};
+    TFound f{line, false, 0, 0, 0};
     if (PatternAt(&runs[k], runs.size() - k, (k % 2 == 0) == firstDark, at, true, true, f))
-      AddToChains(f, family, open);
+      found.push_back(f);
   }
 }
 
-// Chains the scan has left behind at line are closed: kept when long enough to be an edge.
-void CloseChains(int line, std::vector<TChain>& open, std::vector<TChain>& chains) {
-    for (size_t i = 0; i < open.size();) {
-      const THit& last = open[i].hits.back();
-      if (line - last.line > kMaxGap * last.module + kScanStep) {
-        if (open[i].hits.size() >= kMinHits) chains.push_back(std::move(open[i]));
-        open[i] = std::move(open.back());
-        open.pop_back();
-      } else {
-        ++i;
-      }
-    }
-}
-
-void FindHits(const TBitMatrix& image, int family, std::vector<TChain>& chains) {
-  const int w = image.width(), h = image.height();
-  std::vector<TChain> open;
-  if (family == 1) {
-    for (const TFound& f : ColumnPatterns(image)) {
-      CloseChains(static_cast<int>(f.line), open, chains);
-      AddToChains(f, family, open);
-    }
-  } else {
-    const int k0 = family == 2 ? 1 - w : 0;
-    const int k1 = family == 0 ? h : family == 2 ? h : w + h - 1;
-    std::vector<int> runs;
-    for (int line = k0; line < k1; line += kScanStep) {
-      bool firstDark = false;
-      int at = 0;
-      LineRuns(image, family, line, runs, firstDark, at);
-      HitsOnLine(runs, firstDark, at, family, line, open);
-      CloseChains(line, open, chains);
-    }
-  }
-  for (auto& c : open)
-    if (c.hits.size() >= kMinHits) chains.push_back(std::move(c));
-}
-
-TEdge FitEdge(const TChain& c) {
-  // inner = a + b * line, least squares.
-  double sl = 0, si = 0, sll = 0, sli = 0;
-  const double n = static_cast<double>(c.hits.size());
-  std::vector<float> modules;
-  for (const auto& h : c.hits) {
-    sl += h.line;
-    si += h.inner;
-    sll += double(h.line) * h.line;
-    sli += double(h.line) * h.inner;
-    modules.push_back(h.module);
-  }
-  const double d = n * sll - sl * sl;
-  const double b = d != 0 ? (n * sli - sl * si) / d : 0;
-  const double a = (si - b * sl) / n;
-  const float l0 = c.hits.front().line;
-  const float l1 = c.hits.back().line;
-  TEdge e;
-  e.chain = &c;
-  e.first = ImagePoint(c.family, static_cast<float>(a + b * l0), l0);
-  e.last = ImagePoint(c.family, static_cast<float>(a + b * l1), l1);
-  std::nth_element(modules.begin(), modules.begin() + modules.size() / 2, modules.end());
-  e.module = modules[modules.size() / 2] * AlongScale(c.family);
-  // Across the edge: perpendicular to it, towards the data.
-  float dx = e.last.x - e.first.x, dy = e.last.y - e.first.y;
-  const float len = std::hypot(dx, dy);
-  dx /= len;
-  dy /= len;
-  TPoint across{-dy, dx};
-  const TPoint origin = ImagePoint(c.family, 0, 0);
-  const TPoint step = ImagePoint(c.family, static_cast<float>(c.dir), 0);
-  const TPoint dataSide{step.x - origin.x, step.y - origin.y};
-  if (across.x * dataSide.x + across.y * dataSide.y < 0) across = {dy, -dx};
-  e.across = across;
-  return e;
-}
-
-// Boundaries of the runs sampled along a line from a to b: positions in pixels from a and
-// whether the first run is dark.
-struct TLineRuns {
-  std::vector<float> edges;  // edges[0] = 0, edges.back() = length
-  bool firstDark = false;
-  bool Dark(size_t run) const { return (run % 2 == 0) == firstDark; }
-};
-
-void SampleLine(const TBitMatrix& image, TPoint a, TPoint b, TLineRuns& out) {
-  out.edges.clear();
-  const float length = std::hypot(b.x - a.x, b.y - a.y);
-  const int samples = static_cast<int>(length * 2);
-  if (samples < 2) return;
-  const float sx = (b.x - a.x) / samples, sy = (b.y - a.y) / samples;
-  bool colour = false;
-  for (int i = 0; i <= samples; ++i) {
-    const int x = static_cast<int>(a.x + sx * i), y = static_cast<int>(a.y + sy * i);
-    const bool dark = x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.GetBit(x, y);
-    if (i == 0) {
-      out.firstDark = colour = dark;
-      out.edges.push_back(0);
-    } else if (dark != colour) {
-      colour = dark;
-      out.edges.push_back(i * 0.5f);
-    }
-  }
-  out.edges.push_back(samples * 0.5f);
-}
-
-// The run whose dark start lies nearest to position, or -1.
-int DarkStartNear(const TLineRuns& runs, float position, float within) {
-  int best = -1;
-  float bestDistance = within;
-  for (size_t r = 0; r + 1 < runs.edges.size(); ++r) {
-    if (!runs.Dark(r)) continue;
-    const float d = std::abs(runs.edges[r] - position);
-    if (d <= bestDistance) {
-      best = static_cast<int>(r);
-      bestDistance = d;
-    }
-  }
-  return best;
+// Start and stop patterns ending with a column's newest run: a start pattern ends with a
+// light run, a stop pattern (read upwards) with a dark one.
+void HitsInColumn(int c, int y, const std::array<int, 9>& runs, int count, bool dark,
+                  std::vector<TFound>& found) {
+  int sum8 = 0;
+  for (int i = 1; i < 9; ++i) sum8 += runs[i];
+  TFound f{static_cast<float>(c), false, 0, 0, 0};
+  if (count >= 8 && PatternAt(&runs[1], 8, !dark, y - sum8, true, false, f)) found.push_back(f);
+  if (count >= 9 && PatternAt(&runs[0], 9, dark, y - sum8 - runs[0], false, true, f)) found.push_back(f);
 }
 
 // The edge followed along its line beyond the hits that found it, as far as lines across it
@@ -638,28 +374,12 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
   return true;
 }
 
-// Whether p lies in the quadrilateral q (in order round it) grown by margin pixels.
-bool Inside(const TPoint (&q)[4], TPoint p, float margin) {
-  float sign = 0;
-  for (int i = 0; i < 4; ++i) {
-    const TPoint& a = q[i];
-    const TPoint& b = q[(i + 1) % 4];
-    const float len = std::hypot(b.x - a.x, b.y - a.y);
-    if (len <= 0) return false;
-    const float side = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
-    if (sign == 0) sign = side >= 0 ? 1 : -1;
-    if (side * sign < -margin) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
                                          bool everyAngle) {
-  std::vector<TChain> chains;
-  for (int family = 0; family < (everyAngle ? kFamilies : 2); ++family)
-    FindHits(image, family, chains);
+  const std::vector<TChain> chains = FindChains<9>(image, everyAngle ? kFamilies : 2, kMaxGap,
+                                                   kMinHits, HitsOnLine, HitsInColumn);
   std::vector<TEdge> starts, stops;
   for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, FitEdge(c), c.start));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };

@@ -1,0 +1,185 @@
+#include "pdf417/PDF417Edges.h"
+
+#include <cmath>
+
+namespace quillon::pdf417 {
+namespace {
+
+// Pixels per unit of `along`.
+float AlongScale(int family) { return family >= 2 ? 1.41421356f : 1.0f; }
+
+// Runs of a packed row of bits (least significant bit first): lengths and the first colour.
+void WordRuns(const uint32_t* words, int width, std::vector<int>& runs, bool& firstDark) {
+  runs.clear();
+  if (width <= 0) return;
+  firstDark = words[0] & 1;
+  bool dark = firstDark;
+  int at = 0;
+  while (at < width) {
+    // The next bit of the other colour: the first set bit of the word, inverted when dark.
+    int next = at;
+    int word = at >> 5;
+    uint32_t bits = (dark ? ~words[word] : words[word]) & (~0u << (at & 31));
+    const int words32 = (width + 31) >> 5;
+    while (bits == 0 && ++word < words32) bits = dark ? ~words[word] : words[word];
+    next = bits == 0 ? width : std::min(width, (word << 5) + __builtin_ctz(bits));
+    runs.push_back(next - at);
+    at = next;
+    dark = !dark;
+  }
+}
+
+}  // namespace
+
+TPoint ImagePoint(int family, float along, float line) {
+  switch (family) {
+    case 0: return {along, line};
+    case 1: return {line, along};
+    case 2: return {along, along + line};
+    default: return {along, line - along};
+  }
+}
+
+void LineRuns(const TBitMatrix& image, int family, int k, std::vector<int>& runs,
+              bool& firstDark, int& first) {
+  first = 0;
+  if (family == 0) return WordRuns(image.rowWords(k), image.width(), runs, firstDark);
+  runs.clear();
+  const int w = image.width(), h = image.height();
+  const int a0 = family == 2 ? std::max(0, -k) : std::max(0, k - h + 1);
+  const int a1 = family == 2 ? std::min(w, h - k) - 1 : std::min(w - 1, k);
+  first = a0;
+  bool colour = false;
+  for (int a = a0; a <= a1; ++a) {
+    const bool dark = family == 2 ? image.GetBit(a, a + k) : image.GetBit(a, k - a);
+    if (a == a0) {
+      firstDark = colour = dark;
+      runs.push_back(0);
+    } else if (dark != colour) {
+      colour = dark;
+      runs.push_back(0);
+    }
+    ++runs.back();
+  }
+}
+
+void AddToChains(const TFound& f, int family, float maxGap, std::vector<TChain>& open) {
+  const TFound& h = f;
+  for (auto& c : open) {
+    if (c.start != f.start || c.dir != f.dir) continue;
+    const TFound& last = c.hits.back();
+    if (f.line - last.line > maxGap * last.module + kScanStep) continue;
+    float predicted = last.inner;
+    if (c.hits.size() >= 2) {
+      const TFound& before = c.hits[c.hits.size() - 2];
+      predicted += (last.inner - before.inner) / (last.line - before.line) * (f.line - last.line);
+    }
+    if (std::abs(predicted - h.inner) <= 1.5f * last.module + 1.5f) {
+      c.hits.push_back(h);
+      return;
+    }
+  }
+  open.push_back(TChain{family, f.start, f.dir, {h}});
+}
+
+void CloseChains(int line, float maxGap, size_t minHits, std::vector<TChain>& open,
+                 std::vector<TChain>& chains) {
+  for (size_t i = 0; i < open.size();) {
+    const TFound& last = open[i].hits.back();
+    if (line - last.line > maxGap * last.module + kScanStep) {
+      if (open[i].hits.size() >= minHits) chains.push_back(std::move(open[i]));
+      open[i] = std::move(open.back());
+      open.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+TEdge FitEdge(const TChain& c) {
+  // inner = a + b * line, least squares.
+  double sl = 0, si = 0, sll = 0, sli = 0;
+  const double n = static_cast<double>(c.hits.size());
+  std::vector<float> modules;
+  for (const auto& h : c.hits) {
+    sl += h.line;
+    si += h.inner;
+    sll += double(h.line) * h.line;
+    sli += double(h.line) * h.inner;
+    modules.push_back(h.module);
+  }
+  const double d = n * sll - sl * sl;
+  const double b = d != 0 ? (n * sli - sl * si) / d : 0;
+  const double a = (si - b * sl) / n;
+  const float l0 = c.hits.front().line;
+  const float l1 = c.hits.back().line;
+  TEdge e;
+  e.chain = &c;
+  e.first = ImagePoint(c.family, static_cast<float>(a + b * l0), l0);
+  e.last = ImagePoint(c.family, static_cast<float>(a + b * l1), l1);
+  std::nth_element(modules.begin(), modules.begin() + modules.size() / 2, modules.end());
+  e.module = modules[modules.size() / 2] * AlongScale(c.family);
+  // Across the edge: perpendicular to it, towards the data.
+  float dx = e.last.x - e.first.x, dy = e.last.y - e.first.y;
+  const float len = std::hypot(dx, dy);
+  dx /= len;
+  dy /= len;
+  TPoint across{-dy, dx};
+  const TPoint origin = ImagePoint(c.family, 0, 0);
+  const TPoint step = ImagePoint(c.family, static_cast<float>(c.dir), 0);
+  const TPoint dataSide{step.x - origin.x, step.y - origin.y};
+  if (across.x * dataSide.x + across.y * dataSide.y < 0) across = {dy, -dx};
+  e.across = across;
+  return e;
+}
+
+void SampleLine(const TBitMatrix& image, TPoint a, TPoint b, TLineRuns& out) {
+  out.edges.clear();
+  const float length = std::hypot(b.x - a.x, b.y - a.y);
+  const int samples = static_cast<int>(length * 2);
+  if (samples < 2) return;
+  const float sx = (b.x - a.x) / samples, sy = (b.y - a.y) / samples;
+  bool colour = false;
+  for (int i = 0; i <= samples; ++i) {
+    const int x = static_cast<int>(a.x + sx * i), y = static_cast<int>(a.y + sy * i);
+    const bool dark = x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.GetBit(x, y);
+    if (i == 0) {
+      out.firstDark = colour = dark;
+      out.edges.push_back(0);
+    } else if (dark != colour) {
+      colour = dark;
+      out.edges.push_back(i * 0.5f);
+    }
+  }
+  out.edges.push_back(samples * 0.5f);
+}
+
+int DarkStartNear(const TLineRuns& runs, float position, float within) {
+  int best = -1;
+  float bestDistance = within;
+  for (size_t r = 0; r + 1 < runs.edges.size(); ++r) {
+    if (!runs.Dark(r)) continue;
+    const float d = std::abs(runs.edges[r] - position);
+    if (d <= bestDistance) {
+      best = static_cast<int>(r);
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool Inside(const TPoint (&q)[4], TPoint p, float margin) {
+  float sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const TPoint& a = q[i];
+    const TPoint& b = q[(i + 1) % 4];
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    if (len <= 0) return false;
+    const float side = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
+    if (sign == 0) sign = side >= 0 ? 1 : -1;
+    if (side * sign < -margin) return false;
+  }
+  return true;
+}
+
+}  // namespace quillon::pdf417
