@@ -166,15 +166,6 @@ TEdge Traced(const TBitMatrix& image, const TEdge& e, bool start) {
   return traced;
 }
 
-TCodeword ReadAt(const TLineRuns& runs, int r, float expected, float& width) {
-  if (r < 0 || r + 8 >= static_cast<int>(runs.edges.size())) return {};
-  float widths[8];
-  for (int i = 0; i < 8; ++i) widths[i] = runs.edges[r + i + 1] - runs.edges[r + i];
-  width = runs.edges[r + 8] - runs.edges[r];
-  if (width < 0.75f * expected || width > 1.3f * expected) return {};
-  return CodewordOfPattern(PatternOfWidths(widths));
-}
-
 // One codeword a scan line read: its column counted from the left (or right) indicator.
 struct TRead {
   int column;
@@ -192,7 +183,7 @@ void ReadLine(const TLineRuns& runs, float module, bool fromEnd, int maxColumns,
   int failures = 0;
   for (int column = 0; column < maxColumns && r >= 0; ++column) {
     float width = 0;
-    const TCodeword cw = ReadAt(runs, r, expected, width);
+    const TCodeword cw = CodewordAt(runs, r, expected, width);
     float next;
     if (cw.value >= 0) {
       reads.push_back({column, false, cw});
@@ -216,7 +207,7 @@ void ReadLine(const TLineRuns& runs, float module, bool fromEnd, int maxColumns,
   for (int column = 0; column < maxColumns && r >= 8; ++column) {
     float width = 0;
     const float end = runs.edges[r];
-    const TCodeword cw = ReadAt(runs, r - 8, expected, width);
+    const TCodeword cw = CodewordAt(runs, r - 8, expected, width);
     if (cw.value >= 0) {
       reads.push_back({column, true, cw});
       expected = width;
@@ -392,31 +383,7 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols
     bool seen = false;
     for (const auto& f : found) seen = seen || Inside(f.corners, middle, s.module * 3);
     if (seen) continue;
-    // The stop edge facing it across the data: parallel, beyond at least one codeword,
-    // covering most of the same stretch of the start edge.
-    const TEdge* partner = nullptr;
-    float bestDistance = 1e9f;
-    const float sx = s.last.x - s.first.x, sy = s.last.y - s.first.y;
-    const float sLength = std::hypot(sx, sy);
-    for (TEdge& e : stops) {
-      if (e.module > 1.6f * s.module || s.module > 1.6f * e.module) continue;
-      // Both edges run the same way, first to last.
-      if ((e.last.x - e.first.x) * sx + (e.last.y - e.first.y) * sy < 0) std::swap(e.first, e.last);
-      const float ex = e.last.x - e.first.x, ey = e.last.y - e.first.y;
-      const float eLength = std::hypot(ex, ey);
-      if (sLength <= 0 || eLength <= 0 || std::abs(sx * ey - sy * ex) > 0.35f * sLength * eLength) continue;
-      if (e.across.x * s.across.x + e.across.y * s.across.y > -0.8f) continue;
-      const TPoint d{e.first.x - s.first.x, e.first.y - s.first.y};
-      const float distance = d.x * s.across.x + d.y * s.across.y;
-      if (distance < 17 * s.module || distance > bestDistance) continue;
-      // Overlap of the two along the start edge.
-      const float t0 = (d.x * sx + d.y * sy) / sLength;
-      const float t1 = ((e.last.x - s.first.x) * sx + (e.last.y - s.first.y) * sy) / sLength;
-      const float overlap = std::min(sLength, t1) - std::max(0.0f, t0);
-      if (overlap < 0.5f * std::min(sLength, eLength)) continue;
-      bestDistance = distance;
-      partner = &e;
-    }
+    const TEdge* partner = FacingEdge(s, stops, 17);
     TSymbolReading reading;
     if (ReadSymbol(image, s, partner, reading) ||
         (partner != nullptr && ReadSymbol(image, s, nullptr, reading))) {

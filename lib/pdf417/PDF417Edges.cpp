@@ -1,6 +1,7 @@
 #include "pdf417/PDF417Edges.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quillon::pdf417 {
 namespace {
@@ -166,6 +167,41 @@ int DarkStartNear(const TLineRuns& runs, float position, float within) {
     }
   }
   return best;
+}
+
+TCodeword CodewordAt(const TLineRuns& runs, int r, float expected, float& width) {
+  if (r < 0 || r + 8 >= static_cast<int>(runs.edges.size())) return {};
+  float widths[8];
+  for (int i = 0; i < 8; ++i) widths[i] = runs.edges[r + i + 1] - runs.edges[r + i];
+  width = runs.edges[r + 8] - runs.edges[r];
+  if (width < 0.75f * expected || width > 1.3f * expected) return {};
+  return CodewordOfPattern(PatternOfWidths(widths));
+}
+
+const TEdge* FacingEdge(const TEdge& s, std::vector<TEdge>& others, float minModules) {
+  const TEdge* partner = nullptr;
+  float bestDistance = 1e9f;
+  const float sx = s.last.x - s.first.x, sy = s.last.y - s.first.y;
+  const float sLength = std::hypot(sx, sy);
+  for (TEdge& e : others) {
+    if (e.module > 1.6f * s.module || s.module > 1.6f * e.module) continue;
+    if ((e.last.x - e.first.x) * sx + (e.last.y - e.first.y) * sy < 0) std::swap(e.first, e.last);
+    const float ex = e.last.x - e.first.x, ey = e.last.y - e.first.y;
+    const float eLength = std::hypot(ex, ey);
+    if (sLength <= 0 || eLength <= 0 || std::abs(sx * ey - sy * ex) > 0.35f * sLength * eLength) continue;
+    if (e.across.x * s.across.x + e.across.y * s.across.y > -0.8f) continue;
+    const TPoint d{e.first.x - s.first.x, e.first.y - s.first.y};
+    const float distance = d.x * s.across.x + d.y * s.across.y;
+    if (distance < minModules * s.module || distance > bestDistance) continue;
+    // Overlap of the two along s.
+    const float t0 = (d.x * sx + d.y * sy) / sLength;
+    const float t1 = ((e.last.x - s.first.x) * sx + (e.last.y - s.first.y) * sy) / sLength;
+    const float overlap = std::min(sLength, t1) - std::max(0.0f, t0);
+    if (overlap < 0.5f * std::min(sLength, eLength)) continue;
+    bestDistance = distance;
+    partner = &e;
+  }
+  return partner;
 }
 
 bool Inside(const TPoint (&q)[4], TPoint p, float margin) {

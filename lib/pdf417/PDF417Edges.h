@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "pdf417/PDF417Codewords.h"
 #include "pdf417/PDF417Detector.h"
 
 namespace quillon::pdf417 {
@@ -147,6 +148,15 @@ void SampleLine(const TBitMatrix& image, TPoint a, TPoint b, TLineRuns& out);
 
 // The run whose dark start lies nearest to position (within `within`), or -1.
 int DarkStartNear(const TLineRuns& runs, float position, float within);
+
+// The codeword of the 8 runs from run r, when they span 0.75 to 1.3 times expected pixels
+// (their span in width); no codeword otherwise.
+TCodeword CodewordAt(const TLineRuns& runs, int r, float expected, float& width);
+
+// The edge of others facing s across a symbol's data: parallel, of a like module size, at
+// least minModules beyond s, covering most of the same stretch; the nearest such, or null.
+// Turns the edges of others to run the same way as s.
+const TEdge* FacingEdge(const TEdge& s, std::vector<TEdge>& others, float minModules);
 
 // Whether p lies in the quadrilateral q (in order round it) grown by margin pixels.
 bool Inside(const TPoint (&q)[4], TPoint p, float margin);
