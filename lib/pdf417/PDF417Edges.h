@@ -29,6 +29,7 @@ struct TFound {
   int dir;       // +1 when the data lie at larger coordinates along the line than the edge
   float inner;   // along the line: the edge's position
   float module;  // in units of along
+  int address = -1;  // MicroPDF417: the row address read beside the edge
 };
 
 // Patterns of one kind seen along one edge of a symbol.

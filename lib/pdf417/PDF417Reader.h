@@ -18,8 +18,23 @@ std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& ma
                                                             const THintDictionary* hints,
                                                             int maxSymbols);
 
+// Every MicroPDF417 symbol found in a black matrix, at most maxSymbols, each once; TRY_HARDER
+// adds the diagonals. Version "rows x columns", ERROR_CORRECTION_LEVEL the number of
+// error-correction codewords; Macro fields as for PDF417.
+std::vector<std::unique_ptr<TReadResult>> ReadMicroPDF417Symbols(const TBitMatrix& matrix,
+                                                                 const THintDictionary* hints,
+                                                                 int maxSymbols);
+
 // The first PDF417 symbol of the image. Keeps no state between images.
 class TPDF417Reader : public IReader {
+ public:
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
+  void Reset() override {}
+};
+
+// The first MicroPDF417 symbol of the image. Keeps no state between images.
+class TMicroPDF417Reader : public IReader {
  public:
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override;
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;

@@ -6,11 +6,17 @@
 namespace quillon {
 
 void RunPDF417AllPass(TScanState& state) {
-  if (!state.WantAll() || !state.Requested(TBarcodeFormat::PDF417)) return;
+  if (!state.WantAll()) return;
+  const bool full = state.Requested(TBarcodeFormat::PDF417);
+  const bool micro = state.Requested(TBarcodeFormat::MICRO_PDF417);
+  if (!full && !micro) return;
   const TBitMatrix* matrix = HybridMatrix(state);
   if (matrix == nullptr) return;
   // A page of symbols: more than any sheet of labels holds.
-  for (auto& result : ReadPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
+  if (full)
+    for (auto& result : ReadPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
+  if (micro)
+    for (auto& result : ReadMicroPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
 }
 
 }  // namespace quillon

@@ -19,7 +19,7 @@ std::span<const TScanPass> ScanPasses() {
       {"linear-regions", "linear", "lines across patches of bars at their angle", false,
        ScanBarRegions},
       {"linear-grid", "linear", "with tryHarder: lines every 15 degrees", false, ScanLineGrid},
-      {"pdf417-all", "pdf417", "every PDF417 symbol, for scans that want them all", false,
+      {"pdf417-all", "pdf417", "every PDF417 and MicroPDF417 symbol, for scans that want them all", false,
        RunPDF417AllPass},
       {"qr-triples", "qr", "every plausible finder triple on every row", false, ScanQRTriples},
       {"qr-half", "qr", "the grey image shrunk by 2", false, ScanQRHalf},

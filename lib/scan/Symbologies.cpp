@@ -27,6 +27,8 @@ IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeRea
 
 IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF417Reader>(); }
 
+IReaderPtr MicroPDF417Reader(const THintDictionary*) { return std::make_shared<TMicroPDF417Reader>(); }
+
 IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<MatrixReader>(ReadAztecResults); }
 
 IReaderPtr MaxiCodeReaderOf(const THintDictionary*) {
@@ -62,7 +64,7 @@ constexpr TSymbology kTable[] = {
      "datamatrix"},
     {F::AZTEC, "AZTEC", "aztec", "", false, 'z', AztecReaderOf, "aztec"},
     {F::PDF417, "PDF417", "pdf417", "", false, 'L', PDF417Reader, "pdf417"},
-    {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', nullptr, ""},
+    {F::MICRO_PDF417, "MICRO_PDF417", "micropdf417", "", false, 'L', MicroPDF417Reader, "pdf417"},
     {F::MAXICODE, "MAXICODE", "maxicode", "", false, 'U', MaxiCodeReaderOf, "maxicode"},
 };
 

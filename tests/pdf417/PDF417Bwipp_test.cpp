@@ -79,6 +79,29 @@ TEST(PDF417Bwipp, MacroWithEveryOptionalField) {
   EXPECT_EQ(result->SymbologyIdentifier(), "]L2");
 }
 
+TEST(PDF417Bwipp, MicroPDF417RoundTrips) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string options;
+  };
+  const Case kCases[] = {
+      {"one column", "MICRO", "columns=1"},
+      {"two columns", "Micro from the PostScript writer", "columns=2"},
+      {"three columns, numeric", "123456789012345678901234567890", "columns=3"},
+      {"four columns", "Four columns of mixed text, 4 + 4 = 8", "columns=4"},
+      {"given rows", "Rows fixed", "columns=4 rows=10"},
+  };
+  const TTempDir dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto result = ScanFirst(RenderBwipp(dir, "micropdf417", c.data, c.options));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::MICRO_PDF417);
+    EXPECT_EQ(result->Text(), c.data);
+  }
+}
+
 TEST(PDF417Bwipp, PaddingAloneIsNoSymbol) {
   // A symbol whose data is a text latch: nothing to report, and no error either.
   const TTempDir dir;

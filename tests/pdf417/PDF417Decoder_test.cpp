@@ -8,6 +8,7 @@
 #include "pdf417/PDF417Symbol.h"
 #include "pdf417/PDF417Tables.h"
 #include "support/TestImages.h"
+#include "MicroSizes.h"
 
 namespace quillon::pdf417 {
 namespace {
@@ -197,10 +198,7 @@ TEST(MicroPDF417Decoder, EverySizeFromZint) {
   int sizeIndex = 0;
   for (const TMicroSize& size : kMicroSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-    // zint's shortest text of 'M's for each size, in kMicroSizes' order.
-    static const int kLengths[34] = {1, 7, 13, 19, 23, 31, 1, 15, 25, 37, 47, 57, 65, 1, 11, 19, 27,
-                                     35, 47, 67, 91, 115, 139, 1, 15, 23, 35, 47, 59, 77, 107, 143, 181, 217};
-    const std::string data(kLengths[sizeIndex], 'M');
+    const std::string data(test::kShortestTextOfEachMicroSize[sizeIndex], 'M');
     const auto rows = ZintModules("-b MICROPDF417 --cols=" + std::to_string(size.columns), data);
     ASSERT_EQ(static_cast<int>(rows.size()), size.rows);
     std::vector<int> codewords;
