@@ -190,6 +190,9 @@ def image_files():
 PDF417_SYMBOLS = [('PDF417', ['--cols=2'], 'PDF417'), ('PDF417COMP', ['--cols=2'], 'compact 1'),
                   ('PDF417', ['--cols=3', '--structapp=1,2,77'], 'macro'),
                   ('PDF417', ['--cols=4', '--secure=1'], '0123456789' * 4)]
+MICROPDF417_SYMBOLS = [('MICROPDF417', ['--cols=1'], 'MICRO'), ('MICROPDF417', ['--cols=2'], 'micro 2'),
+                       ('MICROPDF417', ['--cols=3'], '0123456789' * 3),
+                       ('MICROPDF417', ['--cols=4', '--structapp=1,2,77'], 'macro')]
 # Data Matrix symbols: zint's --vers picks the size (1..24 squares, 25..30 rectangles, 31..48
 # the rectangular extensions); encodations, GS1, ECI and structured append.
 DATAMATRIX_SYMBOLS = [(1, [], '12'), (3, [], 'case-173'), (8, ['--gs1'], '[01]09501101530003'),
@@ -290,18 +293,21 @@ def main(top):
     write('aztec_decoder', 'stream_flags', [0x80] + bit_stream([(0, 5), (0, 5), (0, 3), (0, 5), (0, 5), (2, 3), (4, 4), (8, 4), (2, 5)]))
     for n, text in enumerate(GS1_STRINGS):
         write('gs1', 'gs1_%d' % n, text.encode())
-    for n, (symbology, args, data) in enumerate(PDF417_SYMBOLS):
-        rows = zint_rows(symbology, args, data)
-        scale, quiet = 2, 4
-        width = (len(rows[0]) + 2 * quiet) * scale
-        image = [False] * (width * quiet * scale)
-        for row in rows:
-            line = [False] * (quiet * scale) + [m for m in row for _ in range(scale)] + [False] * (quiet * scale)
-            image += line * (3 * scale)
-        image += [False] * (width * quiet * scale)
-        if width <= 512:
-            write('pdf417_detect', 'pdf417_%d_bits' % n, [4 | (0x80 if width - 1 >= 256 else 0), (width - 1) & 0xFF]
-                  + pack_bits(image))
+    # Rows 3 modules high for PDF417, 2 for MicroPDF417.
+    for target, height, symbols in (('pdf417_detect', 3, PDF417_SYMBOLS),
+                                    ('micropdf417_detect', 2, MICROPDF417_SYMBOLS)):
+        for n, (symbology, args, data) in enumerate(symbols):
+            rows = zint_rows(symbology, args, data)
+            scale, quiet = 2, 4
+            width = (len(rows[0]) + 2 * quiet) * scale
+            image = [False] * (width * quiet * scale)
+            for row in rows:
+                line = [False] * (quiet * scale) + [m for m in row for _ in range(scale)] + [False] * (quiet * scale)
+                image += line * (height * scale)
+            image += [False] * (width * quiet * scale)
+            if width <= 512:
+                write(target, '%s_%d_bits' % (target.split('_')[0], n),
+                      [4 | (0x80 if width - 1 >= 256 else 0), (width - 1) & 0xFF] + pack_bits(image))
     for n, (first, codewords) in enumerate(PDF417_MESSAGES):
         write('pdf417_decoder', 'message%d' % n, [first, 2 if first < 34 else 0]
               + sum(([c >> 8, c & 0xFF] for c in [len(codewords) + 1] + codewords), []))

@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 fuzz() {
   local seconds="${QUILLON_FUZZ_SECONDS:-30}"
   local targets=(scan scan_all qr_decoder bitstream linear_row reed_solomon image_file gs1
-                 pdf417_decoder pdf417_detect databar aztec_decoder bullseye datamatrix_decoder
+                 pdf417_decoder pdf417_detect micropdf417_detect databar aztec_decoder bullseye datamatrix_decoder
                  datamatrix_detect maxicode_decoder)
   CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DQUILLON_BUILD_FUZZ=ON \
     -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

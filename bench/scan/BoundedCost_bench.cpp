@@ -271,13 +271,14 @@ void Growth(benchmark::State& state, const TMaker& make) {
 
 // One symbology's share of a scan of a frame without symbols: the scan with every format
 // against the scan with every format but that one, alternated in one run (counter x_without).
-void WithoutSymbology(benchmark::State& state, TBarcodeFormat format) {
+void WithoutSymbology(benchmark::State& state, TBarcodeFormat format,
+                      TBarcodeFormat also = TBarcodeFormat::NONE) {
   TFrame frame = Scene(4000, 3000, 4);
   const TBitmapView view = frame.view();
   THintDictionary without;
   TBarcodeFormatList others;
   for (const TSymbology& row : SymbologyTable())
-    if (row.format != format && row.reader != nullptr) others.push_back(row.format);
+    if (row.format != format && row.format != also && row.reader != nullptr) others.push_back(row.format);
   without.Add(TDecodeHintType::POSSIBLE_FORMATS, others);
   double with = 0, rest = 0;
   bool withFirst = true;
@@ -303,6 +304,12 @@ void Registry() {
   benchmark::RegisterBenchmark("BM_NoSymbol12MP/PDF417",
                                [](benchmark::State& s) { WithoutSymbology(s, TBarcodeFormat::PDF417); })
       ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+  benchmark::RegisterBenchmark("BM_NoSymbol12MP/MicroPDF417", [](benchmark::State& s) {
+    WithoutSymbology(s, TBarcodeFormat::MICRO_PDF417);
+  })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+  benchmark::RegisterBenchmark("BM_NoSymbol12MP/PDF417+MicroPDF417", [](benchmark::State& s) {
+    WithoutSymbology(s, TBarcodeFormat::PDF417, TBarcodeFormat::MICRO_PDF417);
+  })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
   benchmark::RegisterBenchmark("BM_NoSymbol12MP/DataMatrix", [](benchmark::State& s) {
     WithoutSymbology(s, TBarcodeFormat::DATA_MATRIX);
   })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

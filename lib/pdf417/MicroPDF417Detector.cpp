@@ -36,11 +36,9 @@ struct TWindow {
 };
 
 // Whether the window begins with a left row address pattern and the codeword after it, the
-// codeword in the cluster the address gives its row; module size and address out.
-bool LeftAt(TWindow w, float& module, int& address) {
-  int s6 = 0, s8 = 0;
-  for (int i = 0; i < 6; ++i) s6 += w[i];
-  for (int i = 6; i < 14; ++i) s8 += w[i];
+// codeword in the cluster the address gives its row; module size and address out. s6 and s8
+// are the sums of the pattern's 6 runs and the codeword's 8.
+bool LeftAt(TWindow w, int s6, int s8, float& module, int& address) {
   // 10 modules to 17, give or take a quarter; the first bar is 2 to 4 modules.
   if (68 * s6 < 30 * s8 || 51 * s6 > 40 * s8) return false;
   if (270 * w[0] < 13 * (s6 + s8)) return false;
@@ -57,11 +55,8 @@ bool LeftAt(TWindow w, float& module, int& address) {
 }
 
 // Whether the window begins, from outside, with the termination bar, a right row address
-// pattern and a codeword, all read backwards.
-bool RightAt(TWindow w, float& module, int& address) {
-  int s6 = 0, s8 = 0;
-  for (int i = 1; i < 7; ++i) s6 += w[i];
-  for (int i = 7; i < 15; ++i) s8 += w[i];
+// pattern and a codeword, all read backwards; s6 and s8 the sums of runs 1-6 and 7-14.
+bool RightAt(TWindow w, int s6, int s8, float& module, int& address) {
   if (68 * s6 < 30 * s8 || 51 * s6 > 40 * s8) return false;
   if (10 * 27 * w[0] < 4 * (s6 + s8) || 27 * w[0] > 2 * (s6 + s8)) return false;
   float rap[6], cw[8];
@@ -73,24 +68,33 @@ bool RightAt(TWindow w, float& module, int& address) {
   return true;
 }
 
-void HitsOnLine(const std::vector<int>& runs, bool firstDark, int at, float line,
-                std::vector<TFound>& found) {
-  const int n = static_cast<int>(runs.size());
-  for (int k = 0; k < n; at += runs[k], ++k) {
-    if ((k % 2 == 0) != firstDark) continue;
-    const float begin = static_cast<float>(at), end = static_cast<float>(at + runs[k]);
+// Left and right edge patterns on one line's runs, either way; the runs' running sums make
+// each window's test a few operations until its widths fit.
+struct TLineHits {
+  std::vector<int> sums;  // sums[k]: runs before k
+
+  void operator()(const std::vector<int>& runs, bool firstDark, int at, float line,
+                  std::vector<TFound>& found) {
+    const int n = static_cast<int>(runs.size());
+    sums.resize(n + 1);
+    sums[0] = 0;
+    for (int k = 0; k < n; ++k) sums[k + 1] = sums[k] + runs[k];
+    auto sum = [&](int from, int to) { return sums[to] - sums[from]; };  // runs from .. to-1
     float module = 0;
     int address = -1;
-    if (k + 14 <= n && LeftAt({&runs[k], 1}, module, address))
-      found.push_back({line, true, +1, begin, module, address});
-    if (k >= 13 && LeftAt({&runs[k], -1}, module, address))
-      found.push_back({line, true, -1, end, module, address});
-    if (k + 15 <= n && RightAt({&runs[k], 1}, module, address))
-      found.push_back({line, false, +1, begin, module, address});
-    if (k >= 14 && RightAt({&runs[k], -1}, module, address))
-      found.push_back({line, false, -1, end, module, address});
+    for (int k = firstDark ? 0 : 1; k < n; k += 2) {
+      const float begin = static_cast<float>(at + sums[k]), end = static_cast<float>(at + sums[k + 1]);
+      if (k + 14 <= n && LeftAt({&runs[k], 1}, sum(k, k + 6), sum(k + 6, k + 14), module, address))
+        found.push_back({line, true, +1, begin, module, address});
+      if (k >= 13 && LeftAt({&runs[k], -1}, sum(k - 5, k + 1), sum(k - 13, k - 5), module, address))
+        found.push_back({line, true, -1, end, module, address});
+      if (k + 15 <= n && RightAt({&runs[k], 1}, sum(k + 1, k + 7), sum(k + 7, k + 15), module, address))
+        found.push_back({line, false, +1, begin, module, address});
+      if (k >= 14 && RightAt({&runs[k], -1}, sum(k - 6, k), sum(k - 14, k - 6), module, address))
+        found.push_back({line, false, -1, end, module, address});
+    }
   }
-}
+};
 
 // The same on a column's newest runs: what can end with the run that just ended.
 void HitsInColumn(int c, int y, const std::array<int, 15>& runs, int count, bool dark,
@@ -98,21 +102,25 @@ void HitsInColumn(int c, int y, const std::array<int, 15>& runs, int count, bool
   const float line = static_cast<float>(c), end = static_cast<float>(y);
   float module = 0;
   int address = -1;
-  auto sum = [&](int from) {
+  auto sum = [&](int from, int to) {
     int s = 0;
-    for (int i = from; i < 15; ++i) s += runs[i];
-    return static_cast<float>(s);
+    for (int i = from; i < to; ++i) s += runs[i];
+    return s;
   };
   if (!dark) {
-    if (count >= 14 && LeftAt({&runs[1], 1}, module, address))
-      found.push_back({line, true, +1, end - sum(1), module, address});
+    if (count >= 14 && LeftAt({&runs[1], 1}, sum(1, 7), sum(7, 15), module, address))
+      found.push_back({line, true, +1, end - sum(1, 15), module, address});
     return;
   }
-  if (count >= 14 && LeftAt({&runs[14], -1}, module, address))
+  if (count < 14) return;
+  const int upper8 = sum(1, 9), lower6 = sum(9, 15);
+  if (LeftAt({&runs[14], -1}, lower6, upper8, module, address))
     found.push_back({line, true, -1, end, module, address});
-  if (count >= 15 && RightAt({&runs[0], 1}, module, address))
-    found.push_back({line, false, +1, end - sum(0), module, address});
-  if (count >= 15 && RightAt({&runs[14], -1}, module, address))
+  if (count < 15) return;
+  const int last6 = sum(8, 14), middle8 = sum(0, 8);
+  if (RightAt({&runs[0], 1}, sum(1, 7), sum(7, 15), module, address))
+    found.push_back({line, false, +1, end - sum(0, 15), module, address});
+  if (RightAt({&runs[14], -1}, last6, middle8, module, address))
     found.push_back({line, false, -1, end, module, address});
 }
 
@@ -430,14 +438,31 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
   return true;
 }
 
+// Whether a chain's addresses run as a symbol's rows do: one way, a row at most every 1.5
+// modules of line spacing (rows are 2 modules high); chains along other bars read addresses
+// at random.
+bool RowsInOrder(const TChain& c) {
+  int direction = 0;
+  for (size_t i = 1; i < c.hits.size(); ++i) {
+    const TFound &a = c.hits[i - 1], &b = c.hits[i];
+    const int step = ((b.address - a.address) % 52 + 52 + 26) % 52 - 26;  // wraps on the right
+    if (std::abs(step) > (b.line - a.line) / (1.5f * a.module) + 1) return false;
+    if (step == 0) continue;
+    if (direction != 0 && (step > 0) != (direction > 0)) return false;
+    direction = step;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymbols,
                                             bool everyAngle, const THintDictionary* hints) {
   const std::vector<TChain> chains = FindChains<15>(image, everyAngle ? kFamilies : 2, kMaxGap,
-                                                    kMinHits, HitsOnLine, HitsInColumn);
+                                                    kMinHits, TLineHits{}, HitsInColumn);
   std::vector<TEdge> lefts, rights;
-  for (const auto& c : chains) (c.start ? lefts : rights).push_back(FitEdge(c));
+  for (const auto& c : chains)
+    if (RowsInOrder(c)) (c.start ? lefts : rights).push_back(FitEdge(c));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };
   std::sort(lefts.begin(), lefts.end(), longer);
   std::vector<TMicroSymbol> found;
