@@ -17,7 +17,12 @@ namespace {
 constexpr int kReducedSide = 1200;
 // Shapes, largest first, that the search follows at full resolution: what bounds the cost of
 // a busy frame without symbols.
-constexpr int kMaxFullResolution = 150;
+constexpr int kMaxFullResolution = 300;
+// Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
+// lines, label edges and shadow fringes that touch it.
+constexpr int kErosion = 2;
+// Modules across a symbol's shorter side, less a margin for thick printing and blur.
+constexpr double kMinModulesAcross = 6.5;
 
 // A copy of the matrix, each cell scale x scale pixels, dark when at least half of them are.
 struct Reduced {
@@ -34,19 +39,41 @@ constexpr std::array<uint8_t, 256> kBitCount = [] {
   return counts;
 }();
 
+// The matrix eroded by one pixel: dark where its 3 x 3 neighbourhood is.
+TBitMatrix Eroded(const TBitMatrix& matrix) {
+  TBitMatrix out(matrix.width(), matrix.height());
+  const int words = matrix.rowSize();
+  for (int y = 0; y < matrix.height(); ++y) {
+    const uint32_t* above = matrix.rowWords(std::max(0, y - 1));
+    const uint32_t* row = matrix.rowWords(y);
+    const uint32_t* below = matrix.rowWords(std::min(matrix.height() - 1, y + 1));
+    uint32_t* v = out.rowWords(y);
+    for (int i = 0; i < words; ++i) v[i] = above[i] & row[i] & below[i];
+    uint32_t previous = 0;
+    for (int i = 0; i < words; ++i) {
+      const uint32_t w = v[i];
+      const uint32_t next = i + 1 < words ? v[i + 1] : 0;
+      v[i] = w & ((w << 1) | (previous >> 31)) & ((w >> 1) | (next << 31));
+      previous = w;
+    }
+  }
+  return out;
+}
+
+// The matrix eroded by `pixels` pixels.
+TBitMatrix Eroded(const TBitMatrix& matrix, int pixels) {
+  TBitMatrix out = Eroded(matrix);
+  for (int i = 1; i < pixels; ++i) out = Eroded(out);
+  return out;
+}
+
 Reduced Reduce(const TBitMatrix& matrix) {
   int scale = 1;
   while (std::max(matrix.width(), matrix.height()) / scale > kReducedSide && scale < 8) scale *= 2;
   Reduced r{scale, matrix.width() / scale, matrix.height() / scale, {}};
   r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
-  if (scale == 1) {
-    for (int y = 0; y < r.height; ++y)
-      for (int x = 0; x < r.width; ++x)
-        r.dark[static_cast<size_t>(y) * r.width + x] = matrix.GetBit(x, y);
-    return r;
-  }
   const uint32_t mask = (1u << scale) - 1;
-  const int half = scale * scale / 2;
+  const int half = (scale * scale + 1) / 2;
   std::vector<int> counts(static_cast<size_t>(r.width));
   for (int y = 0; y < r.height; ++y) {
     std::fill(counts.begin(), counts.end(), 0);
@@ -243,8 +270,7 @@ std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u
   const PointF outward{u.y, -u.x};
   size_t bestCount = 0;
   double bestDepth = 0;
-  std::vector<PointF> inliers;
-  std::vector<PointF> current;
+  PointF bestPoint{}, bestDirection{};
   // Hits come in order along the side: pairs at least a quarter of them apart span enough of
   // it to fix a line; on long sides every other hit starts or ends one.
   const size_t n = hits.size();
@@ -256,24 +282,26 @@ std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u
       if (squared < len * len / 16) continue;
       const PointF du = (1 / std::sqrt(squared)) * dir;
       if (std::abs(cross(du, u)) > 0.34) continue;  // more than 20 degrees off the side
-      current.clear();
-      for (const PointF& h : hits)
-        if (std::abs(cross(du, h - hits[i])) <= tolerance) current.push_back(h);
+      size_t count = 0;
+      for (const PointF& h : hits) count += std::abs(cross(du, h - hits[i])) <= tolerance;
       const double depth = -dot(hits[i] - a, outward);
-      const bool dashedShare =
-          current.size() * 4 >= hits.size() && current.size() * 20 <= hits.size() * 17;
+      const bool dashedShare = count * 4 >= n && count * 20 <= n * 17;
       const bool better =
           dashed ? dashedShare && (bestCount == 0 || depth < bestDepth - tolerance ||
-                                   (depth < bestDepth + tolerance && current.size() > bestCount))
-                 : current.size() > bestCount || (current.size() == bestCount && depth < bestDepth);
+                                   (depth < bestDepth + tolerance && count > bestCount))
+                 : count > bestCount || (count == bestCount && depth < bestDepth);
       if (better) {
-        bestCount = current.size();
+        bestCount = count;
         bestDepth = depth;
-        inliers = current;
+        bestPoint = hits[i];
+        bestDirection = du;
       }
     }
   }
   if (bestCount < 5) return std::nullopt;
+  std::vector<PointF> inliers;
+  for (const PointF& h : hits)
+    if (std::abs(cross(bestDirection, h - bestPoint)) <= tolerance) inliers.push_back(h);
   // Least squares through the inliers, then again through those near that line.
   Line line = LeastSquares(inliers, u);
   std::vector<PointF> close;
@@ -361,24 +389,29 @@ double SideShare(const TBitMatrix& m, const std::array<PointF, 4>& q, int i, dou
   return DarkShare(m, Inset(q, i, inset), Inset(q, (i + 1) % 4, inset));
 }
 
-// Thickness of the dark edge into the symbol across side i, a low percentile over the side: a
-// solid side is one module thick where the module inside it is light.
-double EdgeThickness(const TBitMatrix& m, const std::array<PointF, 4>& q, int i) {
+// Thickness of the dark edge into the symbol across side i, a low percentile over the side's
+// scans that meet dark within `reach` of it: a solid side is one module thick where the module
+// inside it is light. Zero when few scans meet dark.
+double EdgeThickness(const TBitMatrix& m, const std::array<PointF, 4>& q, int i,
+                     double reach = 2) {
   const PointF a = q[i], b = q[(i + 1) % 4];
   const double len = length(b - a);
   const PointF u = (1 / len) * (b - a);
   const PointF inward{-u.y, u.x};
-  std::vector<double> depths;
+  std::array<double, 15> depths;
+  size_t n = 0;
   for (int s = 1; s < 16; ++s) {
     const PointF base = a + (len * s / 16) * u;
     double start = 0.5;
-    while (start < 2 && !DarkAt(m, base + start * inward)) start += 0.5;
+    while (start < reach && !DarkAt(m, base + start * inward)) start += 0.5;
+    if (!DarkAt(m, base + start * inward)) continue;
     double depth = start;
     while (depth < len / 4 && DarkAt(m, base + depth * inward)) depth += 0.5;
-    depths.push_back(depth - start + 0.5);
+    depths[n++] = depth - start + 0.5;
   }
-  std::sort(depths.begin(), depths.end());
-  return depths[depths.size() / 4];
+  if (n < 4) return 0;
+  std::sort(depths.begin(), depths.begin() + n);
+  return depths[n / 4];
 }
 
 std::optional<PointF> Meet(const Line& a, const Line& b) {
@@ -397,45 +430,37 @@ class Search {
       : m_(matrix), options_(options) {}
 
   std::vector<DetectedSymbol> Run() {
-    const Reduced reduced = Reduce(m_);
-    const std::vector<Component> components = Label(reduced);
-    const int minSide = std::max(4, 16 / reduced.scale);
+    // The shapes of the matrix, and of it eroded, where a thin line that touches a symbol
+    // parts from it (small modules vanish there).
+    TBitMatrix eroded = Eroded(m_, kErosion);
+    const std::array<Reduced, 2> copies{Reduce(m_), Reduce(eroded)};
+    const std::array<std::vector<Component>, 2> labelled{Label(copies[0]), Label(copies[1])};
+    const int minSide = std::max(4, 16 / copies[0].scale);
     // Larger shapes first: a symbol is usually the largest dark shape around it.
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(components.size()); ++i) {
-      const Component& c = components[i];
-      const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
-      if (w < minSide || h < minSide) continue;
-      const double fill = static_cast<double>(c.count) / (static_cast<double>(w) * h);
-      if (fill < 0.05 || fill > 0.95) continue;
-      order.push_back(i);
+    std::vector<std::pair<int, int>> order;  // copy, component
+    for (int k = 0; k < 2; ++k) {
+      for (int i = 0; i < static_cast<int>(labelled[k].size()); ++i) {
+        const Component& c = labelled[k][i];
+        const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
+        if (w < minSide || h < minSide) continue;
+        const double fill = static_cast<double>(c.count) / (static_cast<double>(w) * h);
+        if (fill < 0.05 || fill > 0.95) continue;
+        order.push_back({k, i});
+      }
     }
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return components[a].count > components[b].count; });
+    std::sort(order.begin(), order.end(), [&](auto a, auto b) {
+      return labelled[a.first][a.second].count > labelled[b.first][b.second].count;
+    });
     int fullResolution = 0;
-    for (const int index : order) {
-      const Component& c = components[index];
+    for (const auto& [copy, index] : order) {
+      const Reduced& reduced = copies[copy];
+      const Component& c = labelled[copy][index];
       const double scale = reduced.scale;
       const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
       if (Covered(centre)) continue;
       Count(&DetectorStats::shapes);
-      // Boundary points of the shape: its leftmost and rightmost cell on each row, corners of
-      // cells so that the hull encloses the shape.
-      std::vector<PointF> boundary;
-      for (const Component::Span& row : c.rows) {
-        const double y = row.y;
-        boundary.push_back({row.left * scale, y * scale});
-        boundary.push_back({row.left * scale, (y + 1) * scale});
-        boundary.push_back({(row.right + 1) * scale, y * scale});
-        boundary.push_back({(row.right + 1) * scale, (y + 1) * scale});
-      }
-      const std::vector<PointF> hull = Hull(std::move(boundary));
-      const auto quad = LargestQuad(hull);
-      // A symbol is a quadrilateral about half dark.
-      const double hullArea = PolygonArea(hull);
-      const double dark = c.count * scale * scale / std::max(hullArea, 1.0);
-      if (!quad || PolygonArea({quad->begin(), quad->end()}) < 0.7 * hullArea || dark < 0.25 ||
-          dark > 0.92) {
+      const auto quad = ShapeQuad(c, scale);
+      if (!quad) {
         Reached(centre, 1);
         continue;
       }
@@ -451,6 +476,29 @@ class Search {
   }
 
  private:
+  // The largest quadrilateral on the shape's hull, when it fills most of the hull and the
+  // shape is about half dark, as a symbol is.
+  static std::optional<std::array<PointF, 4>> ShapeQuad(const Component& c, double scale) {
+    // Boundary points of the shape: its leftmost and rightmost cell on each row, corners of
+    // cells so that the hull encloses the shape.
+    std::vector<PointF> boundary;
+    for (const Component::Span& row : c.rows) {
+      const double y = row.y;
+      boundary.push_back({row.left * scale, y * scale});
+      boundary.push_back({row.left * scale, (y + 1) * scale});
+      boundary.push_back({(row.right + 1) * scale, y * scale});
+      boundary.push_back({(row.right + 1) * scale, (y + 1) * scale});
+    }
+    const std::vector<PointF> hull = Hull(std::move(boundary));
+    const auto quad = LargestQuad(hull);
+    const double hullArea = PolygonArea(hull);
+    const double dark = c.count * scale * scale / std::max(hullArea, 1.0);
+    if (!quad || PolygonArea({quad->begin(), quad->end()}) < 0.7 * hullArea || dark < 0.25 ||
+        dark > 0.92)
+      return std::nullopt;
+    return quad;
+  }
+
   void Count(int DetectorStats::*step) const {
     if (options_.stats != nullptr) ++(options_.stats->*step);
   }
@@ -513,10 +561,12 @@ class Search {
   }
 
   // q: L, next, opposite, previous with the solid sides L-next and previous-L fitted. Finds
-  // the ends of the solid arms and fits the two dashed sides from there.
-  // predicted: the parallelogram's sides alone, without fitting.
-  bool FitDashedSides(std::array<PointF, 4>& q, double module, bool shortArms,
-                      bool predicted) const {
+  // the ends of the solid arms and fits the two dashed sides from there (predicted: the arms'
+  // parallelogram alone, without fitting). Gives the quads with the dashed sides as fitted,
+  // then moved a module outward one or both, where the fit met the row or column inside a
+  // timing side that glare or blur thinned; none when the sides do not meet.
+  std::vector<std::array<PointF, 4>> DashedQuads(const std::array<PointF, 4>& q, double module,
+                                                 bool shortArms, bool predicted) const {
     const auto inwardOf = [](PointF a, PointF b) {
       const PointF u = (1 / length(b - a)) * (b - a);
       return PointF{-u.y, u.x};
@@ -540,16 +590,24 @@ class Search {
     };
     const Line side1 = dashed(next, opp);
     const Line side2 = dashed(opp, prev);
+    const auto grown = [&](Line line, int modules) {
+      line.point = line.point + (modules * module) * PointF{line.direction.y, -line.direction.x};
+      return line;
+    };
     const Line solid0{q[0], (1 / length(q[1] - q[0])) * (q[1] - q[0])};
     const Line solid3{q[3], (1 / length(q[0] - q[3])) * (q[0] - q[3])};
-    const auto n = Meet(solid0, side1);
-    const auto o = Meet(side1, side2);
-    const auto p = Meet(side2, solid3);
-    if (!n || !o || !p) return false;
-    const std::array<PointF, 4> refined{q[0], *n, *o, *p};
-    if (PolygonArea({refined.begin(), refined.end()}) <= 0) return false;
-    q = refined;
-    return true;
+    std::vector<std::array<PointF, 4>> quads;
+    for (const auto& [grow1, grow2] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+      const Line s1 = grown(side1, grow1), s2 = grown(side2, grow2);
+      const auto n = Meet(solid0, s1);
+      const auto o = Meet(s1, s2);
+      const auto p = Meet(s2, solid3);
+      if (!n || !o || !p) return quads;
+      const std::array<PointF, 4> refined{q[0], *n, *o, *p};
+      if (PolygonArea({refined.begin(), refined.end()}) <= 0) return quads;
+      quads.push_back(refined);
+    }
+    return quads;
   }
 
   // Module counts the dashed side from corner `side` to the next can have: those whose module
@@ -637,23 +695,50 @@ class Search {
     return grid;
   }
 
+  // Whether two neighbouring sides of the shape's quadrilateral are thin enough beside their
+  // length to be the solid sides of a symbol: the test before fitting lines.
+  bool Thin(const std::array<PointF, 4>& quad, double reach) const {
+    std::array<bool, 4> thin;
+    for (int i = 0; i < 4; ++i)
+      thin[i] = EdgeThickness(m_, quad, i, reach) * kMinModulesAcross * 0.7 <=
+                length(quad[(i + 1) % 4] - quad[i]);
+    for (int i = 0; i < 4; ++i)
+      if (thin[i] && thin[(i + 1) % 4]) return true;
+    return false;
+  }
+
   int TryQuad(std::array<PointF, 4> quad, double scale) {
     // The sides at full resolution, fitted twice: the second time from the corners the
     // first fit gave, since the shape's hull misses timing modules it does not touch.
     const double size = std::sqrt(std::max(0.0, PolygonArea({quad.begin(), quad.end()})));
+    if (!Thin(quad, scale + 2)) return 1;
+    // A side whose fit fails or strays (clutter beyond it, a timing side's gaps) keeps the
+    // line it had; the dashed sides are fitted again from the solid arms later.
+    const double stray = 4 * scale + 8 + size / 4;
     for (int pass = 0; pass < 2; ++pass) {
       std::array<Line, 4> lines;
+      int fitted = 0;
       for (int i = 0; i < 4; ++i) {
-        auto line = FitSide(m_, quad[i], quad[(i + 1) % 4], scale + 2, 1.5);
-        if (!line) return 1;
+        const PointF a = quad[i], b = quad[(i + 1) % 4];
+        lines[i] = Line{a, (1 / length(b - a)) * (b - a)};
+        auto line = FitSide(m_, a, b, scale + 2, 1.5);
+        if (!line) continue;
+        const auto off = [&](PointF p) {
+          return std::abs(cross(line->direction, p - line->point));
+        };
+        if (off(a) > stray || off(b) > stray) continue;
         lines[i] = *line;
+        ++fitted;
       }
+      if (fitted < 2) return 1;
+      std::array<PointF, 4> corners;
       for (int i = 0; i < 4; ++i) {
         auto corner = Meet(lines[(i + 3) % 4], lines[i]);
-        if (!corner || length(*corner - quad[i]) > 4 * scale + 8 + size / 4) return 1;
-        quad[i] = *corner;
+        if (!corner || length(*corner - quad[i]) > stray) return 1;
+        corners[i] = *corner;
       }
-      if (PolygonArea({quad.begin(), quad.end()}) <= 0) return 1;
+      if (PolygonArea({corners.begin(), corners.end()}) <= 0) return 1;
+      quad = corners;
     }
     Count(&DetectorStats::sides);
     // The finder: two neighbouring sides dark all along.
@@ -674,14 +759,22 @@ class Search {
     std::array<PointF, 4> q;
     for (int k = 0; k < 4; ++k) q[k] = quad[(corner + k) % 4];
     double module = std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3)));
+    // The shortest side has 8 modules or more: a solid cluster or a thick glyph fewer.
+    if (std::min(length(q[1] - q[0]), length(q[3] - q[0])) < kMinModulesAcross * module)
+      return 2;
     // The arms' ends as far as the solid sides go, and held near the shape's own corners;
     // the dashed sides fitted, and as the arms' parallelogram has them.
     int stage = 2;
     std::vector<std::array<PointF, 4>> tried;
-    for (const bool shortArms : {false, true}) {
-      for (const bool predicted : {false, true}) {
-        std::array<PointF, 4> quad = q;
-        if (!FitDashedSides(quad, module, shortArms, predicted)) continue;
+    std::vector<std::array<PointF, 4>> quads[4];
+    for (const bool shortArms : {false, true})
+      for (const bool predicted : {false, true})
+        quads[shortArms * 2 + predicted] = DashedQuads(q, module, shortArms, predicted);
+    // Each fit's quad as fitted first, then the grown ones.
+    for (size_t growth = 0; growth < 4; ++growth) {
+      for (const auto& fit : quads) {
+        if (growth >= fit.size()) continue;
+        const std::array<PointF, 4>& quad = fit[growth];
         const bool seen = std::any_of(tried.begin(), tried.end(), [&](const auto& other) {
           for (int k = 0; k < 4; ++k)
             if (length(other[k] - quad[k]) >= 1) return false;
