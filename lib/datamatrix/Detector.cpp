@@ -21,8 +21,10 @@ constexpr int kMaxFullResolution = 300;
 // Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
 // lines, label edges and shadow fringes that touch it.
 constexpr int kErosion = 2;
-// Modules across a symbol's shorter side, less a margin for thick printing and blur.
-constexpr double kMinModulesAcross = 6.5;
+// Modules along a symbol's short and long sides at the least (8 and 10), less a margin for
+// thick printing and blur, which make modules look larger.
+constexpr double kMinShortModules = 5;
+constexpr double kMinLongModules = 7.5;
 
 // A copy of the matrix, each cell scale x scale pixels, dark when at least half of them are.
 struct Reduced {
@@ -227,6 +229,31 @@ double PolygonArea(const std::vector<PointF>& polygon) {
   for (size_t i = 0; i < polygon.size(); ++i)
     area += cross(polygon[i], polygon[(i + 1) % polygon.size()]);
   return area / 2;
+}
+
+// The smallest rectangle around the hull, one side along a hull edge, in the hull's order.
+std::array<PointF, 4> SmallestRectangle(const std::vector<PointF>& hull) {
+  double best = -1;
+  std::array<PointF, 4> rectangle{};
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const PointF edge = hull[(i + 1) % hull.size()] - hull[i];
+    if (length(edge) < 1e-9) continue;
+    const PointF d = (1 / length(edge)) * edge;
+    const PointF n{-d.y, d.x};
+    double lo = 1e300, hi = -1e300, near = 1e300, far = -1e300;
+    for (const PointF& p : hull) {
+      lo = std::min(lo, dot(p, d));
+      hi = std::max(hi, dot(p, d));
+      near = std::min(near, dot(p, n));
+      far = std::max(far, dot(p, n));
+    }
+    const double area = (hi - lo) * (far - near);
+    if (best >= 0 && area >= best) continue;
+    best = area;
+    rectangle = {lo * d + near * n, hi * d + near * n, hi * d + far * n, lo * d + far * n};
+  }
+  if (PolygonArea({rectangle.begin(), rectangle.end()}) < 0) std::swap(rectangle[1], rectangle[3]);
+  return rectangle;
 }
 
 bool DarkAt(const TBitMatrix& m, PointF p) {
@@ -459,26 +486,30 @@ class Search {
       const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
       if (Covered(centre)) continue;
       Count(&DetectorStats::shapes);
-      const auto quad = ShapeQuad(c, scale);
+      auto quad = ShapeQuad(c, scale);
       if (!quad) {
         Reached(centre, 1);
         continue;
       }
       Count(&DetectorStats::quads);
-      if (!ReducedFinder(reduced, *quad) || ++fullResolution > kMaxFullResolution) {
+      // The hull's largest quadrilateral misses the corner where the timing sides meet when
+      // modules there are light; the smallest rectangle around it lies along the solid sides.
+      if (!ReducedFinder(reduced, quad->first)) quad->first = quad->second;
+      if (!ReducedFinder(reduced, quad->first) || ++fullResolution > kMaxFullResolution) {
         Reached(centre, 2);
         continue;
       }
-      Reached(centre, TryQuad(*quad, scale) + 1);
+      Reached(centre, TryQuad(quad->first, scale) + 1);
       if (!options_.all && !found_.empty()) break;
     }
     return std::move(found_);
   }
 
  private:
-  // The largest quadrilateral on the shape's hull, when it fills most of the hull and the
-  // shape is about half dark, as a symbol is.
-  static std::optional<std::array<PointF, 4>> ShapeQuad(const Component& c, double scale) {
+  // The largest quadrilateral on the shape's hull and the smallest rectangle around it, when
+  // the quadrilateral fills most of the hull and the shape is about half dark, as a symbol is.
+  static std::optional<std::pair<std::array<PointF, 4>, std::array<PointF, 4>>> ShapeQuad(
+      const Component& c, double scale) {
     // Boundary points of the shape: its leftmost and rightmost cell on each row, corners of
     // cells so that the hull encloses the shape.
     std::vector<PointF> boundary;
@@ -496,11 +527,19 @@ class Search {
     if (!quad || PolygonArea({quad->begin(), quad->end()}) < 0.7 * hullArea || dark < 0.25 ||
         dark > 0.92)
       return std::nullopt;
-    return quad;
+    return std::pair{*quad, SmallestRectangle(hull)};
   }
 
   void Count(int DetectorStats::*step) const {
     if (options_.stats != nullptr) ++(options_.stats->*step);
+  }
+
+  // Whether arms of these lengths hold enough modules of this size for a symbol, the counts
+  // times `margin`, and a pixel of the size blur.
+  static bool ArmsLongEnough(double a, double b, double module, double margin) {
+    module -= 1;
+    return std::min(a, b) >= kMinShortModules * margin * module &&
+           std::max(a, b) >= kMinLongModules * margin * module;
   }
 
   // Whether two neighbouring sides of the shape's quadrilateral look solid in the reduced
@@ -575,7 +614,7 @@ class Search {
     const PointF prev = ArmEnd(q[0], q[3], inwardOf(q[3], q[0]), module, shortArms);
     const PointF opp = next + (prev - q[0]);
     const double tolerance = std::clamp(module / 2, 0.6, 1.5);
-    const double slack = 1.5 * module + 0.05 * (length(next - q[0]) + length(prev - q[0]));
+    const double slack = 1.5 * module + 0.15 * (length(next - q[0]) + length(prev - q[0]));
     // A fit that strays from the arms' parallelogram met clutter: the parallelogram's side
     // stands in for it.
     const auto dashed = [&](PointF a, PointF b) {
@@ -698,12 +737,14 @@ class Search {
   // Whether two neighbouring sides of the shape's quadrilateral are thin enough beside their
   // length to be the solid sides of a symbol: the test before fitting lines.
   bool Thin(const std::array<PointF, 4>& quad, double reach) const {
-    std::array<bool, 4> thin;
-    for (int i = 0; i < 4; ++i)
-      thin[i] = EdgeThickness(m_, quad, i, reach) * kMinModulesAcross * 0.7 <=
-                length(quad[(i + 1) % 4] - quad[i]);
-    for (int i = 0; i < 4; ++i)
-      if (thin[i] && thin[(i + 1) % 4]) return true;
+    std::array<double, 4> thickness;
+    for (int i = 0; i < 4; ++i) thickness[i] = EdgeThickness(m_, quad, i, reach);
+    for (int i = 0; i < 4; ++i) {
+      const int j = (i + 1) % 4;
+      if (ArmsLongEnough(length(quad[j] - quad[i]), length(quad[(j + 1) % 4] - quad[j]),
+                         std::max(thickness[i], thickness[j]), 0.7))
+        return true;
+    }
     return false;
   }
 
@@ -759,9 +800,9 @@ class Search {
     std::array<PointF, 4> q;
     for (int k = 0; k < 4; ++k) q[k] = quad[(corner + k) % 4];
     double module = std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3)));
-    // The shortest side has 8 modules or more: a solid cluster or a thick glyph fewer.
-    if (std::min(length(q[1] - q[0]), length(q[3] - q[0])) < kMinModulesAcross * module)
-      return 2;
+    // A symbol's short side has 8 modules or more, its long side 10 or more: a solid cluster
+    // or a thick glyph fewer.
+    if (!ArmsLongEnough(length(q[1] - q[0]), length(q[3] - q[0]), module, 1)) return 2;
     // The arms' ends as far as the solid sides go, and held near the shape's own corners;
     // the dashed sides fitted, and as the arms' parallelogram has them.
     int stage = 2;

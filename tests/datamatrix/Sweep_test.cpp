@@ -24,6 +24,7 @@ struct Distortion {
 // (exact text only). Run by scripts/datamatrix_sweep.sh; CTest runs a slice in Detector_test.
 TEST(DataMatrixSweep, DISABLED_EverySizeAndDistortion) {
   const int perCell = std::getenv("SWEEP_N") ? std::atoi(std::getenv("SWEEP_N")) : 3;
+  const char* only = std::getenv("SWEEP_ONLY");  // one column's name, or all columns
   const std::vector<Distortion> distortions = {
       {"2px", {.module = 2}},
       {"3px", {.module = 3}},
@@ -55,7 +56,9 @@ TEST(DataMatrixSweep, DISABLED_EverySizeAndDistortion) {
       for (int k = 0; k < perCell; ++k) {
         GridShot shot = distortions[d].shot;
         shot.degrees = random() % 3600 / 10.0;
-        const TTestImage image = ShootGrid(*grid, shot, random());
+        const unsigned seed = random();
+        if (only != nullptr && std::string(only) != distortions[d].name) continue;
+        const TTestImage image = ShootGrid(*grid, shot, seed);
         TScanManager manager(TBarcodeFormat::DATA_MATRIX);
         const auto result = manager.Scan(image.view());
         read += result && result->Text() == text;
