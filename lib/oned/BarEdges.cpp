@@ -134,6 +134,63 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
   if (firstRamp && !edges.empty()) edges.erase(edges.begin());
 }
 
+void InkEdges(std::span<const float> profile, std::vector<TBarEdge>& edges) {
+  const int n = static_cast<int>(profile.size());
+  const size_t count = edges.size();
+  if (count < 4) return;
+  // The lightest sample between two edges: the middle of a space.
+  const auto lightest = [&](float from, float to) {
+    const int first = std::clamp(static_cast<int>(std::ceil(from)), 0, n - 1);
+    const int last = std::clamp(static_cast<int>(std::floor(to)), first, n - 1);
+    int best = first;
+    for (int i = first + 1; i <= last; ++i)
+      if (profile[static_cast<size_t>(i)] > profile[static_cast<size_t>(best)]) best = i;
+    return best;
+  };
+  // Bars, each between edge k (darkAfter) and k + 1; at either end of the edges the paper
+  // begins a few samples out.
+  constexpr int kPaperOut = 3;
+  std::vector<TBarEdge> refined(edges);
+  for (size_t k = 0; k + 1 < count; ++k) {
+    if (!edges[k].darkAfter) continue;
+    const int left = k > 0 ? lightest(edges[k - 1].position, edges[k].position)
+                           : std::max(0, static_cast<int>(edges[k].position) - kPaperOut);
+    const int right = k + 2 < count
+                          ? lightest(edges[k + 1].position, edges[k + 2].position)
+                          : std::min(n - 1, static_cast<int>(edges[k + 1].position) + kPaperOut + 1);
+    // Paper and ink from the elements around: the lightest and darkest of the four runs on
+    // either side, wide ones among them reaching the full contrast.
+    const size_t from = k >= 4 ? k - 4 : 0;
+    const size_t to = std::min(count - 1, k + 5);
+    const int start = std::clamp(static_cast<int>(edges[from].position), 0, n - 1);
+    const int end = std::clamp(static_cast<int>(std::ceil(edges[to].position)), start, n - 1);
+    float paper = profile[static_cast<size_t>(start)];
+    float ink = paper;
+    for (int i = start; i <= end; ++i) {
+      paper = std::max(paper, profile[static_cast<size_t>(i)]);
+      ink = std::min(ink, profile[static_cast<size_t>(i)]);
+    }
+    if (paper - ink <= 0) return;
+    // The space middles shared half and half with the bars beyond them.
+    float sum = 0;
+    float moment = 0;
+    for (int i = left; i <= right; ++i) {
+      float dark = std::clamp((paper - profile[static_cast<size_t>(i)]) / (paper - ink), 0.0f, 1.0f);
+      if (i == left || i == right) dark /= 2;
+      sum += dark;
+      moment += dark * i;
+    }
+    if (sum <= 0) return;
+    const float centre = moment / sum;
+    refined[k].position = centre - sum / 2;
+    refined[k + 1].position = centre + sum / 2;
+  }
+  // Keep the order: a bar may not reach past its neighbours' refined edges.
+  for (size_t k = 1; k < count; ++k)
+    if (refined[k].position <= refined[k - 1].position) return;
+  edges.swap(refined);
+}
+
 float NarrowRunWidth(std::span<const TBarEdge> edges) {
   if (edges.size() < 3) return 0;
   std::vector<float> widths;

@@ -21,6 +21,13 @@ struct TBarEdge {
 // a bar or space makes no edge.
 void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TBarEdge>& edges);
 
+// Replaces the positions of edges (found in profile by FindBarEdges) by those the ink gives:
+// each bar as wide as its darkness summed between the middles of the spaces beside it, over
+// the contrast of the paper and the bars around it, and centred on that darkness. Where a
+// bar or space is under two samples wide the midpoint crossings are off by a good part of a
+// sample, while the ink of a camera's pixels still adds up to the bar's width.
+void InkEdges(std::span<const float> profile, std::vector<TBarEdge>& edges);
+
 // The width of the narrow runs between edges: a fifth of the runs of a symbol are at most
 // one module wide. 0 with fewer than 3 edges.
 float NarrowRunWidth(std::span<const TBarEdge> edges);

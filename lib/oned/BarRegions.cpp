@@ -17,10 +17,14 @@ constexpr double kMinEnergy = 150;
 // bars give near 1, print and texture in every direction near 0, two equally strong edges
 // 60 degrees apart 0.5.
 constexpr double kMinCoherence = 0.5;
-// The squared sum of a block's gradients over their summed squares. Along a row the sum
-// telescopes to the difference of its ends, so bars give under 2 whatever their number,
-// while one edge across the block gives the samples on the edge, 8 and more.
+// The squared sum of a gradient component over its summed squares, the component summed
+// along the lines where it telescopes (x along rows, y down columns) to the difference of
+// their ends: bars give under 2 whatever their number, while one edge across the block gives
+// the samples on the edge, 8 and more.
 constexpr double kMaxImbalance = 3;
+// A block whose y components carry more than this part of its x components' energy has its
+// y balance measured down its columns.
+constexpr double kColumnShare = 0.25;
 // Neighbouring blocks join when their orientations differ by less than this (cosine of the
 // doubled angle, 20 degrees).
 constexpr double kJoinCos = 0.766;
@@ -30,7 +34,7 @@ constexpr int kRowsPerBlock = 4;
 
 struct TBlockSums {
   int64_t xx = 0, yy = 0, xy = 0;
-  int64_t x = 0, y = 0;
+  int64_t x = 0;
 };
 
 struct TBlock {
@@ -74,21 +78,19 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
       const int16_t* gxs = gxRow.data();
       const int16_t* gys = gyRow.data();
       for (int bx = 0; bx < cols; ++bx) {
-        int32_t xx = 0, yy = 0, xy = 0, sx = 0, sy = 0;
+        int32_t xx = 0, yy = 0, xy = 0, sx = 0;
         const int from = 1 + bx * size;
         for (int x = from; x < from + size; ++x) {
           xx += gxs[x] * gxs[x];
           yy += gys[x] * gys[x];
           xy += gxs[x] * gys[x];
           sx += gxs[x];
-          sy += gys[x];
         }
         TBlockSums& s = sums[static_cast<size_t>(by) * cols + bx];
         s.xx += xx;
         s.yy += yy;
         s.xy += xy;
         s.x += sx;
-        s.y += sy;
       }
     }
   }
@@ -102,8 +104,25 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
     const double r = std::sqrt(c * c + d * d);
     if (r < kMinCoherence * total) continue;
     const double sx = static_cast<double>(s.x);
-    const double sy = static_cast<double>(s.y);
-    if (sx * sx + sy * sy > kMaxImbalance * total) continue;
+    if (sx * sx > kMaxImbalance * static_cast<double>(s.xx)) continue;
+    // Where the bars lie along the rows, few of the four rows cross their edges: the y
+    // components are summed down columns of the block instead, as many as its rows.
+    if (static_cast<double>(s.yy) > kColumnShare * static_cast<double>(s.xx)) {
+      const int bx = static_cast<int>(i) % cols;
+      const int by = static_cast<int>(i) / cols;
+      int64_t sy = 0, yy = 0;
+      for (int y = 1 + by * size; y < 1 + (by + 1) * size; ++y) {
+        const uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * w;
+        const uint8_t* down = row + w;
+        for (int x = 1 + bx * size + rowStep / 2; x < 1 + (bx + 1) * size; x += rowStep) {
+          const int gy = down[x] + down[x + 1] - row[x] - row[x + 1];
+          sy += gy;
+          yy += gy * gy;
+        }
+      }
+      if (static_cast<double>(sy) * static_cast<double>(sy) > kMaxImbalance * static_cast<double>(yy))
+        continue;
+    }
     TBlock& b = blocks[i];
     b.c2 = c / r;
     b.s2 = d / r;

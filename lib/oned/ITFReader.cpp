@@ -57,10 +57,14 @@ std::optional<std::pair<int, int>> MatchGuard(const TBitArray& row, int from,
       });
 }
 
-// White for ten narrow widths before start, or up to the row's edge when that is nearer.
+// The quiet zone asked for, in narrow widths: the symbology's ten, less the two a bearer
+// bar's ink spread and blur take from it on ITF-14 cartons printed at exactly ten.
+constexpr int kQuietNarrow = 8;
+
+// White for kQuietNarrow narrow widths before start, or up to the row's edge when nearer.
 template <bool Reversed>
 bool QuietZoneBefore(const TBitArray& row, int narrowLineWidth, int start) {
-  int64_t quietCount = std::min<int64_t>(int64_t{narrowLineWidth} * 10, start);
+  int64_t quietCount = std::min<int64_t>(int64_t{narrowLineWidth} * kQuietNarrow, start);
   for (int i = start - 1; quietCount > 0 && i >= 0; --i) {
     if (Pixel<Reversed>(row, i)) break;
     --quietCount;

@@ -1,11 +1,22 @@
 #include "oned/UPCEANExtensionSupport.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace quillon {
 namespace {
 
 constexpr std::array<int, 3> EXTENSION_START_PATTERN = {1, 1, 2};
+// A supplement starts 7 to 12 modules after its symbol (a little more allowed for print
+// spread) and is followed by 5 modules of paper: bars further off, or running on, are the
+// next symbol on the label.
+constexpr int kMaxGapModules = 15;
+constexpr int kQuietModules = 5;
+
+// The modules of a supplement from its start pattern, 4 modules wide.
+int ModuleOf(TUPCEANReader::TRange startRange) {
+  return std::max(1, (startRange.end - startRange.start + 2) / 4);
+}
 
 }  // namespace
 
@@ -32,6 +43,8 @@ std::optional<std::pair<int, int>> readSupplementDigits(const TBitArray& row,
     }
   }
   if (static_cast<int>(buffer.size()) != count) return std::nullopt;
+  const int quietEnd = std::min(end, rowOffset + kQuietModules * ModuleOf(startRange));
+  if (rowOffset < quietEnd && !row.isRange(rowOffset, quietEnd, false)) return std::nullopt;
   return std::make_pair(rowOffset, parity);
 }
 
@@ -52,6 +65,8 @@ std::unique_ptr<TReadResult> TUPCEANExtensionSupport::decodeRow(int rowNumber,
   const std::optional<TUPCEANReader::TRange> extensionStartRange =
       TUPCEANReader::findGuardPattern(row, rowOffset, false, EXTENSION_START_PATTERN);
   if (!extensionStartRange) return nullptr;
+  if (extensionStartRange->start - rowOffset > kMaxGapModules * ModuleOf(*extensionStartRange))
+    return nullptr;
   if (auto result = fiveSupport.decodeRow(rowNumber, row, *extensionStartRange)) return result;
   return twoSupport.decodeRow(rowNumber, row, *extensionStartRange);
 }

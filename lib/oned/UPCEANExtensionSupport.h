@@ -29,7 +29,7 @@ class TUPCEANExtensionSupport {
 // Shared by the two supplement readers. Reads count digits from startRange (the supplement's
 // start pattern) into buffer, skipping the separators between them: the x after the last
 // digit and the parity bits (the first digit highest, a set bit an even-parity digit), or
-// nullopt when a digit does not read or the row ends first.
+// nullopt when a digit does not read, the row ends first, or bars follow within 5 modules.
 std::optional<std::pair<int, int>> readSupplementDigits(const TBitArray& row,
                                                         TUPCEANReader::TRange startRange,
                                                         int count, std::array<int, 4>& counters,

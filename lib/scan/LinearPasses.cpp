@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 #include "core/DecodeHintType.h"
 
@@ -45,6 +47,32 @@ constexpr float kGridLinesAcross = 20, kMinGridSpacing = 6;
 // The fewest edges along the centre of a region of bars: a region of a few blocks over the
 // corner where two shapes meet has two or three.
 constexpr int kMinRegionEdges = 8;
+
+// Every symbol wanted, lines follow a region's centre line at this part of its block size
+// along the bars as well: blocks are at least 12 pixels, the shortest bars of 1-pixel
+// modules as high, so no symbol of a crowded label falls between two lines.
+constexpr float kSweepPerBlock = 1.0f / 3;
+constexpr float kMinSweepSpacing = 3;
+// Those lines reach this many block sizes past the region's ends: blocks over a symbol's
+// ends, part bars and part quiet zone, are no bar blocks.
+constexpr float kSweepReachBlocks = 2;
+// A read symbol's bars are followed along either side of the line that read it, in steps
+// of this many narrow widths (at least 1.5 pixels), while a line beside it crosses between
+// these parts of its edges: past the bars the paper, or another symbol's, make fewer or more.
+constexpr float kFollowStepNarrow = 1.5f;
+constexpr float kMinFollowStep = 1.5f;
+constexpr float kFollowLeast = 0.75f, kFollowMost = 1.33f;
+// The vote over the readings of one place (ReportVoted): the fewest readings electing a
+// text, and how many times the readings of any other text there they must number.
+constexpr int kMinVotes = 2;
+constexpr int kVoteMargin = 3;
+// Bars this fine (narrow runs in samples) have a second reading from the edges their ink
+// gives, when every symbol is wanted: below about 2.5 samples a module the midpoint crossings
+// stray by a good part of a module.
+constexpr float kMaxInkNarrow = 2.5f;
+// Its area reaches this many narrow widths past the middles of its outer guards: half a
+// Code 128 stop pattern and a module more.
+constexpr float kAreaEndsNarrow = 8;
 
 bool Contains(TBarcodeFormat format, std::initializer_list<TBarcodeFormat> formats) {
   return std::find(formats.begin(), formats.end(), format) != formats.end();
@@ -120,15 +148,284 @@ void ReportHeld(TScanState& state, TLineAgreement& agreement,
 
 }  // namespace
 
+std::pair<float, float> ReadingReach(const TImageLine& line, const TResultPoints& points) {
+  float first = std::numeric_limits<float>::infinity();
+  float last = -first;
+  for (const TResultPointPtr& p : points) {
+    const float t = (p->x() - line.x) * line.dx + (p->y() - line.y) * line.dy;
+    first = std::min(first, t);
+    last = std::max(last, t);
+  }
+  return {first, last};
+}
+
+namespace {
+
+// The stretch of line between the points of a reading, farthest apart along it, or
+// nullopt when they are under 3 samples apart.
+std::optional<TImageLine> ReadStretch(const TImageLine& line, const TResultPoints& points) {
+  const auto [first, last] = ReadingReach(line, points);
+  if (!(last - first >= 2)) return std::nullopt;
+  TImageLine stretch = line;
+  stretch.x = line.X(first);
+  stretch.y = line.Y(first);
+  stretch.count = static_cast<int>(last - first) + 1;
+  return stretch;
+}
+
+// The area of the symbol that line read with these points: its bars followed to either side
+// of the line while lines beside it cross about as many edges as the line did. Unknown
+// (nullopt) when the points lie too close together.
+std::optional<TSymbolArea> ReadArea(TLineScanner& scanner, const TImageLine& line,
+                                    const TResultPoints& points, TAcross across) {
+  const std::optional<TImageLine> stretch = ReadStretch(line, points);
+  if (!stretch) return std::nullopt;
+  const int width = scanner.Grey().width;
+  const int height = scanner.Grey().height;
+  const int edges = scanner.CountEdges(*stretch, across);
+  const float narrow = std::max(1.0f, scanner.LastNarrow());
+  const float step = std::max(kMinFollowStep, kFollowStepNarrow * narrow);
+  const float reach = std::max(static_cast<float>(stretch->count), 40 * narrow);
+  const float margin = across.Margin();
+  float extent[2] = {0, 0};
+  for (int side = 0; side < 2; ++side) {
+    const float nx = side == 0 ? -line.dy : line.dy;
+    const float ny = side == 0 ? line.dx : -line.dx;
+    for (float offset = step; offset <= reach; offset += step) {
+      TImageLine beside = *stretch;
+      beside.x += nx * offset;
+      beside.y += ny * offset;
+      const float endX = beside.X(static_cast<float>(beside.count - 1));
+      const float endY = beside.Y(static_cast<float>(beside.count - 1));
+      if (std::min({beside.x, beside.y, endX, endY}) < margin ||
+          std::max(beside.x, endX) > width - 1 - margin ||
+          std::max(beside.y, endY) > height - 1 - margin)
+        break;
+      const int count = scanner.CountEdges(beside, across);
+      if (count < kFollowLeast * edges || count > kFollowMost * edges) break;
+      extent[side] = offset;
+    }
+  }
+  const float middle = (stretch->count - 1) / 2.0f;
+  const float shift = (extent[0] - extent[1]) / 2;
+  TSymbolArea area;
+  area.x = stretch->X(middle) - line.dy * shift;
+  area.y = stretch->Y(middle) + line.dx * shift;
+  area.ux = line.dx;
+  area.uy = line.dy;
+  area.halfLength = middle + kAreaEndsNarrow * narrow;
+  area.halfHeight = (extent[0] + extent[1]) / 2 + step / 2;
+  return area;
+}
+
+// True when the state holds this reading's symbol already: the same format and text, the
+// middles of the two within the longer one's length. Lines at either end of a symbol's bars,
+// or lines of two regions over it, give points further apart than the state asks.
+bool Repeats(const TScanState& state, const TReadResult& result) {
+  const auto middle = [](const TReadResult& r, float& x, float& y, float& length) {
+    const TResultPoints& points = r.ResultPoints();
+    if (points.size() < 2) return false;
+    x = (points.front()->x() + points.back()->x()) / 2;
+    y = (points.front()->y() + points.back()->y()) / 2;
+    length = std::hypot(points.back()->x() - points.front()->x(),
+                        points.back()->y() - points.front()->y());
+    return true;
+  };
+  float x, y, length;
+  if (!middle(result, x, y, length)) return false;
+  for (const auto& other : state.Results()) {
+    float ox, oy, otherLength;
+    if (other->BarcodeFormat() != result.BarcodeFormat() || other->Text() != result.Text() ||
+        !middle(*other, ox, oy, otherLength))
+      continue;
+    if (std::hypot(ox - x, oy - y) <= std::max(length, otherLength)) return true;
+  }
+  return false;
+}
+
+// Reports a reading of line as Report does and, once the state took it, masks its area.
+// True when reported.
+bool ReportAndMask(TScanState& state, TLineAgreement& agreement, TLineScanner& scanner,
+                   TReadMask& mask, const TImageLine& line, TAcross across,
+                   std::unique_ptr<TReadResult> result) {
+  const TResultPoints points = result->ResultPoints();
+  if (Repeats(state, *result) || !Report(state, agreement, std::move(result))) return false;
+  if (auto area = ReadArea(scanner, line, points, across)) mask.Add(*area);
+  return true;
+}
+
+// A reading held for the vote at its region's end, with the line that read it.
+struct THeldReading {
+  std::unique_ptr<TReadResult> result;
+  TImageLine line;
+};
+
+// Reports the held readings by vote: the readings of one place (their middles within half
+// the longer one's length) elect the text most of them give, when at least kMinVotes do and
+// kVoteMargin times as many as give any other text there. The symbologies held have checks
+// a misreading passes now and then; across the many lines of a crowded label's region one
+// such misreading repeats, while a symbol itself is read the same way on most lines.
+void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcross across,
+                 std::vector<THeldReading>& held) {
+  struct TPlace {
+    float x, y, length;
+  };
+  std::vector<TPlace> places;
+  std::vector<size_t> placeOf;
+  for (const THeldReading& h : held) {
+    const auto [first, last] = ReadingReach(h.line, h.result->ResultPoints());
+    const float middle = (first + last) / 2;
+    const TPlace place{h.line.X(middle), h.line.Y(middle), last - first};
+    size_t index = places.size();
+    for (size_t k = 0; k < places.size(); ++k) {
+      const float reach = std::max(places[k].length, place.length) / 2;
+      if (std::hypot(places[k].x - place.x, places[k].y - place.y) <= reach) {
+        index = k;
+        break;
+      }
+    }
+    if (index == places.size()) places.push_back(place);
+    placeOf.push_back(index);
+  }
+  const auto same = [&](size_t a, size_t b) {
+    return held[a].result->BarcodeFormat() == held[b].result->BarcodeFormat() &&
+           held[a].result->Text() == held[b].result->Text();
+  };
+  for (size_t place = 0; place < places.size(); ++place) {
+    // The readings of this place: the most common text and the count of the next.
+    size_t winner = held.size();
+    int most = 0, second = 0;
+    for (size_t a = 0; a < held.size(); ++a) {
+      if (placeOf[a] != place) continue;
+      bool counted = false;
+      for (size_t b = 0; b < a && !counted; ++b) counted = placeOf[b] == place && same(a, b);
+      if (counted) continue;
+      int votes = 0;
+      for (size_t b = a; b < held.size(); ++b) votes += placeOf[b] == place && same(a, b);
+      if (votes > most) {
+        second = most;
+        most = votes;
+        winner = a;
+      } else {
+        second = std::max(second, votes);
+      }
+    }
+    if (winner == held.size() || most < kMinVotes || most < kVoteMargin * second) continue;
+    // A caller that names the supplements it allows wants them checked (as Report does).
+    THeldReading& chosen = held[winner];
+    if ((HasHint(state.Hints(), TDecodeHintType::ALLOWED_EAN_EXTENSIONS) &&
+         IsRetail(chosen.result->BarcodeFormat())) ||
+        Repeats(state, *chosen.result))
+      continue;
+    const TResultPoints points = chosen.result->ResultPoints();
+    state.Add(std::move(chosen.result));
+    if (auto area = ReadArea(scanner, chosen.line, points, across)) mask.Add(*area);
+  }
+}
+
+// Lines through a region along the bars, kSweepPerBlock of a block apart from its centre
+// line outwards, each reaching kSweepReachBlocks past the region's ends.
+std::vector<TImageLine> SweepLines(const TBarRegion& region, int width, int height,
+                                   TAcross across) {
+  std::vector<TImageLine> lines;
+  const float spacing = std::max(kMinSweepSpacing, region.blockSize * kSweepPerBlock);
+  const float reach = region.halfAlong + kSweepReachBlocks * region.blockSize;
+  for (int k = 1; k * spacing <= region.halfAcross; ++k) {
+    for (int side : {1, -1}) {
+      const float offset = side * k * spacing;
+      const float x = region.x - region.dy * offset;
+      const float y = region.y + region.dx * offset;
+      const auto line = LineThrough(width, height, x, y, region.dx, region.dy, across);
+      if (!line) continue;
+      if (auto part = Around(*line, x, y, reach)) lines.push_back(*part);
+    }
+  }
+  return lines;
+}
+
+// Every symbol of one region: its lines, then lines swept along its bars, each read for
+// every symbol it crosses; a symbol read is masked so that later lines look past it.
+void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& agreement,
+                      TReadMask& mask, const TBarRegion& region, TAcross across) {
+  // The region's span at its lines' offsets: on a crowded label its centre may lie between
+  // symbols.
+  const bool edges = std::any_of(std::begin(kRegionOffsets), std::end(kRegionOffsets), [&](float offset) {
+    const float x = region.x - region.dy * offset * region.halfAcross;
+    const float y = region.y + region.dx * offset * region.halfAcross;
+    const auto line = LineThrough(state.Width(), state.Height(), x, y, region.dx, region.dy, across);
+    const auto span = line ? Around(*line, x, y, region.halfAlong) : std::nullopt;
+    return span && scanner.CountEdges(*span, across) >= kMinRegionEdges;
+  });
+  if (!edges) return;
+  std::vector<TImageLine> lines = RegionLines(region, state.Width(), state.Height(), across);
+  const size_t regionLines = lines.size();
+  const std::vector<TImageLine> sweep = SweepLines(region, state.Width(), state.Height(), across);
+  lines.insert(lines.end(), sweep.begin(), sweep.end());
+  bool bars = false;  // a line so far crossed edges enough for a symbol
+  // Readings of the symbologies with a weak check (retail ones without a supplement among
+  // them, as ReportOrHold holds them) wait for the region's end, and a vote.
+  std::vector<THeldReading> held;
+  std::vector<std::unique_ptr<TReadResult>> results;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // The region's own lines with too few edges for any symbol: bars of a few strokes, no
+    // symbol. (On a crowded label the centre line may pass between symbols.)
+    if (i == regionLines && !bars) break;
+    scanner.DecodeEvery(lines[i], across, results);
+    bars = bars || scanner.LastEdges() >= kMinEdges || mask.Covers(region.x, region.y);
+    for (auto& result : results) {
+      if (NeedsAgreement(*result, state.Hints()) && !HasSupplement(*result)) {
+        held.push_back({std::move(result), lines[i]});
+        continue;
+      }
+      ReportAndMask(state, agreement, scanner, mask, lines[i], across, std::move(result));
+    }
+  }
+  if (scanner.DataBarPending())
+    for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
+      auto result = scanner.Decode(line, across);
+      if (result && IsDataBar(result->BarcodeFormat())) Report(state, agreement, std::move(result));
+    }
+  ReportVoted(state, scanner, mask, across, held);
+}
+
+}  // namespace
+
 TLineScanner::TLineScanner(const TScanState& state)
     : state_(state), matrix_(state.Luminance()->Matrix()) {
   grey_ = TGreyView{matrix_->data(), state.Width(), state.Height()};
 }
 
-std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, TAcross across) {
+void TLineScanner::sample(const TImageLine& line, TAcross across) {
   SampleLine(grey_, line, across, profile_);
+  if (mask_ && !mask_->Empty()) mask_->Flatten(line, profile_);
   FindBarEdges(profile_, kMinSwing, edges_);
-  if (static_cast<int>(edges_.size()) < kMinEdges) return nullptr;
+}
+
+bool TLineScanner::BesideMask(const TImageLine& line, const TReadResult& result,
+                              float narrow) const {
+  if (!mask_ || mask_->Empty()) return false;
+  const auto [first, last] = ReadingReach(line, result.ResultPoints());
+  const float reach = kAreaEndsNarrow * narrow;
+  return mask_->Covers(line.X(first - reach), line.Y(first - reach)) ||
+         mask_->Covers(line.X(last + reach), line.Y(last + reach));
+}
+
+std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, TAcross across) {
+  decode(line, across, false, first_);
+  return first_.empty() ? nullptr : std::move(first_.front());
+}
+
+void TLineScanner::DecodeEvery(const TImageLine& line, TAcross across,
+                               std::vector<std::unique_ptr<TReadResult>>& results) {
+  decode(line, across, true, results);
+}
+
+void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
+                          std::vector<std::unique_ptr<TReadResult>>& results) {
+  results.clear();
+  inkEdges_.clear();
+  sample(line, across);
+  if (static_cast<int>(edges_.size()) < kMinEdges) return;
   const float narrow = NarrowRunWidth(edges_);
   const int scale = BarRowScale(narrow, line.count, kMaxRowBits);
   if (!reader_) {
@@ -142,14 +439,61 @@ std::unique_ptr<TReadResult> TLineScanner::Decode(const TImageLine& line, TAcros
   for (const TEdgeGroup& group : groups_) {
     // Read forward from the stretch's quiet zone to the line's end, and backward from its
     // other quiet zone to the line's start, so that a supplement after the symbol stays in.
-    const int ahead = line.count - static_cast<int>(group.from);
-    if (auto result = decodeRow(line, edges.subspan(group.first), group.from, ahead, scale, false))
-      return result;
-    const int behind = std::min(line.count, static_cast<int>(std::ceil(group.to)));
-    if (auto result = decodeRow(line, edges.first(group.last + 1), 0, behind, scale, true))
-      return result;
+    // Each row takes in the run beyond the quiet zone: a row ending at the quiet zone would
+    // give a reader its end, which it takes for paper however short the quiet zone.
+    size_t head = group.first;
+    float start = group.from;
+    if (group.first >= 1) {
+      head = group.first - 1;
+      start = group.first >= 2 ? edges[group.first - 2].position : 0;
+    }
+    size_t tail = group.last;
+    int behind = std::min(line.count, static_cast<int>(std::ceil(group.to)));
+    if (group.last + 1 < edges.size()) {
+      tail = group.last + 1;
+      behind = group.last + 2 < edges.size()
+                   ? std::min(line.count, static_cast<int>(std::ceil(edges[group.last + 2].position)))
+                   : line.count;
+    }
+    const int ahead = line.count - static_cast<int>(start);
+    // Every symbol wanted, each stretch keeps only the symbol that starts (or, read
+    // backward, ends) in it: another stretch's symbol is read there, and one read past here
+    // would hide this stretch's own, readable only backward.
+    const auto inGroup = [&](const std::unique_ptr<TReadResult>& reading, bool reversed) {
+      if (!every || !reading) return true;
+      const auto [first, last] = ReadingReach(line, reading->ResultPoints());
+      const float end = reversed ? last : first;
+      return end >= group.from - 1 && end <= group.to + 1;
+    };
+    const auto read = [&](std::span<const TBarEdge> from) {
+      auto reading = decodeRow(line, from.subspan(head), start, ahead, scale, false);
+      if (!inGroup(reading, false)) reading = nullptr;
+      if (!reading) {
+        reading = decodeRow(line, from.first(tail + 1), 0, behind, scale, true);
+        if (!inGroup(reading, true)) reading = nullptr;
+      }
+      return reading;
+    };
+    auto result = read(edges);
+    // Every symbol wanted, fine bars get a second reading from the edges their ink gives.
+    if (!result && every && narrow <= kMaxInkNarrow) {
+      if (inkEdges_.empty()) {
+        inkEdges_ = edges_;
+        InkEdges(profile_, inkEdges_);
+      }
+      result = read(inkEdges_);
+    }
+    if (!result || (every && BesideMask(line, *result, narrow))) continue;
+    // A forward reading reaches past its stretch: a later one may give the same symbol, which
+    // must not count as a second line's agreement.
+    const bool repeat = std::any_of(results.begin(), results.end(), [&](const auto& other) {
+      return other->BarcodeFormat() == result->BarcodeFormat() && other->Text() == result->Text();
+    });
+    if (!repeat) results.push_back(std::move(result));
+    if (!every) return;
   }
-  return databar_ ? decodeDataBar(line, scale) : nullptr;
+  if (results.empty() && databar_)
+    if (auto result = decodeDataBar(line, scale)) results.push_back(std::move(result));
 }
 
 std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line, int scale) {
@@ -190,8 +534,7 @@ std::unique_ptr<TReadResult> TLineScanner::decodeRow(const TImageLine& line,
 }
 
 int TLineScanner::CountEdges(const TImageLine& line, TAcross across) {
-  SampleLine(grey_, line, across, profile_);
-  FindBarEdges(profile_, kMinSwing, edges_);
+  sample(line, across);
   return static_cast<int>(edges_.size());
 }
 
@@ -206,7 +549,10 @@ bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints) {
 
 std::unique_ptr<TReadResult> TLineAgreement::Offer(std::unique_ptr<TReadResult> result,
                                                    const THintDictionary* hints) {
-  if (!result || !NeedsAgreement(*result, hints)) return result;
+  if (!result) return result;
+  // DataBar readings join the pairs of many lines already, and come once a symbol.
+  const bool wait = NeedsAgreement(*result, hints) || (every_ && !IsDataBar(result->BarcodeFormat()));
+  if (!wait) return result;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if ((*it)->BarcodeFormat() != result->BarcodeFormat() || (*it)->Text() != result->Text())
       continue;
@@ -268,9 +614,17 @@ std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, 
 void ScanBarRegions(TScanState& state) {
   TLineScanner scanner(state);
   const std::vector<TBarRegion> regions = FindBarRegions(scanner.Grey());
-  TLineAgreement agreement;
+  // Every symbol wanted, many lines cross each symbol, and a second one's agreement keeps out
+  // the misreadings that pass a symbology's check by chance.
+  TLineAgreement agreement(state.WantAll());
+  TReadMask mask;
+  if (state.WantAll()) scanner.SetMask(&mask);
   for (const TBarRegion& region : regions) {
     const TAcross across = RegionAcross(region);
+    if (state.WantAll()) {
+      ScanRegionForAll(state, scanner, agreement, mask, region, across);
+      continue;
+    }
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
     if (!span || scanner.CountEdges(*span, across) < kMinRegionEdges) continue;
     std::vector<std::unique_ptr<TReadResult>> held;
@@ -280,16 +634,13 @@ void ScanBarRegions(TScanState& state) {
       auto result = scanner.Decode(line, across);
       // A centre line with too few edges for any symbol: bars of a few strokes, no symbol.
       if (!result && &line == &lines.front() && scanner.LastEdges() < kMinEdges) break;
-      // Every symbol wanted, a DataBar reading leaves the region's other lines to the symbols
-      // beside it (labels carry several); the reader reports each symbol once.
-      const bool beside = state.WantAll() && result && IsDataBar(result->BarcodeFormat());
       if (ReportOrHold(state, agreement, std::move(result), held)) {
         reported = true;
-        if (!beside) break;
+        break;
       }
     }
     // Part of a stacked symbol seen: its other rows lie between the lines tried so far.
-    if ((!reported || state.WantAll()) && scanner.DataBarPending()) {
+    if (!reported && scanner.DataBarPending()) {
       for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
         auto result = scanner.Decode(line, across);
         // These lines are there for the stacked symbol's other rows. Other symbols were offered
@@ -298,7 +649,7 @@ void ScanBarRegions(TScanState& state) {
         if (result && !IsDataBar(result->BarcodeFormat())) continue;
         if (Report(state, agreement, std::move(result))) {
           reported = true;
-          if (!state.WantAll()) break;
+          break;
         }
       }
     }

@@ -11,6 +11,7 @@
 #include "oned/BarEdges.h"
 #include "oned/BarRegions.h"
 #include "oned/MultiFormatOneDReader.h"
+#include "oned/ReadMask.h"
 #include "scan/ScanState.h"
 
 namespace quillon {
@@ -30,8 +31,17 @@ class TLineScanner {
   // ways, so that clutter before a symbol hides none of its guards. line must lie
   // across.Margin() inside the image.
   std::unique_ptr<TReadResult> Decode(const TImageLine& line, TAcross across);
+  // Every symbol the line crosses, one reading each, as Decode finds them (results is
+  // refilled): each stretch of edges is read, not only up to the first symbol.
+  void DecodeEvery(const TImageLine& line, TAcross across,
+                   std::vector<std::unique_ptr<TReadResult>>& results);
   // The edges of the grey signal along line.
   int CountEdges(const TImageLine& line, TAcross across);
+  // Lines sampled from now on read flat paper over the areas of mask (null: none). The mask
+  // must outlive its use.
+  void SetMask(const TReadMask* mask) { mask_ = mask; }
+  // The width of the narrow runs of the line sampled last.
+  float LastNarrow() const { return NarrowRunWidth(edges_); }
   // True when DataBar pairs seen on earlier lines wait for the rest of their symbol.
   bool DataBarPending() const { return databar_ && databar_->Pending(); }
   // The edges of the line that Decode or CountEdges sampled last.
@@ -44,6 +54,14 @@ class TLineScanner {
                                          float from, int count, int scale, bool reversed);
   // The DataBar reader's result for the whole of the last sampled line, or null.
   std::unique_ptr<TReadResult> decodeDataBar(const TImageLine& line, int scale);
+  // Decode, or DecodeEvery when every.
+  void decode(const TImageLine& line, TAcross across, bool every,
+              std::vector<std::unique_ptr<TReadResult>>& results);
+  // True when the ends of a reading of line (points on it) reach into the mask: the flat
+  // paper there was another symbol, and a quiet zone found in it may cut this one short.
+  bool BesideMask(const TImageLine& line, const TReadResult& result, float narrow) const;
+  // Samples line into profile_ and finds its edges, the mask's areas flat.
+  void sample(const TImageLine& line, TAcross across);
 
   const TScanState& state_;
   std::shared_ptr<const TLuminances> matrix_;
@@ -51,11 +69,18 @@ class TLineScanner {
   std::unique_ptr<TMultiFormatOneDReader> reader_;  // made at the first line with edges enough
   // DataBar pairs join across the lines of one scanner, so it reads whole lines once.
   std::unique_ptr<TDataBarReader> databar_;
+  const TReadMask* mask_ = nullptr;
+  std::vector<std::unique_ptr<TReadResult>> first_;  // Decode's one reading
   std::vector<float> profile_;
   std::vector<TBarEdge> edges_;
+  std::vector<TBarEdge> inkEdges_;  // edges_ as the ink places them, made when wanted
   std::vector<TEdgeGroup> groups_;
   TBitArray row_;
 };
+
+// The first and last of points (a reading's, in image coordinates) along line, as
+// positions of its samples.
+std::pair<float, float> ReadingReach(const TImageLine& line, const TResultPoints& points);
 
 // True for a symbology whose check can pass by chance on a misread line (ITF, Codabar, Code
 // 39 unless its check digit is asserted, and the retail symbologies, whose one modulo-10
@@ -66,12 +91,16 @@ bool NeedsAgreement(const TReadResult& result, const THintDictionary* hints);
 // Holds readings that need agreement until a second line confirms them.
 class TLineAgreement {
  public:
+  // every: each reading waits for a second line, whatever its symbology (but DataBar).
+  explicit TLineAgreement(bool every = false) : every_(every) {}
+
   // The reading to report: result itself when it needs no agreement, the first of a pair
   // with equal format and text once the second arrives, otherwise null (kept for later).
   std::unique_ptr<TReadResult> Offer(std::unique_ptr<TReadResult> result,
                                      const THintDictionary* hints);
 
  private:
+  bool every_;
   std::vector<std::unique_ptr<TReadResult>> pending_;
 };
 

@@ -130,17 +130,18 @@ TBitArray ItfRow(const std::string& digits, int narrow, int before, bool barBefo
   return test::RowOfRuns(widths, barBefore ? 0 : before, 10 * narrow);
 }
 
-TEST(ITFReader, StartGuardNeedsTenNarrowWidthsOfWhiteOrTheRowsEdge) {
+TEST(ITFReader, StartGuardNeedsEightNarrowWidthsOfWhiteOrTheRowsEdge) {
   struct Case {
     const char* name;
     int before;
     bool barBefore;
     bool found;
   };
-  // Narrow width 10: the guard is 40 pixels wide and needs 100 white pixels.
+  // Narrow width 10: the guard is 40 pixels wide and needs 80 white pixels (the symbology's
+  // ten narrow widths, less what a bearer bar's spread takes).
   const Case cases[] = {
-      {"100 white after a bar", 100, true, true},
-      {"99 white after a bar", 99, true, false},
+      {"80 white after a bar", 80, true, true},
+      {"79 white after a bar", 79, true, false},
       {"30 white to the row's edge", 30, false, true},
       {"at the row's edge", 0, false, true},
       {"29 white after a bar at 30", 29, true, false},
@@ -160,10 +161,10 @@ TEST(ITFReader, StartGuardNeedsTenNarrowWidthsOfWhiteOrTheRowsEdge) {
 TEST(ITFReader, EndGuardNeedsItsQuietZoneToo) {
   TITFReader reader;
   TBitArray row = ItfRow("123456", 10, 100, false);
-  // A black pixel 99 pixels after the end guard.
+  // A black pixel 79 pixels after the end guard.
   TBitArray spoiled(row.Size() + 100);
   for (int i = 0; i < row.Size(); ++i) spoiled.SetBit(i, row.GetBit(i));
-  spoiled.SetBit(row.Size() - 100 + 99, true);
+  spoiled.SetBit(row.Size() - 100 + 79, true);
   EXPECT_EQ(reader.DecodeRow(3, spoiled, nullptr), nullptr);
   EXPECT_NE(reader.DecodeRow(3, row, nullptr), nullptr);
 }

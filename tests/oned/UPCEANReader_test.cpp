@@ -320,10 +320,23 @@ TEST(UPCEANExtensionSupport, FiveDigitsFirstThenTwoOnTheSameStart) {
   ASSERT_NE(five, nullptr);
   EXPECT_EQ(five->Text(), "52495");
   EXPECT_EQ(support.decodeRow(4, SupplementRow("52495", "GLGLG"), 0), nullptr);
-  // The row ends after four of five digits: the 2-digit reading of "12" (parities LL) wins.
-  auto two = support.decodeRow(4, SupplementRow("12345", "LLGGL", 1), 0);
+  // The row ends after four of five digits: "12" (parities LL) reads as two digits only
+  // with paper after it, not with the other digits' bars running on.
+  EXPECT_EQ(support.decodeRow(4, SupplementRow("12345", "LLGGL", 1), 0), nullptr);
+  auto two = support.decodeRow(4, SupplementRow("12345", "LLGGL", 3), 0);
   ASSERT_NE(two, nullptr);
   EXPECT_EQ(two->Text(), "12");
+}
+
+// A supplement lies 7 to 12 modules after its symbol: bars further off belong to the next
+// symbol on the label.
+TEST(UPCEANExtensionSupport, FarBarsAreNoSupplement) {
+  TUPCEANExtensionSupport support;
+  const TBitArray row = SupplementRow("34", "GL");  // the start 30 pixels (10 modules) in
+  EXPECT_NE(support.decodeRow(4, row, 0), nullptr);
+  TBitArray far(row.Size() + 60);
+  for (int x = 0; x < row.Size(); ++x) far.SetBit(x + 60, row.GetBit(x));
+  EXPECT_EQ(support.decodeRow(4, far, 0), nullptr);  // 30 modules off
 }
 
 // A full EAN-13 row: first digit 0 means six L digits; `firstEven` spoils that.
