@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/Exceptions.h"
+#include "core/GridSampler.h"
 #include "qrcode/QRCodeReader.h"
 #include "qrcode/decoder/QRDecoder.h"
+#include "qrcode/detector/EdgeFollowingGrid.h"
 #include "qrcode/detector/FinderShapes.h"
 #include "qrcode/detector/FinderTriples.h"
 #include "qrcode/detector/SymbolGrid.h"
@@ -92,11 +94,19 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
                              grid->sampleGrey(greyPixels->data(), image.width(), image.height(),
                                               Placement::Timed),
                              hints);
-      if (!decoded && greyPixels)
-        decoded = decodeGrid(decoder,
-                             grid->sampleGreyFollowingEdges(greyPixels->data(), image.width(),
-                                                            image.height(), Placement::Timed),
-                             hints);
+      if (!decoded && greyPixels) {
+        const uint8_t* pixels = greyPixels->data();
+        const int width = image.width(), height = image.height(), n = dimensions[k];
+        if (const auto centres =
+                grid->centresFollowingEdges(pixels, width, height, Placement::Timed)) {
+          decoded = decodeGrid(
+              decoder, sampleModulesFromGrey(pixels, width, height, n, n, *centres), hints);
+          // Then each module from the middle of its area, those it cannot vouch for erased.
+          if (!decoded)
+            if (const auto modules = SampleGreyModules(pixels, width, height, n, *centres))
+              decoded = decoder.decodeWithDoubts(modules->bits, modules->doubtful, hints);
+        }
+      }
     }
     if (!decoded) {
       ++failedInRow;

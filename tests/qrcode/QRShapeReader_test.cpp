@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/BinaryBitmap.h"
+#include "core/GridSampler.h"
 #include "core/HybridBinarizer.h"
 #include "core/RGBLuminanceSource.h"
 #include "qrcode/QRCodeReader.h"
@@ -275,8 +276,11 @@ TEST(QRShapeReaderTest, GridFollowsTheEdgesOfAWanderingSurface) {
                                            Placement::Timed);
     ASSERT_NE(timed, nullptr);
     EXPECT_EQ(decoder.decode(*timed), nullptr);
-    const auto followed = located->sampleGreyFollowingEdges(pixels->data(), image.width,
-                                                            image.height, Placement::Timed);
+    const auto centres = located->centresFollowingEdges(pixels->data(), image.width,
+                                                        image.height, Placement::Timed);
+    ASSERT_TRUE(centres);
+    auto followed = sampleModulesFromGrey(pixels->data(), image.width, image.height,
+                                          grid.width(), grid.width(), *centres);
     ASSERT_NE(followed, nullptr);
     const auto decoded = decoder.decode(*followed);
     ASSERT_NE(decoded, nullptr);

@@ -21,6 +21,10 @@ constexpr double kMinContrast = 12.0;
 constexpr double kStep = 0.8;
 // Module means for the threshold of each module: the window within this many of it.
 constexpr int kThresholdReach = 3;
+// A module is doubtful within this share of its neighbourhood's mean distance from the
+// threshold, or at least this grey (a highlight hides what lies under it).
+constexpr double kDoubtShare = 0.33;
+constexpr double kSaturated = 250.0;
 
 // Where along a to b (0 to 1) the grey first crosses level nearest the middle, or nothing
 // when it does not.
@@ -56,6 +60,26 @@ std::vector<double> windowSums(const std::vector<double>& values, int n, int rea
       sums[static_cast<size_t>(y) * n + x] = t(x1, y1) - t(x0, y1) - t(x1, y0) + t(x0, y0);
     }
   return sums;
+}
+
+// The mean grey of a 3 x 3 lattice over the middle half of module (x, y), its axes from the
+// neighbouring centres: a crease or speck across the module weighs a ninth.
+std::optional<double> areaGrey(const uint8_t* grey, int width, int height,
+                               const std::vector<PointF>& centres, int n, int x, int y) {
+  const auto at = [&](int u, int v) { return centres[static_cast<size_t>(v) * n + u]; };
+  const PointF across = 1.0 / ((x > 0) + (x + 1 < n)) *
+                        (at(std::min(x + 1, n - 1), y) - at(std::max(x - 1, 0), y));
+  const PointF down = 1.0 / ((y > 0) + (y + 1 < n)) *
+                      (at(x, std::min(y + 1, n - 1)) - at(x, std::max(y - 1, 0)));
+  double sum = 0;
+  for (int j = -1; j <= 1; ++j)
+    for (int i = -1; i <= 1; ++i) {
+      const std::optional<double> g =
+          greyAt(grey, width, height, at(x, y) + (0.25 * i) * across + (0.25 * j) * down);
+      if (!g) return std::nullopt;
+      sum += *g;
+    }
+  return sum / 9;
 }
 
 }  // namespace
@@ -124,6 +148,46 @@ bool FollowModuleEdges(const uint8_t* grey, int width, int height, int dimension
   }
   centres.swap(moved);
   return true;
+}
+
+std::optional<GreyModules> SampleGreyModules(const uint8_t* grey, int width, int height,
+                                             int dimension, const std::vector<PointF>& centres) {
+  const int n = dimension;
+  const size_t cells = static_cast<size_t>(n) * n;
+  std::vector<double> values(cells), ones(cells, 1.0);
+  std::vector<bool> off(cells, false);
+  double light = 0;
+  size_t on = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const size_t i = static_cast<size_t>(y) * n + x;
+      const std::optional<double> g = areaGrey(grey, width, height, centres, n, x, y);
+      off[i] = !g;
+      if (g) {
+        values[i] = *g;
+        light = std::max(light, *g);
+        ++on;
+      }
+    }
+  if (on == 0) return std::nullopt;
+  // Modules off the image take the lightest grey on it: light, and doubtful below.
+  for (size_t i = 0; i < cells; ++i)
+    if (off[i]) values[i] = light;
+  const std::vector<double> counts = windowSums(ones, n, kThresholdReach);
+  const std::vector<double> sums = windowSums(values, n, kThresholdReach);
+  std::vector<double> distances(cells);
+  for (size_t i = 0; i < cells; ++i) distances[i] = std::abs(values[i] - sums[i] / counts[i]);
+  const std::vector<double> spreads = windowSums(distances, n, kThresholdReach);
+  GreyModules modules{TBitMatrix(n), TBitMatrix(n)};
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const size_t i = static_cast<size_t>(y) * n + x;
+      if (values[i] < sums[i] / counts[i]) modules.bits.SetBit(x, y, true);
+      if (off[i] || values[i] >= kSaturated ||
+          distances[i] < kDoubtShare * spreads[i] / counts[i])
+        modules.doubtful.SetBit(x, y, true);
+    }
+  return modules;
 }
 
 }  // namespace quillon

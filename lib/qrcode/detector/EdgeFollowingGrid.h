@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "core/BitMatrix.h"
 #include "core/Geometry.h"
 
 namespace quillon {
@@ -19,5 +21,16 @@ namespace quillon {
 // image. REQUIRES: dimension >= 3, centres.size() == dimension * dimension, width, height > 0.
 bool FollowModuleEdges(const uint8_t* grey, int width, int height, int dimension,
                        std::vector<PointF>& centres, int rounds);
+
+// A module grid read from a greyscale, each module dark when its grey lies below the mean of
+// the modules within three of it, with the modules it cannot vouch for: their grey near that
+// mean (less than a third of the neighbourhood's spread from it), saturated (glare) or off
+// the image (read as light). Nothing when no centre at all is on the image.
+struct GreyModules {
+  TBitMatrix bits;
+  TBitMatrix doubtful;
+};
+std::optional<GreyModules> SampleGreyModules(const uint8_t* grey, int width, int height,
+                                             int dimension, const std::vector<PointF>& centres);
 
 }  // namespace quillon

@@ -429,12 +429,13 @@ std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int widt
                                modulePositions(placement));
 }
 
-std::unique_ptr<TBitMatrix> SymbolGrid::sampleGreyFollowingEdges(const uint8_t* grey, int width,
-                                                                 int height,
-                                                                 Placement placement) const {
+std::optional<std::vector<PointF>> SymbolGrid::centresFollowingEdges(const uint8_t* grey,
+                                                                    int width, int height,
+                                                                    Placement placement) const {
   std::vector<PointF> centres = modulePositions(placement);
-  if (!FollowModuleEdges(grey, width, height, dimension_, centres, kEdgeRounds)) return nullptr;
-  return sampleModulesFromGrey(grey, width, height, dimension_, dimension_, centres);
+  if (!FollowModuleEdges(grey, width, height, dimension_, centres, kEdgeRounds))
+    return std::nullopt;
+  return centres;
 }
 
 int DimensionFromVersionInformation(const TBitMatrix& grid) {

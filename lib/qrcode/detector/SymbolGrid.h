@@ -51,10 +51,11 @@ class SymbolGrid {
   // matter less. Null when a sample falls outside.
   std::unique_ptr<TBitMatrix> sampleGrey(const uint8_t* grey, int width, int height,
                                          Placement placement) const;
-  // The same with the module centres first moved to where the greyscale's edges show them
-  // (FollowModuleEdges): curved and crumpled symbols, grids that drift with blur.
-  std::unique_ptr<TBitMatrix> sampleGreyFollowingEdges(const uint8_t* grey, int width,
-                                                       int height, Placement placement) const;
+  // Image positions of every module's centre, row by row, moved to where the greyscale's
+  // edges show them (FollowModuleEdges): curved and crumpled symbols, grids that drift with
+  // blur. Nothing when a centre leaves the image.
+  std::optional<std::vector<PointF>> centresFollowingEdges(const uint8_t* grey, int width,
+                                                           int height, Placement placement) const;
   // Image position of module-space point p.
   PointF toImage(PointF p, Placement placement) const;
 

@@ -166,5 +166,77 @@ TEST(QRDecoderTest, EveryVersionAndLevelFromAnIndependentEncoder) {
   }
 }
 
+// Codewords whose modules the sampler doubts are erasures: each block loses all but a few
+// error-correction codewords to them and has one error besides, which plain correction cannot
+// undo and erasures can; one error more would use the reserve and gives no result. So does
+// noise with doubts.
+TEST(QRDecoderTest, DoubtfulModulesAsErasures) {
+  struct Case {
+    int version;
+    int level;  // index into kLevels
+  };
+  const Case cases[] = {{2, 0}, {5, 2}, {7, 1}};
+  std::vector<TSymbolJob> jobs;
+  for (const Case& c : cases)
+    jobs.push_back({"-8 -v " + std::to_string(c.version) + " -l " + kLevelNames[c.level],
+                    "doubted " + std::to_string(c.version)});
+  const auto grids = QrencodeSymbols(jobs);
+  std::mt19937 random(7);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(jobs[k].options);
+    ASSERT_TRUE(grids[k].has_value());
+    const TVersion& version = *TVersion::getVersionForNumber(c.version);
+    const auto codewordModules = CodewordModules(version);
+    const TVersion::TECBlocks& blocks = version.getECBlocksForLevel(*kLevels[c.level]);
+    const int ec = blocks.ecCodewordsPerBlock();
+    const int erased = ec - TQRDecoder::kErasureReserve - 2;
+    TBitMatrix corrupted = grids[k]->Clone();
+    TBitMatrix doubtful(corrupted.width());
+    std::vector<int> spare;  // one untouched codeword per block, for the error too many
+    const auto corrupt = [&](int codeword) {
+      const int flips = std::uniform_int_distribution<int>(1, 255)(random);
+      for (int b = 0; b < 8; ++b)
+        if ((flips >> b) & 1)
+          corrupted.flip(codewordModules[codeword][b].first, codewordModules[codeword][b].second);
+    };
+    for (std::vector<int> block : Interleaving(blocks)) {
+      std::shuffle(block.begin(), block.end(), random);
+      for (int e = 0; e < erased; ++e) {
+        corrupt(block[e]);
+        for (const auto& [x, y] : codewordModules[block[e]]) doubtful.SetBit(x, y, true);
+      }
+      corrupt(block[erased]);
+      spare.push_back(block[erased + 1]);
+    }
+    TQRDecoder decoder;
+    TBitMatrix plain = corrupted.Clone();
+    EXPECT_EQ(decoder.decode(plain), nullptr);
+    const auto read = decoder.decodeWithDoubts(corrupted, doubtful);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Text(), jobs[k].data);
+    const auto mirrored = decoder.decodeWithDoubts(Transposed(corrupted), Transposed(doubtful));
+    ASSERT_NE(mirrored, nullptr);
+    EXPECT_EQ(mirrored->Text(), jobs[k].data);
+    ASSERT_NE(mirrored->Other(), nullptr);
+    EXPECT_TRUE(mirrored->Other()->IsMirrored());
+
+    corrupt(spare[std::uniform_int_distribution<size_t>(0, spare.size() - 1)(random)]);
+    EXPECT_EQ(decoder.decodeWithDoubts(corrupted, doubtful), nullptr);
+  }
+
+  TQRDecoder decoder;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int dimension = 21 + 4 * (trial % 5);
+    TBitMatrix noise(dimension), doubts(dimension);
+    for (int y = 0; y < dimension; ++y)
+      for (int x = 0; x < dimension; ++x) {
+        noise.SetBit(x, y, random() & 1);
+        doubts.SetBit(x, y, random() % 4 == 0);
+      }
+    EXPECT_EQ(decoder.decodeWithDoubts(noise, doubts), nullptr) << trial;
+  }
+}
+
 }  // namespace
 }  // namespace quillon
