@@ -42,7 +42,8 @@ enum class TSearch { Triples, TriplesAndShapes };
 
 // Searches matrix, whose pixels are scale x scale pixels of the scan's image, and adds what
 // it finds with the points in the image's own coordinates.
-void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch how) {
+void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch how,
+                const TLuminanceSource* grey = nullptr) {
   if (matrix == nullptr || state.Satisfied()) return;
   TQRTripleSearch search;
   search.rowStep = RowStep(*matrix);
@@ -51,7 +52,7 @@ void ScanMatrix(TScanState& state, const TBitMatrix* matrix, int scale, TSearch 
   std::vector<std::unique_ptr<TReadResult>> found =
       ReadQRByTriples(*matrix, state.Hints(), search);
   if (how == TSearch::TriplesAndShapes && (found.empty() || state.WantAll()))
-    for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll()))
+    for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll(), grey))
       found.push_back(std::move(result));
   for (auto& result : found) {
     AddScaled(state, std::move(result), scale);
@@ -75,7 +76,8 @@ void ScanQRHalf(TScanState& state) {
 }
 
 void ScanQRQuarter(TScanState& state) {
-  ScanMatrix(state, DownscaledHybridMatrix(state, 4), 4, TSearch::TriplesAndShapes);
+  ScanMatrix(state, DownscaledHybridMatrix(state, 4), 4, TSearch::TriplesAndShapes,
+             DownscaledLuminance(state, 4).get());
 }
 
 }  // namespace quillon
