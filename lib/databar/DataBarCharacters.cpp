@@ -248,12 +248,26 @@ std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar
       best = worst;
       match.pattern = static_cast<int>(p);
       match.spread = spread;
+      match.unit = unit;
     }
   }
+  // The narrow bar and space: the last two elements, or the first two reversed.
+  for (int i = reversed ? 0 : 3; i < (reversed ? 2 : 5); ++i)
+    (c[i] > 0 ? match.narrowBar : match.narrowSpace) = static_cast<float>(runs[i]);
   // Neighbouring patterns differ by two modules in two elements: a fitted pattern within
   // well under a module of every element is that one.
   if (best > kFinderTolerance) return std::nullopt;
   return match;
+}
+
+float TFinderMatch::Corrected(float width, bool bar) const {
+  const float shift = bar ? spread : -spread;
+  if (unit <= 0) return width - shift;
+  const float narrow = bar ? narrowBar : narrowSpace;
+  const float two = 2 * unit + shift;  // a two-module element as measured
+  if (narrow <= 0 || narrow >= two || width >= two) return width - shift;
+  if (width <= narrow) return width * unit / narrow;
+  return unit + (width - narrow) * unit / (two - narrow);
 }
 
 }  // namespace quillon

@@ -52,12 +52,22 @@ inline constexpr std::array<std::array<int, 5>, 6> kExpandedFinders = {{{1, 8, 4
                                                                         {2, 2, 9, 1, 1}}};
 
 // A finder matched in five runs: which pattern, whether it lies reversed (its two narrow
-// elements first), and the spread: how many pixels wider its bars are than their modules
-// (and its spaces narrower), from ink or blur, which the characters beside it share.
+// elements first), and how its widths differ from its modules', which the characters beside
+// it share: the unit (pixels a module), the spread (how many pixels wider its bars are than
+// their modules and its spaces narrower, from ink or blur), and its one-module bar and space
+// as measured (blur narrows a one-module element's contrast and moves its edges further).
 struct TFinderMatch {
   int pattern = -1;
   bool reversed = false;
   float spread = 0;
+  float unit = 0;
+  float narrowBar = 0;
+  float narrowSpace = 0;
+
+  // An element's width in pixels as it would measure printed and seen sharp: the measured
+  // one-module width maps to one unit, widths of two modules and more lose the spread, and
+  // those between follow the line between. Without a unit, the spread only.
+  float Corrected(float width, bool bar) const;
 };
 
 // The pattern of finders that runs (5 pixel widths, the first a bar when firstBar) match,

@@ -171,8 +171,11 @@ bool TDataBarReader::Pending() const {
   const auto waiting = [](const auto& seen) { return !seen.used; };
   if (std::any_of(omniPairs_.begin(), omniPairs_.end(), waiting)) return true;
   if (std::count_if(expandedPairs_.begin(), expandedPairs_.end(), waiting) >= 2) return true;
-  return std::any_of(expandedPairs_.begin(), expandedPairs_.end(),
-                     [](const auto& seen) { return !seen.used && seen.pair.finder == 0; });
+  // One Expanded pair is a symbol only with others; the first pair or one seen twice is
+  // likely to be part of one (a stacked symbol of a pair a row shows one on most lines).
+  return std::any_of(expandedPairs_.begin(), expandedPairs_.end(), [](const auto& seen) {
+    return !seen.used && (seen.pair.finder == 0 || seen.count >= kSightings);
+  });
 }
 
 void TDataBarReader::Reset() {

@@ -40,7 +40,7 @@ class TDataBarReader : public IReader {
   void Reset() override;
 
   // True when pairs seen since Reset wait for the rest of a symbol: a DataBar half, the first
-  // pair of an Expanded symbol or two of its other pairs.
+  // pair of an Expanded symbol, another one seen twice, or two of them.
   bool Pending() const;
 
   // Adds what the row shows to the pairs seen so far; the first symbol they complete that was

@@ -118,13 +118,13 @@ constexpr int kLimitedChecks[89][14] = {
 
 };
 
-// Copies count runs from runs[from], backwards when reversed, into out, the spread taken off
-// the bars (the even runs) and given to the spaces.
-void Take(std::span<const int> runs, size_t from, size_t count, bool reversed, float spread,
-          float* out) {
+// Copies count runs from runs[from], backwards when reversed, into out, each corrected as the
+// finder's widths tell (bars are the even runs).
+void Take(std::span<const int> runs, size_t from, size_t count, bool reversed,
+          const TFinderMatch& finder, float* out) {
   for (size_t i = 0; i < count; ++i) {
     const size_t k = reversed ? from + count - 1 - i : from + i;
-    out[i] = runs[k] + (k % 2 == 0 ? -spread : spread);
+    out[i] = finder.Corrected(static_cast<float>(runs[k]), k % 2 == 0);
   }
 }
 
@@ -183,8 +183,8 @@ void FindOmniPairs(std::span<const int> runs, std::span<const float> at, std::ve
     const float unit = std::accumulate(runs.begin() + i, runs.begin() + i + 5, 0) / 15.0f;
     float outerPixels[8], innerPixels[8];
     int outer[8], inner[8];
-    Take(runs, match->reversed ? i + 5 : i - 8, 8, match->reversed, match->spread, outerPixels);
-    Take(runs, match->reversed ? i - 8 : i + 5, 8, !match->reversed, match->spread, innerPixels);
+    Take(runs, match->reversed ? i + 5 : i - 8, 8, match->reversed, *match, outerPixels);
+    Take(runs, match->reversed ? i - 8 : i + 5, 8, !match->reversed, *match, innerPixels);
     if (!SameScale(Sum(outerPixels, 8), 16, unit) || !SameScale(Sum(innerPixels, 8), 15, unit))
       continue;
     int outerValue, innerValue;
@@ -228,7 +228,7 @@ void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
     const float unit = std::accumulate(runs.begin() + i, runs.begin() + i + 5, 0) / 15.0f;
     float leftPixels[8], rightPixels[8];
     int left[8], right[8];
-    Take(runs, leftFirst ? i - 8 : i + 5, 8, !leftFirst, match->spread, leftPixels);
+    Take(runs, leftFirst ? i - 8 : i + 5, 8, !leftFirst, *match, leftPixels);
     TExpandedPair pair;
     pair.finder = 2 * match->pattern + (second ? 1 : 0);
     if (!SameScale(Sum(leftPixels, 8), 17, unit) ||
@@ -238,7 +238,7 @@ void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
     const long near = leftFirst ? static_cast<long>(i) - 9 : static_cast<long>(i) + 13;
     if (pair.finder == 0 && !Guarded(runs, near, 0, true, unit)) continue;
     if (leftFirst ? hasAfter : hasBefore) {
-      Take(runs, leftFirst ? i + 5 : i - 8, 8, leftFirst, match->spread, rightPixels);
+      Take(runs, leftFirst ? i + 5 : i - 8, 8, leftFirst, *match, rightPixels);
       if (!SameScale(Sum(rightPixels, 8), 17, unit) ||
           !ReadCharacter(rightPixels, TDataBarCharacter::EXPANDED, right, pair.rightValue))
         pair.rightValue = -1;
@@ -278,7 +278,8 @@ void FindLimitedSymbols(std::span<const int> runs, std::span<const float> at,
         float pixels[3][14];
         int modules[3][14];
         for (int c = 0; c < 3; ++c)
-          Take(runs, first + 14 * c, 14, reversed, spread * unit, pixels[reversed ? 2 - c : c]);
+          Take(runs, first + 14 * c, 14, reversed, TFinderMatch{.spread = spread * unit},
+               pixels[reversed ? 2 - c : c]);
         if (!SameScale(Sum(pixels[0], 14), 26, unit) || !SameScale(Sum(pixels[1], 14), 18, unit) ||
             !SameScale(Sum(pixels[2], 14), 26, unit))
           break;
