@@ -267,19 +267,25 @@ void FindLimitedSymbols(std::span<const int> runs, std::span<const float> at,
       if (first + 43 > n) continue;
       const float width = at[first + 42] - at[first];
       const float unit = width / 70;
-      if (runs[k] > 1.5f * unit || runs[k] < 0.5f * unit) continue;
+      if (runs[k] > 1.7f * unit || runs[k] < 0.5f * unit) continue;
       // The symbol ends in a space of five modules and more; the start needs none.
       if (reversed ? k > 0 && runs[k - 1] < 4 * unit : first + 44 < n && runs[first + 44] < 4 * unit)
         continue;
       if (reversed && runs[k + 1] > 1.6f * unit) continue;
-      // No finder tells the spread: a few are tried, none first.
+      // No finder: the guards' one-module bars and the space before the right one stand for
+      // the narrow elements, the bars' spread for the wide ones, then a few spreads are tried.
+      const size_t otherBar = reversed ? first + 42 : first + 43;
+      const float narrowBar = otherBar < n ? (runs[k] + runs[otherBar]) / 2.0f : runs[k];
+      const float narrowSpace = static_cast<float>(reversed ? runs[k + 1] : runs[first + 42]);
+      const float guardSpread = std::clamp(narrowBar / unit - 1, -0.6f, 0.6f);
       long long value = -1;
-      for (const float spread : {0.0f, 0.3f, -0.3f}) {
+      for (const float spread : {guardSpread, 0.0f, 0.3f, -0.3f}) {
         float pixels[3][14];
         int modules[3][14];
+        const TFinderMatch widths{.spread = spread * unit, .unit = unit, .narrowBar = narrowBar,
+                                  .narrowSpace = narrowSpace};
         for (int c = 0; c < 3; ++c)
-          Take(runs, first + 14 * c, 14, reversed, TFinderMatch{.spread = spread * unit},
-               pixels[reversed ? 2 - c : c]);
+          Take(runs, first + 14 * c, 14, reversed, widths, pixels[reversed ? 2 - c : c]);
         if (!SameScale(Sum(pixels[0], 14), 26, unit) || !SameScale(Sum(pixels[1], 14), 18, unit) ||
             !SameScale(Sum(pixels[2], 14), 26, unit))
           break;
