@@ -149,20 +149,28 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
   const int height = image.Height();
   // Nine rows about the middle (the line passes look further), or with tryHarder every row a
   // 256th of the height apart. Rows that showed pairs of a symbol not yet whole (the rows of
-  // a stacked one) go on over the whole height.
-  const int step = std::max(1, height / (tryHarder ? 256 : 24));
+  // a stacked one) go on over the whole height, and then, still not whole, over the rows
+  // between at the finer step (a stacked symbol's rows may be a few pixels high).
+  const int coarse = std::max(1, height / (tryHarder ? 256 : 24));
+  const int fine = std::max(1, height / 256);
   TBitArray row(image.Width());
   const int middle = height / 2;
-  for (int k = 0; tryHarder || k < 9 || Pending(); ++k) {
-    const int offset = (k + 1) / 2 * (k % 2 == 1 ? -1 : 1);
-    const int y = middle + step * offset;
-    if (y < 0 || y >= height) break;
-    if (!image.getBlackRow(y, row)) continue;
-    // A row of the image turned counter-clockwise is a column of the upright one, read
-    // downwards.
-    const TRowPlacement placement = rotated ? TRowPlacement{static_cast<float>(height - y - 1), 0, 0, 1}
-                                            : TRowPlacement{0, static_cast<float>(y), 1, 0};
-    if (auto result = DecodeRow(row, placement)) return result;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1 && (fine == coarse || !Pending())) break;
+    const int step = pass == 0 ? coarse : fine;
+    for (int k = 0; tryHarder || k < 9 || Pending(); ++k) {
+      const int offset = (k + 1) / 2 * (k % 2 == 1 ? -1 : 1);
+      const int y = middle + step * offset;
+      if (y < 0 || y >= height) break;
+      // A row read twice would count its pairs twice.
+      if (pass == 1 && (y - middle) % coarse == 0) continue;
+      if (!image.getBlackRow(y, row)) continue;
+      // A row of the image turned counter-clockwise is a column of the upright one, read
+      // downwards.
+      const TRowPlacement placement = rotated ? TRowPlacement{static_cast<float>(height - y - 1), 0, 0, 1}
+                                              : TRowPlacement{0, static_cast<float>(y), 1, 0};
+      if (auto result = DecodeRow(row, placement)) return result;
+    }
   }
   return nullptr;
 }
