@@ -4,6 +4,7 @@
 #include <zbar.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,15 +42,21 @@ inline TTestImage QrFrame(int width, int height, double moduleSize) {
   return WithSensorNoise(test::RenderSymbol(grid, placement, width, height, &scene));
 }
 
-// The scene with one EAN-13 symbol from zint, two pixels per module, in the middle.
-inline TTestImage Ean13Frame(int width, int height) {
+// The scene with one symbol from zint (its options and data as zint takes them) in the middle.
+inline TTestImage ZintFrame(int width, int height, const std::string& options,
+                            const std::string& data) {
   const test::TTempDir dir;
-  const TTestImage symbol = test::RenderZint(dir, "-b 13 --scale=1", "590123412345");
+  const TTestImage symbol = test::RenderZint(dir, options, data);
   TTestImage frame = CameraScene(width, height);
   const int left = (width - symbol.width) / 2, top = (height - symbol.height) / 2;
   for (int y = 0; y < symbol.height; ++y)
     for (int x = 0; x < symbol.width; ++x) frame.setGrey(left + x, top + y, symbol.grey(x, y));
   return WithSensorNoise(std::move(frame));
+}
+
+// The scene with one EAN-13 symbol, two pixels per module.
+inline TTestImage Ean13Frame(int width, int height) {
+  return ZintFrame(width, height, "-b 13 --scale=1", "590123412345");
 }
 
 struct TZBarScanner {

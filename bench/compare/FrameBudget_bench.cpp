@@ -151,6 +151,16 @@ void Register(const std::string& name, TTestImage (*make)(int, int), int width, 
 }
 
 TTestImage Qr(int width, int height) { return bench::QrFrame(width, height, 4); }
+// DataBar kinds ZBar reads too, two pixels a module.
+TTestImage DataBar(int width, int height) {
+  return bench::ZintFrame(width, height, "-b DBAR_OMN --scale=1", "0952123454321");
+}
+TTestImage DataBarStacked(int width, int height) {
+  return bench::ZintFrame(width, height, "-b DBAR_OMNSTK --scale=1", "0952123454321");
+}
+TTestImage DataBarExpanded(int width, int height) {
+  return bench::ZintFrame(width, height, "-b DBAR_EXP --scale=1", "[01]09521234543213[3103]000123");
+}
 
 [[maybe_unused]] const bool kFramesRegistered = [] {
   Register("flat", Flat, 640, 480, 0);
@@ -161,6 +171,9 @@ TTestImage Qr(int width, int height) { return bench::QrFrame(width, height, 4); 
   Register("desk", Desk, 1920, 1080, 0);
   Register("qr", Qr, 640, 480, 1);
   Register("ean13", bench::Ean13Frame, 640, 480, 1);
+  Register("databar", DataBar, 640, 480, 1);
+  Register("databar_stacked_omni", DataBarStacked, 640, 480, 1);
+  Register("databar_expanded", DataBarExpanded, 640, 480, 1);
   return true;
 }();
 
