@@ -176,14 +176,11 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
 }
 
 bool TDataBarReader::Pending() const {
-  const auto waiting = [](const auto& seen) { return !seen.used; };
-  if (std::any_of(omniPairs_.begin(), omniPairs_.end(), waiting)) return true;
-  if (std::count_if(expandedPairs_.begin(), expandedPairs_.end(), waiting) >= 2) return true;
-  // One Expanded pair is a symbol only with others; the first pair or one seen twice is
-  // likely to be part of one (a stacked symbol of a pair a row shows one on most lines).
-  return std::any_of(expandedPairs_.begin(), expandedPairs_.end(), [](const auto& seen) {
-    return !seen.used && (seen.pair.finder == 0 || seen.count >= kSightings);
-  });
+  // A pair seen twice and in no symbol yet: a stacked symbol's other rows, or the other pairs
+  // of an Expanded one, lie elsewhere. Pairs seen once are too often clutter to go looking.
+  const auto waiting = [](const auto& seen) { return !seen.used && seen.count >= kSightings; };
+  return std::any_of(omniPairs_.begin(), omniPairs_.end(), waiting) ||
+         std::any_of(expandedPairs_.begin(), expandedPairs_.end(), waiting);
 }
 
 void TDataBarReader::Reset() {

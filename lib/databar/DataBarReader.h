@@ -39,8 +39,8 @@ class TDataBarReader : public IReader {
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
   void Reset() override;
 
-  // True when pairs seen since Reset wait for the rest of a symbol: a DataBar half, the first
-  // pair of an Expanded symbol, another one seen twice, or two of them.
+  // True when a pair seen twice since Reset waits for the rest of its symbol (a DataBar half,
+  // or pairs of an Expanded symbol).
   bool Pending() const;
 
   // Adds what the row shows to the pairs seen so far; the first symbol they complete that was
