@@ -14,22 +14,32 @@ out="${1:-$top/web/dist}"
 build="$top/build-wasm"
 iconv="${QUILLON_WASM_ICONV:-OFF}"
 flags="-fwasm-exceptions -msimd128 -msse2"
-# Less inlining and no unrolled loops: a quarter smaller than -O3 at the same speed per frame;
-# -Os is smaller still but three to six times slower (measured by web/bench/compare.mjs).
+# Less inlining and no unrolled loops: a quarter smaller than -O3 at the same speed per frame.
 optimize="-O2 -fno-unroll-loops -mllvm -inline-threshold=100"
+# The layers a frame spends little time in are built for size. emcc adds -fno-inline-functions
+# to -Os and -Oz, which leaves even one-line accessors as calls (five to nine times slower);
+# -finline-functions restores inlining. Core, scan, oned, qrcode and datamatrix hold every
+# frame's busy loops and keep the flags above, as does bindings.cpp.
+small="-Oz -finline-functions"
+layers=()
+for layer in api common pdf417 aztec maxicode databar; do
+  layers+=("-DQUILLON_${layer}_FLAGS=$small")
+done
 # emscripten's JavaScript optimizer finds acorn among Debian's node modules only this way.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 emcmake cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUILLON_BUILD_CLI=OFF -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_TESTS=OFF \
   -DQUILLON_BUILD_BENCH=OFF -DQUILLON_ICONV="$iconv" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_CXX_FLAGS_RELEASE="$optimize -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="$optimize -DNDEBUG" "${layers[@]}" >/dev/null
 cmake --build "$build" --target quillon -j "$(nproc)"
 
 mkdir -p "$out"
 # --no-entry: a library, whose static constructors run in the loader's call of _initialize.
+# The link's -Oz is Binaryen's, over the whole module: it inlines less, at no measured cost.
 em++ -std=c++20 $optimize $flags -Wall -Wextra -I "$top/include" -I "$build/include" \
-  "$top/web/src/bindings.cpp" "$build/lib/libquillon.a" -o "$out/quillon.wasm" \
+  -c "$top/web/src/bindings.cpp" -o "$build/bindings.o"
+em++ -Oz $flags "$build/bindings.o" "$build/lib/libquillon.a" -o "$out/quillon.wasm" \
   --js-library "$top/web/src/host-imports.js" -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB \
   -sEXPORTED_FUNCTIONS=_malloc,_free,_quillon_options_new,_quillon_options_free,_quillon_options_set,_quillon_read,_quillon_formats,_quillon_version
 cp "$top/web/src/quillon.js" "$top/web/src/quillon.d.ts" "$out/"

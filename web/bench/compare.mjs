@@ -58,10 +58,11 @@ async function ratios(rgba, png) {
     const ours = await timed(read, rgba, repeats);
     const theirs = await timed(scan, rgba, repeats);
     const base = nativeMs(png, repeats);
-    turns.push({ native: ours.ms / base.ms, zbar: ours.ms / theirs.ms,
+    turns.push({ native: ours.ms / base.ms, zbar: ours.ms / theirs.ms, ms: [ours.ms, base.ms, theirs.ms],
       found: [ours.found.length, base.found, theirs.found.length] });
   }
-  return { native: median(turns.map((t) => t.native)), zbar: median(turns.map((t) => t.zbar)), found: turns[0].found };
+  const ms = [0, 1, 2].map((i) => median(turns.map((t) => t.ms[i])).toFixed(1));
+  return { native: median(turns.map((t) => t.native)), zbar: median(turns.map((t) => t.zbar)), ms, found: turns[0].found };
 }
 
 function sizes(path) {
@@ -74,7 +75,8 @@ async function inWorker(t, dir, y4m) {
   const base = await serve(t, packageDir);
   await page.goto(`${base}/demo/index.html?autostart`);
   await page.waitForFunction((n) => Number(document.getElementById('status').dataset.frames) >= n, 100, { timeout: 60000 });
-  return page.$eval('#status', (status) => ({ median: Number(status.dataset.median), first: Number(status.dataset.first) }));
+  return page.$eval('#status', ({ dataset }) => ({ median: Number(dataset.median), read: Number(dataset.readMedian),
+    first: Number(dataset.first), ready: Number(dataset.ready) }));
 }
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
@@ -94,7 +96,7 @@ try {
   const rows = [];
   for (const frame of frames) {
     const r = await ratios(rgbaOf(greyOf(frame.pgm)), pngOf(dir, frame.pgm, 'rgba'));
-    rows.push(`| ${frame.name} | ${r.native.toFixed(2)} | ${r.zbar.toFixed(2)} | ${r.found.join(', ')} |`);
+    rows.push(`| ${frame.name} | ${r.native.toFixed(2)} | ${r.zbar.toFixed(2)} | ${r.ms.join(' / ')} | ${r.found.join(', ')} |`);
   }
   const require = createRequire(import.meta.url);
   const zbarWasm = join(require.resolve('@undecaf/zbar-wasm').replace(/dist\/.*$/, 'dist'), 'zbar.wasm');
@@ -109,12 +111,14 @@ try {
 | .wasm raw / gzipped | ${kb(ourSize.raw)} / ${kb(ourSize.gzipped)} | ${kb(theirSize.raw)} / ${kb(theirSize.gzipped)} |
 | JavaScript loader raw | ${kb(loader)} | |
 
-| VGA frame (RGBA) in Node | quillon-wasm / native | quillon-wasm / zbar-wasm | symbols read (wasm, native, zbar-wasm) |
-|---|---|---|---|
+| VGA frame (RGBA) in Node | quillon-wasm / native | quillon-wasm / zbar-wasm | ms (wasm / native / zbar-wasm) | symbols read (wasm, native, zbar-wasm) |
+|---|---|---|---|---|
 ${rows.join('\n')}
 
-Chromium worker, RGBA from a canvas: median frame ${qrWorker.median.toFixed(1)} ms with a QR symbol, ` +
-`${noneWorker.median.toFixed(1)} ms with none; first frame ${qrWorker.first.toFixed(1)} ms after the module loaded.`);
+Chromium worker, RGBA from a canvas: median frame ${qrWorker.median.toFixed(1)} ms with a QR symbol ` +
+`(${qrWorker.read.toFixed(1)} ms of it the read), ${noneWorker.median.toFixed(1)} ms with none ` +
+`(${noneWorker.read.toFixed(1)} ms); first frame ${qrWorker.first.toFixed(1)} ms after the module was ready ` +
+`(${qrWorker.ready.toFixed(0)} ms after the worker started, warm-up reads included).`);
 } finally {
   for (const cleanup of cleanups.reverse()) await cleanup();
 }

@@ -15,6 +15,7 @@ let stream = null;
 let busy = false;  // a camera frame is with the worker
 let frames = 0, dropped = 0;
 const times = [];  // the worker's time per camera frame, ms
+const readTimes = [];  // the part of it the read took, the pixels taken from a canvas aside
 let outlines = [];  // {points, seen}
 
 function median(values) {
@@ -29,6 +30,7 @@ function showStatus(text) {
 function showStats(firstFrameMs) {
   status.dataset.frames = String(frames);
   status.dataset.median = median(times).toFixed(2);
+  status.dataset.readMedian = median(readTimes).toFixed(2);
   if (firstFrameMs !== undefined) status.dataset.first = firstFrameMs.toFixed(2);
   showStatus(`${frames} frames read, ${dropped} dropped, median ${status.dataset.median} ms`);
 }
@@ -155,6 +157,7 @@ function drawOutlines(now) {
 
 worker.onmessage = ({ data }) => {
   if (data.kind === 'ready') {
+    status.dataset.ready = data.ms.toFixed(2);
     showStatus('Ready');
     return;
   }
@@ -167,6 +170,7 @@ worker.onmessage = ({ data }) => {
     busy = false;
     ++frames;
     times.push(data.ms);
+    readTimes.push(data.readMs);
     const now = performance.now();
     for (const barcode of data.barcodes) outlines.push({ points: barcode.position, seen: now });
     showStats(data.firstFrameMs);

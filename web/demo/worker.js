@@ -2,8 +2,23 @@
 // photos as files. The time reported is that of the frame's pixels taken from a canvas and read.
 import { init, readBarcodes } from '../dist/quillon.js';
 
-const loading = init().then(() => {
-  postMessage({ kind: 'ready' });
+// A made-up VGA frame of bars and blocks, read a few times while the camera opens: V8 compiles
+// the module's functions on their first call and optimizes the busy ones only after some use,
+// and the first camera frame should meet that work done.
+function warmUpFrame(width = 640, height = 480) {
+  const grey = new Uint8Array(width * height).fill(255);
+  for (let y = 40; y < height - 40; ++y)
+    for (let x = 40; x < width - 40; ++x) {
+      const dark = x < 280 ? (x >> 2) % 3 === 0 : ((x >> 3) * 7919 + (y >> 3) * 104729) % 5 < 2;
+      if (dark) grey[y * width + x] = 0;
+    }
+  return { data: grey, width, height };
+}
+
+const loading = init().then(async () => {
+  const frame = warmUpFrame();
+  for (let i = 0; i < 3; ++i) await readBarcodes(frame);
+  postMessage({ kind: 'ready', ms: performance.now() });  // since the worker started
   return performance.now();
 });
 let canvas = null;
@@ -26,9 +41,11 @@ onmessage = async ({ data }) => {
     const loaded = await loading;
     const bitmap = data.kind === 'file' ? await createImageBitmap(data.file) : data.bitmap;
     const start = performance.now();
-    const barcodes = await readBarcodes(pixelsOf(bitmap));
+    const image = pixelsOf(bitmap);
+    const read = performance.now();
+    const barcodes = await readBarcodes(image);
     const end = performance.now();
-    const reply = { kind: 'result', source: data.kind, name: data.name, barcodes, ms: end - start };
+    const reply = { kind: 'result', source: data.kind, name: data.name, barcodes, ms: end - start, readMs: end - read };
     if (data.kind === 'camera' && firstFrame) {
       // From the module being ready (or the frame coming, if later) to the frame's readings.
       reply.firstFrameMs = end - Math.max(loaded, arrived);

@@ -1,11 +1,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { chromiumWithCamera, framePgm, packageDir, pngOf, scratchDir, serve, y4mOf } from './support.mjs';
+import { FAMILY_CASES, chromiumWithCamera, framePgm, packageDir, pngOf, scratchDir, serve, y4mOf, zintPng } from './support.mjs';
 
 const texts = (page) => page.$$eval('#results .text', (items) => items.map((item) => item.textContent));
 
-test('the page reads the camera\'s QR symbol within 15 s, and a dropped-in photo', async (t) => {
+test('the page reads the camera\'s QR symbol within 15 s, and photos of every family', async (t) => {
   const dir = scratchDir(t);
   const text = 'Quillon in the browser: https://example.com/?q=1';
   const { page, errors } = await chromiumWithCamera(t, y4mOf(dir, 'qr', framePgm(dir, 'qr', text)));
@@ -17,9 +17,14 @@ test('the page reads the camera\'s QR symbol within 15 s, and a dropped-in photo
   await page.waitForFunction(() => Number(document.getElementById('status').dataset.frames) >= 10);
   assert.deepEqual(await texts(page), [text]);
 
-  await page.setInputFiles('#file', pngOf(dir, framePgm(dir, 'ean', '5901234123457', ['--zint', '13'])));
-  await page.waitForFunction(() => document.querySelectorAll('#results .text').length === 2, null, { timeout: 15000 });
-  assert.deepEqual(await texts(page), ['5901234123457', text]);
+  // Photos of every family at once, read in the worker in turn.
+  const photos = [pngOf(dir, framePgm(dir, 'ean', '5901234123457', ['--zint', '13'])),
+    ...FAMILY_CASES.map((c) => zintPng(dir, c))];
+  await page.setInputFiles('#file', photos);
+  const expected = ['5901234123457', ...FAMILY_CASES.map((c) => c.expected ?? c.text)];
+  await page.waitForFunction((n) => document.querySelectorAll('#results .text').length === n,
+    expected.length + 1, { timeout: 15000 });
+  assert.deepEqual((await texts(page)).sort(), [...expected, text].sort());
   assert.deepEqual(errors, []);
 });
 

@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { framePgm, greyOf, importPackage, packageDir, rgbaOf, scratchDir, zintFrame } from './support.mjs';
+import { FAMILY_CASES, framePgm, greyOf, importPackage, packageDir, rgbaOf, scratchDir, zintFrame } from './support.mjs';
 
 const quillon = await importPackage();
 
@@ -32,18 +32,12 @@ test('frames read to the exact text, as grey and as RGBA, several reads at once'
   }
 });
 
-// Symbologies beyond QR and EAN, as zint draws them; each row a reader of the library.
+// Each family's reader is in the module (a reader left out of the web build fails here).
 test('every family of readers reads through the package', async (t) => {
   const dir = scratchDir(t);
-  const cases = [
-    { type: 20, text: 'QUILLON-128', format: 'CODE_128', scale: 2 },
-    { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX' },
-    { type: 55, text: 'PDF417 in the browser', format: 'PDF417', scale: 2 },
-    { type: 92, text: 'Aztec in the browser', format: 'AZTEC' },
-    { type: 29, text: '0950110153001', format: 'DATABAR', expected: '0109501101530010', scale: 2 },
-  ];
   const formats = await quillon.barcodeFormats();
-  for (const c of cases.filter((c) => formats.includes(c.format))) {
+  for (const c of FAMILY_CASES) {
+    assert.ok(formats.includes(c.format), `${c.format} not in ${formats.join()}`);
     const found = await quillon.readBarcodes(zintFrame(dir, c.format, c.type, c.text, c.scale));
     assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.expected ?? c.text]], c.format);
   }

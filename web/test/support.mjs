@@ -41,6 +41,23 @@ export function zintFrame(dir, name, type, text, scale = 4) {
   return { data: new Uint8Array(readFileSync(raw)), width: 640, height: 480 };
 }
 
+// One symbol of each family of readers beyond QR and EAN, as zint draws them (type, scale).
+export const FAMILY_CASES = [
+  { type: 20, text: 'QUILLON-128', format: 'CODE_128', scale: 2 },
+  { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX' },
+  { type: 55, text: 'PDF417 in the browser', format: 'PDF417', scale: 2 },
+  { type: 92, text: 'Aztec in the browser', format: 'AZTEC' },
+  { type: 57, text: 'MaxiCode in the browser', format: 'MAXICODE', scale: 1 },
+  { type: 29, text: '0950110153001', format: 'DATABAR', expected: '0109501101530010', scale: 2 },
+];
+
+// zint's PNG of a case of FAMILY_CASES, as a photo to hand the page.
+export function zintPng(dir, c) {
+  const png = join(dir, `${c.format}.png`);
+  execFileSync('zint', ['-b', String(c.type), '--scale', String(c.scale ?? 4), '-d', c.text, '-o', png]);
+  return png;
+}
+
 export function greyOf(pgmPath) {
   const file = readFileSync(pgmPath);
   const [, width, height] = file.subarray(0, 32).toString('latin1').split(/\s+/).map(Number);
