@@ -126,7 +126,7 @@ export async function chromiumWithCamera(t, y4m, extraArgs = []) {
   const executablePath = process.env.CHROMIUM ?? onPath(['chromium', 'chromium-browser', 'google-chrome']);
   if (!executablePath) throw new Error('no chromium on PATH (or in CHROMIUM)');
   const { chromium } = await import('playwright-core');
-  const profile = scratchDir(t);
+  const profile = mkdtempSync(join(tmpdir(), 'quillon-wasm-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
@@ -134,7 +134,11 @@ export async function chromiumWithCamera(t, y4m, extraArgs = []) {
       '--disable-component-update', '--disable-sync', '--use-fake-device-for-media-stream',
       '--use-fake-ui-for-media-stream', `--use-file-for-fake-video-capture=${y4m}`, ...extraArgs],
   });
-  t.after(() => context.close());
+  // The profile goes once the browser has closed: it writes there until then.
+  t.after(async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
   const page = context.pages()[0] ?? await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
