@@ -29,6 +29,10 @@ constexpr size_t kMaxShapes = 1500;
 // most), while an image tiled with finder-like shapes fails every one.
 constexpr size_t kMaxFailedInRow = 150;
 
+// The share of function-pattern modules a grid must read right to get the slower readings:
+// a symbol with damage or glare keeps most of them, a grid sampled off clutter few.
+constexpr float kFunctionPatternMatch = 0.75f;
+
 // The decoded grid, or null; malformed data in it counts as no symbol.
 std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<TBitMatrix> bits,
                                            const THintDictionary* hints) {
@@ -89,12 +93,15 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
         decoded = decodeGrid(decoder, grid->sample(image, Placement::Aligned), hints);
       if (!decoded && (grid->offers(Placement::Timed) || grid->offers(Placement::Aligned)))
         decoded = decodeGrid(decoder, grid->sample(image, Placement::Plain), hints);
-      if (!decoded && greyPixels)
-        decoded = decodeGrid(decoder,
-                             grid->sampleGrey(greyPixels->data(), image.width(), image.height(),
-                                              Placement::Timed),
-                             hints);
+      float functionMatch = 0;
       if (!decoded && greyPixels) {
+        auto greyBits = grid->sampleGrey(greyPixels->data(), image.width(), image.height(),
+                                         Placement::Timed);
+        if (greyBits) functionMatch = TQRDecoder::functionPatternMatch(*greyBits);
+        decoded = decodeGrid(decoder, std::move(greyBits), hints);
+      }
+      // The slower readings only for a grid that shows the function patterns of a symbol.
+      if (!decoded && greyPixels && functionMatch >= kFunctionPatternMatch) {
         const uint8_t* pixels = greyPixels->data();
         const int width = image.width(), height = image.height(), n = dimensions[k];
         if (const auto centres =
