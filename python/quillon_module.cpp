@@ -8,6 +8,7 @@
 
 #include <quillon/ImageFile.h>
 #include <quillon/ReadBarcodes.h>
+#include <quillon/StructuredAppend.h>
 #include <quillon/Version.h>
 
 #include <chrono>
@@ -467,6 +468,11 @@ PYBIND11_MODULE(_quillon, m) {
       "bytes, name the file's name in the record (default: the path, or - for bytes); options as "
       "read_barcodes takes them. A file that cannot be read gives the record of its error.",
       py::arg("file"), py::kw_only(), py::arg("name") = py::none());
+  m.def("join_structured_append", &JoinStructuredAppend,
+        "The message of a structured append sequence (a Macro PDF417 file, a QR sequence) from "
+        "its barcodes, read from one image or several, in any order; None when one is missing or "
+        "they are not of one sequence.",
+        py::arg("barcodes"));
   m.def("error_record", &cli::ErrorJson,
         "The JSON line quillon-scan --json prints for a file it could not read.",
         py::arg("name"), py::arg("reason"));

@@ -5,10 +5,10 @@ the first or None. help(quillon.read_barcodes) lists the options. scan_record(pa
 JSON line quillon-scan --json prints for an image file; quillon.batch scans many on a cluster.
 """
 from ._quillon import (Barcode, BarcodeFormat, Error, GS1Element, StructuredAppend, __version__,
-                       error_record, read_barcodes, scan_record)
+                       error_record, join_structured_append, read_barcodes, scan_record)
 
 __all__ = ["Barcode", "BarcodeFormat", "Error", "GS1Element", "StructuredAppend", "error_record",
-           "read_barcode", "read_barcodes", "scan_record", "__version__"]
+           "join_structured_append", "read_barcode", "read_barcodes", "scan_record", "__version__"]
 
 Error.__module__ = __name__
 

@@ -178,6 +178,18 @@ def test_gs1_fields(tmp_path):
     assert (code128.gs1, code128.gs1_elements) == (False, [])
 
 
+def test_join_structured_append(tmp_path):
+    segments = []
+    for index, text in [(2, "second half"), (1, "First half, ")]:
+        path = tmp_path / f"segment{index}.png"
+        subprocess.run(["zint", "-b", "PDF417", f"--structapp={index},2,4711", "-d", text, "-o", str(path)],
+                       check=True)
+        segments += quillon.read_barcodes(Image.open(path))
+    assert [b.structured_append.index for b in segments] == [1, 0]
+    assert quillon.join_structured_append(segments) == "First half, second half"
+    assert quillon.join_structured_append(segments[:1]) is None
+
+
 def test_stubs_name_what_the_module_has():
     package = pathlib.Path(quillon.__file__).parent
     assert (package / "py.typed").exists()
