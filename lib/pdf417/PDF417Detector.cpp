@@ -7,6 +7,7 @@
 
 #include "pdf417/PDF417Codewords.h"
 #include "pdf417/PDF417Edges.h"
+#include "pdf417/PDF417Symbol.h"
 
 namespace quillon::pdf417 {
 namespace {
@@ -375,28 +376,49 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols
   for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, FitEdge(c), c.start));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };
   std::sort(starts.begin(), starts.end(), longer);
+  // Edges cut by lost rows, joined: tried after the parts, so that symbols stacked one above
+  // the other are read apart.
+  std::vector<TEdge> joinedStarts = JoinedCollinear(starts), joinedStops = JoinedCollinear(stops);
   std::vector<TSymbolReading> found;
+  auto seen = [&](TPoint p, float margin) {
+    for (const auto& f : found)
+      if (Inside(f.corners, p, margin)) return true;
+    return false;
+  };
+  auto read = [&](const TEdge& s, std::vector<TEdge>& facing) {
+    const TEdge* partner = FacingEdge(s, facing, 17);
+    // A reading counts once its codewords decode; a start edge alone is tried after its partner.
+    for (const TEdge* stop : {partner, static_cast<const TEdge*>(nullptr)}) {
+      TSymbolReading reading;
+      if (ReadSymbol(image, s, stop, reading) && DecodePDF417(reading.codewords, reading.ecLevel, nullptr)) {
+        // Corners projected from a lone start edge may fall beyond a cut-off image.
+        for (TPoint& c : reading.corners) {
+          c.x = std::clamp(c.x, 0.0f, static_cast<float>(image.width()));
+          c.y = std::clamp(c.y, 0.0f, static_cast<float>(image.height()));
+        }
+        found.push_back(std::move(reading));
+        return;
+      }
+      if (stop == nullptr) return;
+    }
+  };
   for (const TEdge& s : starts) {
     if (static_cast<int>(found.size()) >= maxSymbols) break;
     // Another edge of a symbol already read (its other half past a gap, or another family's).
-    const TPoint middle{(s.first.x + s.last.x) / 2, (s.first.y + s.last.y) / 2};
-    bool seen = false;
-    for (const auto& f : found) seen = seen || Inside(f.corners, middle, s.module * 3);
-    if (seen) continue;
-    const TEdge* partner = FacingEdge(s, stops, 17);
-    TSymbolReading reading;
-    if (ReadSymbol(image, s, partner, reading) ||
-        (partner != nullptr && ReadSymbol(image, s, nullptr, reading))) {
-      // Corners projected from a lone start edge may fall beyond a cut-off image.
-      for (TPoint& c : reading.corners) {
-        c.x = std::clamp(c.x, 0.0f, static_cast<float>(image.width()));
-        c.y = std::clamp(c.y, 0.0f, static_cast<float>(image.height()));
-      }
-      found.push_back(std::move(reading));
-    }
+    if (!seen({(s.first.x + s.last.x) / 2, (s.first.y + s.last.y) / 2}, s.module * 3)) read(s, stops);
+  }
+  for (const TEdge& s : joinedStarts) {
+    if (static_cast<int>(found.size()) >= maxSymbols) break;
+    // Parts read already: the symbol, or symbols stacked.
+    if (seen(s.first, s.module * 3) || seen(s.last, s.module * 3)) continue;
+    // Lines run between the same fractions of both edges: a stop edge as long, joined or whole.
+    std::vector<TEdge> facing = joinedStops;
+    const float length = std::hypot(s.last.x - s.first.x, s.last.y - s.first.y);
+    for (const TEdge& e : stops)
+      if (std::hypot(e.last.x - e.first.x, e.last.y - e.first.y) > 0.8f * length) facing.push_back(e);
+    read(s, facing);
   }
   return found;
 }
 
 }  // namespace quillon::pdf417
-

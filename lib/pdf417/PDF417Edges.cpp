@@ -1,6 +1,9 @@
 #include "pdf417/PDF417Edges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace quillon::pdf417 {
@@ -202,6 +205,37 @@ const TEdge* FacingEdge(const TEdge& s, std::vector<TEdge>& others, float minMod
     partner = &e;
   }
   return partner;
+}
+
+std::vector<TEdge> JoinedCollinear(std::vector<TEdge> edges) {
+  auto length = [](const TEdge& e) { return std::hypot(e.last.x - e.first.x, e.last.y - e.first.y); };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < edges.size() && !joined; ++i)
+      for (size_t j = i + 1; j < edges.size() && !joined; ++j) {
+        TEdge& a = edges[i];
+        const TEdge& b = edges[j];
+        if (a.chain->start != b.chain->start || a.across.x * b.across.x + a.across.y * b.across.y < 0.95f) continue;
+        if (a.module > 1.4f * b.module || b.module > 1.4f * a.module) continue;
+        const float la = length(a);
+        if (la <= 0 || length(b) <= 0) continue;
+        const TPoint u{(a.last.x - a.first.x) / la, (a.last.y - a.first.y) / la};
+        // Both ends of b within a module and a half of a's line.
+        auto off = [&](TPoint p) { return std::abs((p.x - a.first.x) * a.across.x + (p.y - a.first.y) * a.across.y); };
+        const float module = std::max(a.module, b.module);
+        if (off(b.first) > 1.5f * module || off(b.last) > 1.5f * module) continue;
+        auto along = [&](TPoint p) { return (p.x - a.first.x) * u.x + (p.y - a.first.y) * u.y; };
+        TPoint ends[4] = {a.first, a.last, b.first, b.last};
+        std::sort(std::begin(ends), std::end(ends), [&](TPoint p, TPoint q) { return along(p) < along(q); });
+        TEdge whole = length(a) >= length(b) ? a : b;
+        whole.first = ends[0];
+        whole.last = ends[3];
+        a = whole;
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+  }
+  return edges;
 }
 
 bool Inside(const TPoint (&q)[4], TPoint p, float margin) {

@@ -159,6 +159,11 @@ TCodeword CodewordAt(const TLineRuns& runs, int r, float expected, float& width)
 // Turns the edges of others to run the same way as s.
 const TEdge* FacingEdge(const TEdge& s, std::vector<TEdge>& others, float minModules);
 
+// The edges joined where two of one kind lie on one line, the data on the same side: one
+// symbol's edge cut by a band of lost rows wider than a chain's gap. The joined edge keeps the
+// chain of its longer part.
+std::vector<TEdge> JoinedCollinear(std::vector<TEdge> edges);
+
 // Whether p lies in the quadrilateral q (in order round it) grown by margin pixels.
 bool Inside(const TPoint (&q)[4], TPoint p, float margin);
 

@@ -77,12 +77,36 @@ TEST(PDF417Reader, RowsAndIndicatorsLostToDamage) {
   // zint --scale=1 draws rows 2 pixels high at 1 pixel a module... scale 2: 4 px modules.
   const TTestImage image = RenderZint(dir, "-b PDF417 --cols=4 --secure=4 --quietzones --scale=1", data);
   const int top = image.height / 2;
-  SCOPED_TRACE("a band of rows");
-  ExpectReads(Blanked(image, top, top + 8, false), data);
+  {
+    SCOPED_TRACE("a band of rows");
+    ExpectReads(Blanked(image, top, top + 8, false), data);
+  }
+  {
+    // 20 of the 32 error-correction codewords erased; the start and stop edges are cut apart.
+    SCOPED_TRACE("a band five rows high");
+    ExpectReads(Blanked(image, top, top + 5 * 6, false), data);
+  }
   // The left row indicator: 2 module widths of quiet zone, then 17 of start pattern.
   const int quiet = 4;
   SCOPED_TRACE("the left row indicator");
   ExpectReads(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), data);
+}
+
+TEST(PDF417Reader, SymbolsStackedInLineAreReadApart) {
+  // Their start and stop edges lie on one line each, as a damaged symbol's parts do.
+  const TTempDir dir;
+  const std::string texts[2] = {"UPPER LABEL", "lower label"};
+  const auto symbol = [&](const std::string& text) {
+    return RenderZint(dir, "-b PDF417 --cols=3 --rows=8 --quietzones --scale=1", text);
+  };
+  const TTestImage upper = symbol(texts[0]), lower = symbol(texts[1]);
+  TTestImage page = TTestImage::Grey(upper.width + 20, upper.height + lower.height + 30, 255);
+  for (int y = 0; y < upper.height; ++y)
+    for (int x = 0; x < upper.width; ++x) {
+      page.setGrey(10 + x, 10 + y, upper.grey(x, y));
+      page.setGrey(10 + x, 20 + upper.height + y, lower.grey(x, y));
+    }
+  EXPECT_EQ(ScanAllTexts(page, TBarcodeFormat::PDF417), (std::vector<std::string>{texts[0], texts[1]}));
 }
 
 TEST(PDF417Reader, EverySymbolOfAPage) {
