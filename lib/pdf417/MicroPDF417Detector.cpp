@@ -35,20 +35,40 @@ struct TWindow {
   int operator[](int i) const { return p[i * stride]; }
 };
 
+// Whether the window's n runs differ as modules of 1 to 6 do: regular stripes (a screen's
+// moire, a texture) have runs all alike.
+bool Varied(TWindow w, int from, int n) {
+  int lo = w[from], hi = w[from];
+  for (int i = from + 1; i < from + n; ++i) lo = std::min(lo, w[i]), hi = std::max(hi, w[i]);
+  return 5 * hi >= 8 * lo;
+}
+
+// The pattern (bar first, as PatternOfModules) of count runs w[from + step * i] adding up to
+// sum, each rounded to whole modules of target / sum; 0 unless they add up to target with
+// none above maxModules. Integers only: edge hits try it on every candidate window.
+uint32_t RoundedPattern(TWindow w, int from, int step, int count, int sum, int target, int maxModules) {
+  uint32_t bits = 0;
+  int total = 0;
+  for (int i = 0; i < count; ++i) {
+    const int modules = (2 * target * w[from + step * i] + sum) / (2 * sum);
+    if (modules < 1 || modules > maxModules) return 0;
+    total += modules;
+    bits = (bits << modules) | (i % 2 == 0 ? (1u << modules) - 1 : 0u);
+  }
+  return total == target ? bits : 0;
+}
+
 // Whether the window begins with a left row address pattern and the codeword after it, the
 // codeword in the cluster the address gives its row; module size and address out. s6 and s8
 // are the sums of the pattern's 6 runs and the codeword's 8.
 bool LeftAt(TWindow w, int s6, int s8, float& module, int& address) {
   // 10 modules to 17, give or take a quarter; the first bar is 2 to 4 modules.
   if (68 * s6 < 30 * s8 || 51 * s6 > 40 * s8) return false;
-  if (270 * w[0] < 13 * (s6 + s8)) return false;
-  float rap[6], cw[8];
-  for (int i = 0; i < 6; ++i) rap[i] = static_cast<float>(w[i]);
-  for (int i = 0; i < 8; ++i) cw[i] = static_cast<float>(w[6 + i]);
-  address = SideRowAddress(PatternOfWidths(rap, 6, 10, 5));
+  if (270 * w[0] < 13 * (s6 + s8) || !Varied(w, 0, 14)) return false;
+  address = SideRowAddress(RoundedPattern(w, 0, 1, 6, s6, 10, 4));
   if (address < 0) return false;
   // Left addresses never wrap within a symbol, so the first row's cluster follows them.
-  const TCodeword c = CodewordOfPattern(PatternOfWidths(cw));
+  const TCodeword c = CodewordOfPattern(RoundedPattern(w, 6, 1, 8, s8, 17, 6));
   if (c.value < 0 || c.cluster != address % 3) return false;
   module = static_cast<float>(s6 + s8) / 27;
   return true;
@@ -58,12 +78,9 @@ bool LeftAt(TWindow w, int s6, int s8, float& module, int& address) {
 // pattern and a codeword, all read backwards; s6 and s8 the sums of runs 1-6 and 7-14.
 bool RightAt(TWindow w, int s6, int s8, float& module, int& address) {
   if (68 * s6 < 30 * s8 || 51 * s6 > 40 * s8) return false;
-  if (10 * 27 * w[0] < 4 * (s6 + s8) || 27 * w[0] > 2 * (s6 + s8)) return false;
-  float rap[6], cw[8];
-  for (int i = 0; i < 6; ++i) rap[i] = static_cast<float>(w[6 - i]);
-  for (int i = 0; i < 8; ++i) cw[i] = static_cast<float>(w[14 - i]);
-  address = SideRowAddress(PatternOfWidths(rap, 6, 10, 5));
-  if (address < 0 || CodewordOfPattern(PatternOfWidths(cw)).value < 0) return false;
+  if (10 * 27 * w[0] < 4 * (s6 + s8) || 27 * w[0] > 2 * (s6 + s8) || !Varied(w, 1, 14)) return false;
+  address = SideRowAddress(RoundedPattern(w, 6, -1, 6, s6, 10, 4));
+  if (address < 0 || CodewordOfPattern(RoundedPattern(w, 14, -1, 8, s8, 17, 6)).value < 0) return false;
   module = static_cast<float>(w[0] + s6 + s8) / 28;
   return true;
 }
@@ -442,6 +459,11 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
 // modules of line spacing (rows are 2 modules high); chains along other bars read addresses
 // at random.
 bool RowsInOrder(const TChain& c) {
+  // As many rows as the chain is long, give or take: not one pattern seen again and again.
+  int lo = c.hits.front().address, hi = lo;
+  for (const TFound& h : c.hits) lo = std::min(lo, h.address), hi = std::max(hi, h.address);
+  const float rows = (c.hits.back().line - c.hits.front().line) / (2 * c.hits.front().module);
+  if (hi - lo < 0.3f * rows - 1 || (hi == lo && rows >= 2)) return false;
   int direction = 0;
   for (size_t i = 1; i < c.hits.size(); ++i) {
     const TFound &a = c.hits[i - 1], &b = c.hits[i];
@@ -458,7 +480,7 @@ bool RowsInOrder(const TChain& c) {
 
 std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymbols,
                                             bool everyAngle, const THintDictionary* hints) {
-  const std::vector<TChain> chains = FindChains<15>(image, everyAngle ? kFamilies : 2, kMaxGap,
+  const std::vector<TChain> chains = FindChains<15>(image, everyAngle ? kEveryAngleFamilies : 2, kMaxGap,
                                                     kMinHits, TLineHits{}, HitsInColumn);
   std::vector<TEdge> lefts, rights;
   for (const auto& c : chains)

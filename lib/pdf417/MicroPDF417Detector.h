@@ -18,12 +18,13 @@ struct TMicroSymbol {
 };
 
 // Finds and decodes MicroPDF417 symbols in a black matrix, mirrored or not, turned by a few
-// degrees from a multiple of 90 (and of 45 with everyAngle): a left row address pattern with
+// degrees from a multiple of 90 (at any angle with everyAngle: lines every 7.5 degrees, a pixel
+// at a time, several times the cost of rows and columns): a left row address pattern with
 // the codeword after it (whose cluster its address fixes) met on rows and columns, chained
 // into the symbol's left edge; the right edges' termination bars the same way. Lines across
 // the edge read each row's address patterns and codewords; the addresses give rows, columns
 // and the size, error correction settles what the size leaves open. At most maxSymbols,
-// each once. Cost without a symbol: run lengths of every third row and column.
+// each once. Cost without a symbol: run lengths of every third row and column, a word at a time.
 std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymbols,
                                             bool everyAngle, const THintDictionary* hints);
 

@@ -3,14 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace quillon::pdf417 {
 namespace {
 
 // Pixels per unit of `along`.
-float AlongScale(int family) { return family >= 2 ? 1.41421356f : 1.0f; }
+float AlongScale(int family) { return family == 2 || family == 3 ? 1.41421356f : 1.0f; }
+
+// Families from 4 on: lines at 7.5 degrees times these (the others are rows, columns and
+// diagonals), their unit direction and normal.
+constexpr int kSteps[kEveryAngleFamilies - kFamilies] = {1,  2,  3,  4,  5,  7,  8,  9,  10, 11,
+                                                         13, 14, 15, 16, 17, 19, 20, 21, 22, 23};
+void Directions(int family, TPoint& along, TPoint& normal) {
+  const float angle = kSteps[family - kFamilies] * 7.5f * 3.14159265f / 180;
+  along = {std::cos(angle), std::sin(angle)};
+  normal = {-along.y, along.x};
+}
 
 // Runs of a packed row of bits (least significant bit first): lengths and the first colour.
 void WordRuns(const uint32_t* words, int width, std::vector<int>& runs, bool& firstDark) {
@@ -36,6 +48,11 @@ void WordRuns(const uint32_t* words, int width, std::vector<int>& runs, bool& fi
 }  // namespace
 
 TPoint ImagePoint(int family, float along, float line) {
+  if (family >= kFamilies) {
+    TPoint d, n;
+    Directions(family, d, n);
+    return {along * d.x + line * n.x, along * d.y + line * n.y};
+  }
   switch (family) {
     case 0: return {along, line};
     case 1: return {line, along};
@@ -44,12 +61,61 @@ TPoint ImagePoint(int family, float along, float line) {
   }
 }
 
+void LineRange(const TBitMatrix& image, int family, int& first, int& end) {
+  const int w = image.width(), h = image.height();
+  if (family < kFamilies) {
+    first = family == 2 ? 1 - w : 0;
+    end = family == 0 ? h : family == 2 ? h : w + h - 1;
+    return;
+  }
+  TPoint d, n;
+  Directions(family, d, n);
+  float lo = 0, hi = 0;
+  for (TPoint c : {TPoint{0, 0}, TPoint{float(w), 0}, TPoint{0, float(h)}, TPoint{float(w), float(h)}}) {
+    lo = std::min(lo, c.x * n.x + c.y * n.y);
+    hi = std::max(hi, c.x * n.x + c.y * n.y);
+  }
+  first = static_cast<int>(std::floor(lo));
+  end = static_cast<int>(std::ceil(hi));
+}
+
 void LineRuns(const TBitMatrix& image, int family, int k, std::vector<int>& runs,
               bool& firstDark, int& first) {
   first = 0;
   if (family == 0) return WordRuns(image.rowWords(k), image.width(), runs, firstDark);
   runs.clear();
   const int w = image.width(), h = image.height();
+  if (family >= kFamilies) {
+    // Where the line is on the image: x = a dx + k nx in [0, w - 1], y likewise.
+    TPoint d, n;
+    Directions(family, d, n);
+    const float ox = k * n.x, oy = k * n.y;
+    float a0 = -1e9f, a1 = 1e9f;
+    for (auto [o, step, size] : {std::tuple{ox, d.x, w}, std::tuple{oy, d.y, h}}) {
+      const float p = (0 - o) / step, q = (size - 1 - o) / step;
+      a0 = std::max(a0, std::min(p, q));
+      a1 = std::min(a1, std::max(p, q));
+    }
+    if (a0 > a1) return;
+    first = static_cast<int>(std::ceil(a0));
+    const int last = static_cast<int>(std::floor(a1));
+    // 16.16 fixed point along the line, half a pixel added for rounding.
+    const int32_t stepX = static_cast<int32_t>(std::lround(d.x * 65536)), stepY = static_cast<int32_t>(std::lround(d.y * 65536));
+    int32_t fx = static_cast<int32_t>(std::lround((ox + first * d.x + 0.5f) * 65536));
+    int32_t fy = static_cast<int32_t>(std::lround((oy + first * d.y + 0.5f) * 65536));
+    bool colour = false;
+    for (int a = first; a <= last; ++a, fx += stepX, fy += stepY) {
+      const int x = std::clamp(fx >> 16, 0, w - 1), y = std::clamp(fy >> 16, 0, h - 1);
+      const bool dark = image.GetBit(x, y);
+      if (a == first || dark != colour) {
+        if (a == first) firstDark = dark;
+        colour = dark;
+        runs.push_back(0);
+      }
+      ++runs.back();
+    }
+    return;
+  }
   const int a0 = family == 2 ? std::max(0, -k) : std::max(0, k - h + 1);
   const int a1 = family == 2 ? std::min(w, h - k) - 1 : std::min(w - 1, k);
   first = a0;

@@ -19,6 +19,12 @@ namespace quillon::pdf417 {
 
 constexpr int kScanStep = 3;  // every third line of each family is searched for edge patterns
 constexpr int kFamilies = 4;
+// With lines every 7.5 degrees between those: within 4 degrees of any direction, for symbols
+// whose rows a line must follow closely (MicroPDF417's are 2 modules high).
+constexpr int kEveryAngleFamilies = 24;
+
+// The lines of a family other than columns: k from first to before end.
+void LineRange(const TBitMatrix& image, int family, int& first, int& end);
 
 TPoint ImagePoint(int family, float along, float line);
 
@@ -98,7 +104,6 @@ template <size_t N, typename LineHits, typename ColumnHits>
 std::vector<TChain> FindChains(const TBitMatrix& image, int families, float maxGap,
                                size_t minHits, LineHits&& lineHits, ColumnHits&& columnHits) {
   std::vector<TChain> chains;
-  const int w = image.width(), h = image.height();
   std::vector<TFound> found;
   for (int family = 0; family < families; ++family) {
     std::vector<TChain> open;
@@ -114,8 +119,8 @@ std::vector<TChain> FindChains(const TBitMatrix& image, int families, float maxG
         AddToChains(f, family, maxGap, open);
       }
     } else {
-      const int k0 = family == 2 ? 1 - w : 0;
-      const int k1 = family == 0 ? h : family == 2 ? h : w + h - 1;
+      int k0 = 0, k1 = 0;
+      LineRange(image, family, k0, k1);
       std::vector<int> runs;
       for (int line = k0; line < k1; line += kScanStep) {
         bool firstDark = false;

@@ -19,8 +19,8 @@ std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& ma
                                                             int maxSymbols);
 
 // Every MicroPDF417 symbol found in a black matrix, at most maxSymbols, each once; TRY_HARDER
-// adds the diagonals. Version "rows x columns", ERROR_CORRECTION_LEVEL the number of
-// error-correction codewords; Macro fields as for PDF417.
+// adds scan lines every 7.5 degrees (any angle). Version "rows x columns",
+// ERROR_CORRECTION_LEVEL the number of error-correction codewords; Macro fields as for PDF417.
 std::vector<std::unique_ptr<TReadResult>> ReadMicroPDF417Symbols(const TBitMatrix& matrix,
                                                                  const THintDictionary* hints,
                                                                  int maxSymbols);

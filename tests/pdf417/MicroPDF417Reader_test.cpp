@@ -73,9 +73,10 @@ TEST(MicroPDF417Reader, TurnedMirroredBlurredNoisy) {
     SCOPED_TRACE(degrees);
     ExpectReads(Turned(image, degrees, 255), data);
   }
+  // Lines every 7.5 degrees with tryHarder: rows 2 modules high need a line close to them.
   THintDictionary harder;
   harder.Add(TDecodeHintType::TRY_HARDER);
-  for (double degrees : {45.0, 135.0}) {
+  for (double degrees : {20.0, 45.0, 135.0, 200.0, 318.0}) {
     SCOPED_TRACE(degrees);
     ExpectReads(Turned(image, degrees, 255), data, &harder);
   }

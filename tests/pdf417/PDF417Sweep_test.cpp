@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -42,7 +43,8 @@ struct TDistortion {
 };
 
 // The full sweep: every kind under every distortion, a table of read / wrong per cell.
-// Run by scripts/pdf417_sweep.sh; CTest runs the licence slice in PDF417Reader_test.
+// SWEEP_N cases a cell (20), SWEEP_ONLY the kinds whose name holds it (all), SWEEP_HARDER set
+// for tryHarder scans; CTest runs small slices in the reader tests.
 TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
   const int perCell = std::getenv("SWEEP_N") ? std::atoi(std::getenv("SWEEP_N")) : 20;
   const std::vector<TKind> kinds = {
@@ -52,6 +54,9 @@ TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
       {"compact", "-b PDF417COMP --cols=4", "Compact symbol without its right side"},
       {"macro", "-b PDF417 --structapp=2,5,4711", "Second of five"},
       {"licence", "-b PDF417 --cols=13 --secure=5", LicenceText(1)},
+      {"micro 1 column", "-b MICROPDF417 --cols=1", "MICRO 1"},
+      {"micro 2 columns", "-b MICROPDF417 --cols=2", "Micro, two columns"},
+      {"micro 4 columns", "-b MICROPDF417 --cols=4", "Micro with four columns: 0123456789"},
   };
   const std::vector<TDistortion> distortions = {
       {"upright 3px", [](std::mt19937&) { return TPhotoLike{3.0}; }},
@@ -80,7 +85,12 @@ TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
   for (const auto& d : distortions) std::printf(" | %-14s", d.name);
   std::printf("\n");
   int totalRead = 0, totalWrong = 0, total = 0;
+  const char* only = std::getenv("SWEEP_ONLY");
+  const bool harder = std::getenv("SWEEP_HARDER") != nullptr;
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::TRY_HARDER);
   for (const auto& kind : kinds) {
+    if (only != nullptr && std::string(kind.name).find(only) == std::string::npos) continue;
     const TTestImage flat = RenderZint(dir, kind.args + " --scale=1", kind.data);
     std::printf("%-16s", kind.name);
     for (const auto& d : distortions) {
@@ -89,9 +99,11 @@ TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
       for (int i = 0; i < perCell; ++i) {
         TPhotoLike p = d.make(random);
         p.seed = static_cast<unsigned>(i + 1);
-        const auto result = ScanFirst(PhotoOf(flat, 2.0, p));
+        const auto result = ScanFirst(PhotoOf(flat, 2.0, p), harder ? &hints : nullptr);
         if (result && result->Text() == kind.data) ++read;
-        else if (result) ++wrong;
+        else if (result && ++wrong)
+          std::fprintf(stderr, "wrong: %s, %s, case %d: format %x, %s\n", kind.name, d.name, i + 1,
+                       static_cast<unsigned>(result->BarcodeFormat()), result->Text().c_str());
       }
       totalRead += read;
       totalWrong += wrong;
