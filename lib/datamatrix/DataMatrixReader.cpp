@@ -44,6 +44,7 @@ std::vector<std::unique_ptr<TReadResult>> ReadDataMatrixSymbols(
     const TLuminanceSource* grey, bool inverted) {
   datamatrix::DetectorOptions options;
   options.all = all;
+  options.erodedShapes = !inverted;
   // Held for the search: the source may make its matrix on request.
   std::shared_ptr<const TLuminances> pixels;
   if (grey != nullptr && grey->Width() == matrix.width() && grey->Height() == matrix.height()) {

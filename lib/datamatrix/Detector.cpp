@@ -21,6 +21,8 @@ constexpr int kMaxFullResolution = 300;
 // Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
 // lines, label edges and shadow fringes that touch it.
 constexpr int kErosion = 2;
+// Scans across a side for its line fit, at the most.
+constexpr int kMaxScans = 120;
 // Modules along a symbol's short and long sides at the least (8 and 10), less a margin for
 // thick printing and blur, which make modules look larger.
 constexpr double kMinShortModules = 5;
@@ -41,55 +43,96 @@ constexpr std::array<uint8_t, 256> kBitCount = [] {
   return counts;
 }();
 
-// The matrix eroded by one pixel: dark where its 3 x 3 neighbourhood is.
-TBitMatrix Eroded(const TBitMatrix& matrix) {
-  TBitMatrix out(matrix.width(), matrix.height());
+// Row y of the matrix eroded by `radius` pixels (dark where its square neighbourhood of
+// 2 radius + 1 pixels is; radius below 32), into out.
+void ErodedRow(const TBitMatrix& matrix, int y, int radius, std::vector<uint32_t>& out) {
   const int words = matrix.rowSize();
-  for (int y = 0; y < matrix.height(); ++y) {
-    const uint32_t* above = matrix.rowWords(std::max(0, y - 1));
-    const uint32_t* row = matrix.rowWords(y);
-    const uint32_t* below = matrix.rowWords(std::min(matrix.height() - 1, y + 1));
-    uint32_t* v = out.rowWords(y);
-    for (int i = 0; i < words; ++i) v[i] = above[i] & row[i] & below[i];
-    uint32_t previous = 0;
-    for (int i = 0; i < words; ++i) {
-      const uint32_t w = v[i];
-      const uint32_t next = i + 1 < words ? v[i + 1] : 0;
-      v[i] = w & ((w << 1) | (previous >> 31)) & ((w >> 1) | (next << 31));
-      previous = w;
-    }
+  std::copy_n(matrix.rowWords(y), words, out.begin());
+  for (int dy = 1; dy <= radius; ++dy) {
+    const uint32_t* above = matrix.rowWords(std::max(0, y - dy));
+    const uint32_t* below = matrix.rowWords(std::min(matrix.height() - 1, y + dy));
+    for (int i = 0; i < words; ++i) out[i] &= above[i] & below[i];
   }
-  return out;
+  uint32_t previous = 0;
+  for (int i = 0; i < words; ++i) {
+    const uint32_t w = out[i];
+    const uint32_t next = i + 1 < words ? out[i + 1] : 0;
+    uint32_t e = w;
+    for (int k = 1; k <= radius; ++k)
+      e &= ((w << k) | (previous >> (32 - k))) & ((w >> k) | (next << (32 - k)));
+    out[i] = e;
+    previous = w;
+  }
 }
 
-// The matrix eroded by `pixels` pixels.
-TBitMatrix Eroded(const TBitMatrix& matrix, int pixels) {
-  TBitMatrix out = Eroded(matrix);
-  for (int i = 1; i < pixels; ++i) out = Eroded(out);
-  return out;
-}
-
-Reduced Reduce(const TBitMatrix& matrix) {
+// Reduced copies of the matrix and of the matrix eroded by `erosion` pixels (none when 0),
+// each cell scale x scale pixels, dark when at least half of them are.
+std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   int scale = 1;
   while (std::max(matrix.width(), matrix.height()) / scale > kReducedSide && scale < 8) scale *= 2;
-  Reduced r{scale, matrix.width() / scale, matrix.height() / scale, {}};
-  r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
+  std::array<Reduced, 2> copies;
+  for (Reduced& r : copies) {
+    r = {scale, matrix.width() / scale, matrix.height() / scale, {}};
+    if (erosion > 0 || &r == &copies[0]) r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
+  }
+  const int width = copies[0].width;
   const uint32_t mask = (1u << scale) - 1;
   const int half = (scale * scale + 1) / 2;
-  std::vector<int> counts(static_cast<size_t>(r.width));
-  for (int y = 0; y < r.height; ++y) {
-    std::fill(counts.begin(), counts.end(), 0);
-    for (int dy = 0; dy < scale; ++dy) {
-      const uint32_t* words = matrix.rowWords(y * scale + dy);
-      for (int x = 0; x < r.width; ++x) {
-        const int bit = x * scale;
-        counts[x] += kBitCount[(words[bit >> 5] >> (bit & 31)) & mask];
-      }
-    }
-    for (int x = 0; x < r.width; ++x)
-      r.dark[static_cast<size_t>(y) * r.width + x] = counts[x] >= half;
+  const size_t words = static_cast<size_t>(matrix.rowSize());
+  // Dark pixels per cell of a row of cells. At scale 4 (12-megapixel frames) counted eight
+  // cells a word: each nibble's bits summed, even and odd cells in bytes of their own.
+  struct Counts {
+    std::vector<int> cells;
+    std::vector<uint32_t> even, odd;
+  };
+  std::array<Counts, 2> counts;
+  for (Counts& c : counts) {
+    c.cells.resize(static_cast<size_t>(width));
+    c.even.resize(words);
+    c.odd.resize(words);
   }
-  return r;
+  const auto add = [&](Counts& c, const uint32_t* row) {
+    if (scale == 4) {
+      for (size_t i = 0; i < words; ++i) {
+        uint32_t x = row[i] - ((row[i] >> 1) & 0x55555555u);
+        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        c.even[i] += x & 0x0F0F0F0Fu;
+        c.odd[i] += (x >> 4) & 0x0F0F0F0Fu;
+      }
+      return;
+    }
+    for (int x = 0; x < width; ++x) {
+      const int bit = x * scale;
+      c.cells[x] += kBitCount[(row[bit >> 5] >> (bit & 31)) & mask];
+    }
+  };
+  const auto emit = [&](Counts& c, Reduced& r, int y) {
+    uint8_t* out = r.dark.data() + static_cast<size_t>(y) * width;
+    if (scale == 4) {
+      // A byte of at most 16 reaches 8 when adding 120 sets its top bit.
+      for (int x = 0; x < width; ++x) {
+        const uint32_t lanes = (x & 1) ? c.odd[x / 8] : c.even[x / 8];
+        out[x] = ((lanes + 0x78787878u) >> (8 * ((x % 8) / 2) + 7)) & 1;
+      }
+      std::fill(c.even.begin(), c.even.end(), 0);
+      std::fill(c.odd.begin(), c.odd.end(), 0);
+      return;
+    }
+    for (int x = 0; x < width; ++x) out[x] = c.cells[x] >= half;
+    std::fill(c.cells.begin(), c.cells.end(), 0);
+  };
+  std::vector<uint32_t> eroded(words);
+  for (int y = 0; y < copies[0].height; ++y) {
+    for (int dy = 0; dy < scale; ++dy) {
+      add(counts[0], matrix.rowWords(y * scale + dy));
+      if (erosion == 0) continue;
+      ErodedRow(matrix, y * scale + dy, erosion, eroded);
+      add(counts[1], eroded.data());
+    }
+    emit(counts[0], copies[0], y);
+    if (erosion > 0) emit(counts[1], copies[1], y);
+  }
+  return copies;
 }
 
 // A connected dark shape of the reduced copy, with its leftmost and rightmost cell per row.
@@ -295,13 +338,21 @@ std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u
                              double tolerance, bool dashed) {
   if (hits.size() < 6) return std::nullopt;
   const PointF outward{u.y, -u.x};
-  size_t bestCount = 0;
+  int bestCount = 0;
   double bestDepth = 0;
   PointF bestPoint{}, bestDirection{};
   // Hits come in order along the side: pairs at least a quarter of them apart span enough of
   // it to fix a line; on long sides every other hit starts or ends one.
   const size_t n = hits.size();
   const size_t step = std::max<size_t>(1, n / 40);
+  // The hits relative to the first, in floats: the inlier counts below are most of the cost.
+  std::array<float, 2 * kMaxScans> coordinates;
+  float* const xs = coordinates.data();
+  float* const ys = xs + kMaxScans;
+  for (size_t k = 0; k < n; ++k) {
+    xs[k] = static_cast<float>(hits[k].x - hits[0].x);
+    ys[k] = static_cast<float>(hits[k].y - hits[0].y);
+  }
   for (size_t i = 0; i < n; i += step) {
     for (size_t j = i + std::max<size_t>(1, n / 4); j < n; j += step) {
       const PointF dir = hits[j] - hits[i];
@@ -309,10 +360,13 @@ std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u
       if (squared < len * len / 16) continue;
       const PointF du = (1 / std::sqrt(squared)) * dir;
       if (std::abs(cross(du, u)) > 0.34) continue;  // more than 20 degrees off the side
-      size_t count = 0;
-      for (const PointF& h : hits) count += std::abs(cross(du, h - hits[i])) <= tolerance;
+      const auto dx = static_cast<float>(du.x), dy = static_cast<float>(du.y);
+      const float offset = dx * ys[i] - dy * xs[i];
+      const auto within = static_cast<float>(tolerance);
+      int count = 0;
+      for (size_t k = 0; k < n; ++k) count += std::abs(dx * ys[k] - dy * xs[k] - offset) <= within;
       const double depth = -dot(hits[i] - a, outward);
-      const bool dashedShare = count * 4 >= n && count * 20 <= n * 17;
+      const bool dashedShare = count * 4 >= static_cast<int>(n) && count * 20 <= static_cast<int>(n) * 17;
       const bool better =
           dashed ? dashedShare && (bestCount == 0 || depth < bestDepth - tolerance ||
                                    (depth < bestDepth + tolerance && count > bestCount))
@@ -338,7 +392,7 @@ std::optional<Line> BestLine(const std::vector<PointF>& hits, PointF a, PointF u
   return line;
 }
 
-int ScanCount(double len) { return std::clamp(static_cast<int>(len / 3), 28, 120); }
+int ScanCount(double len) { return std::clamp(static_cast<int>(len / 3), 28, kMaxScans); }
 
 // Where a scan from base + from * outward, stepping inward by half pixels down to `to`, first
 // meets dark: the edge between the last light step and it; none when it meets none.
@@ -459,9 +513,10 @@ class Search {
   std::vector<DetectedSymbol> Run() {
     // The shapes of the matrix, and of it eroded, where a thin line that touches a symbol
     // parts from it (small modules vanish there).
-    TBitMatrix eroded = Eroded(m_, kErosion);
-    const std::array<Reduced, 2> copies{Reduce(m_), Reduce(eroded)};
-    const std::array<std::vector<Component>, 2> labelled{Label(copies[0]), Label(copies[1])};
+    const std::array<Reduced, 2> copies =
+        Reduce(m_, options_.erodedShapes ? kErosion : 0);
+    const std::array<std::vector<Component>, 2> labelled{
+        Label(copies[0]), copies[1].dark.empty() ? std::vector<Component>{} : Label(copies[1])};
     const int minSide = std::max(4, 16 / copies[0].scale);
     // Larger shapes first: a symbol is usually the largest dark shape around it.
     std::vector<std::pair<int, int>> order;  // copy, component
@@ -748,6 +803,22 @@ class Search {
     return false;
   }
 
+  // The finder: two neighbouring sides dark all along, more than `least` of each. Gives the
+  // corners where such sides meet (the end of side corner - 1), the darkest first.
+  std::vector<int> FinderCorners(const std::array<PointF, 4>& quad, double least) const {
+    std::array<double, 4> share;
+    for (int i = 0; i < 4; ++i) share[i] = SideShare(m_, quad, i, 1.0);
+    std::vector<std::pair<double, int>> found;
+    for (int i = 0; i < 4; ++i) {
+      const double a = share[(i + 3) % 4], b = share[i];
+      if (std::min(a, b) > least) found.push_back({a + b, i});
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    std::vector<int> corners;
+    for (const auto& [darkness, corner] : found) corners.push_back(corner);
+    return corners;
+  }
+
   int TryQuad(std::array<PointF, 4> quad, double scale) {
     // The sides at full resolution, fitted twice: the second time from the corners the
     // first fit gave, since the shape's hull misses timing modules it does not touch.
@@ -780,29 +851,27 @@ class Search {
       }
       if (PolygonArea({corners.begin(), corners.end()}) <= 0) return 1;
       quad = corners;
+      // The first fit shows most shapes without a finder already.
+      if (pass == 0 && FinderCorners(quad, 0.5).empty()) return 2;
     }
     Count(&DetectorStats::sides);
-    // The finder: two neighbouring sides dark all along.
-    std::array<double, 4> share;
-    for (int i = 0; i < 4; ++i) share[i] = SideShare(m_, quad, i, 1.0);
-    int corner = -1;  // where the two solid sides meet: the end of side corner - 1
-    double best = 0;
-    for (int i = 0; i < 4; ++i) {
-      const double a = share[(i + 3) % 4], b = share[i];
-      if (std::min(a, b) > 0.7 && a + b > best) {
-        best = a + b;
-        corner = i;
-      }
-    }
-    if (corner < 0) return 2;
+    const std::vector<int> corners = FinderCorners(quad, 0.7);
     Count(&DetectorStats::finders);
+    // A line along a timing side (a label's edge) makes a second pair of solid sides.
+    int stage = 2;
+    for (size_t k = 0; k < corners.size() && k < 2 && stage < 5; ++k)
+      stage = std::max(stage, TryFinder(quad, corners[k]));
+    return stage;
+  }
+
+  // The quad's finder at `corner`: the module size, the dashed sides and the grid.
+  int TryFinder(const std::array<PointF, 4>& quad, int corner) {
     // Corners from the finder's: L, next, opposite, previous (clockwise on screen).
     std::array<PointF, 4> q;
     for (int k = 0; k < 4; ++k) q[k] = quad[(corner + k) % 4];
     double module = std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3)));
     // A symbol's short side has 8 modules or more, its long side 10 or more: a solid cluster
     // or a thick glyph fewer.
-    if (!ArmsLongEnough(length(q[1] - q[0]), length(q[3] - q[0]), module, 1)) return 2;
     // The arms' ends as far as the solid sides go, and held near the shape's own corners;
     // the dashed sides fitted, and as the arms' parallelogram has them.
     int stage = 2;

@@ -73,6 +73,26 @@ TEST(DataMatrixDetector, CornersFollowTheSymbol) {
   }
 }
 
+// A symbol touching a thin line that runs into other dark shapes (a label's edge and the
+// shadow beside it) is one shape with them; the search still takes it apart and reads it.
+TEST(DataMatrixDetector, SymbolTouchingALine) {
+  const auto grid = ZintDataMatrix("--vers=4", TextFor(4));
+  ASSERT_TRUE(grid);
+  TTestImage image = ShootGrid(*grid, {.module = 8});
+  int side = 0;
+  const auto corners = PlaceGrid(grid->width(), grid->height(), 8, 0, 0, false, &side);
+  double right = 0, top = image.height;
+  for (const auto& c : corners) right = std::max(right, c[0]), top = std::min(top, c[1]);
+  const int line = static_cast<int>(right);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = line; x < line + 2 && x < image.width; ++x) image.setGrey(x, y, 0);
+  for (int y = 0; y < static_cast<int>(top) - 4; ++y)
+    for (int x = line; x < image.width; ++x) image.setGrey(x, y, 0);
+  const auto result = ScanFirst(image);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->Text(), TextFor(4));
+}
+
 // Several symbols in one image: the every-symbol scan finds each once.
 TEST(DataMatrixDetector, EverySymbolOfAnImage) {
   TTestImage canvas = TTestImage::Grey(600, 400, 255);
