@@ -902,7 +902,6 @@ class Search {
   // Sizes the timing sides allow, grids sampled and decoded: 3 when no grid shows a symbol's
   // frame, 4 when none decodes, 5 when one did (it is added to the symbols found).
   int ReadGrid(const std::array<PointF, 4>& q, double module) {
-    module = std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3)));
     // The dashed sides' module counts, from corner `next` on and from `opposite` on.
     std::vector<int> along1 = TimingCounts(q, 1, module), along2 = TimingCounts(q, 2, module);
     // Glare or a scratch across one timing side: each side also tries the other's counts,
