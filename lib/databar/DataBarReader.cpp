@@ -17,6 +17,9 @@ constexpr size_t kMaxPairs = 96;
 constexpr int kMaxAssemblies = 256;
 // How often a pair (or a Limited symbol) must be seen before it counts.
 constexpr int kSightings = 2;
+// How many rows back a pair seen still makes a symbol pending: the lines through one region
+// of bars, not the pairs of clutter regions read before.
+constexpr long kRecentRows = 32;
 // The farthest apart, in pair lengths, the centres of a DataBar symbol's halves lie (stacked
 // omnidirectional rows: about 1.3).
 constexpr float kHalvesApart = 2.5f;
@@ -156,9 +159,9 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
   TBitArray row(image.Width());
   const int middle = height / 2;
   for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1 && (fine == coarse || !Pending())) break;
+    if (pass == 1 && (fine == coarse || !unfinished(rows_))) break;
     const int step = pass == 0 ? coarse : fine;
-    for (int k = 0; tryHarder || k < 9 || Pending(); ++k) {
+    for (int k = 0; tryHarder || k < 9 || unfinished(rows_); ++k) {
       const int offset = (k + 1) / 2 * (k % 2 == 1 ? -1 : 1);
       const int y = middle + step * offset;
       if (y < 0 || y >= height) break;
@@ -175,10 +178,13 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
   return nullptr;
 }
 
-bool TDataBarReader::Pending() const {
-  // A pair seen twice and in no symbol yet: a stacked symbol's other rows, or the other pairs
-  // of an Expanded one, lie elsewhere. Pairs seen once are too often clutter to go looking.
-  const auto waiting = [](const auto& seen) { return !seen.used && seen.count >= kSightings; };
+bool TDataBarReader::Pending() const { return unfinished(kRecentRows); }
+
+bool TDataBarReader::unfinished(long within) const {
+  // Pairs seen once are too often clutter to go looking for the rest.
+  const auto waiting = [&](const auto& seen) {
+    return !seen.used && seen.count >= kSightings && rows_ - seen.last <= within;
+  };
   return std::any_of(omniPairs_.begin(), omniPairs_.end(), waiting) ||
          std::any_of(expandedPairs_.begin(), expandedPairs_.end(), waiting);
 }
@@ -186,6 +192,7 @@ bool TDataBarReader::Pending() const {
 void TDataBarReader::Reset() {
   omniPairs_.clear();
   expandedPairs_.clear();
+  rows_ = 0;
   limitedSeen_.clear();
   reported_.clear();
 }
@@ -200,6 +207,7 @@ std::unique_ptr<TReadResult> TDataBarReader::Report(std::unique_ptr<TReadResult>
 
 std::unique_ptr<TReadResult> TDataBarReader::DecodeRow(const TBitArray& row,
                                                        const TRowPlacement& placement) {
+  ++rows_;
   runs_.Measure(row);
   return decodeRuns(placement);
 }
@@ -263,9 +271,10 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
   });
   if (it != omniPairs_.end()) {
     ++it->count;
+    it->last = rows_;
     if (it->used) return nullptr;
   } else {
-    omniPairs_.push_back({pair, 1, x0, y0, x1, y1});
+    omniPairs_.push_back({pair, 1, x0, y0, x1, y1, false, rows_});
     Bound(omniPairs_);
     return nullptr;
   }
@@ -309,11 +318,12 @@ std::unique_ptr<TReadResult> TDataBarReader::addExpanded(const TExpandedPair& pa
   for (auto& seen : expandedPairs_) {
     if (seen.pair == pair && SamePlace(seen, x0, y0, x1, y1)) {
       // Joined into symbols once seen twice, as DataBar pairs.
+      seen.last = rows_;
       if (++seen.count != kSightings || seen.used) return nullptr;
       return assembleExpanded();
     }
   }
-  expandedPairs_.push_back({pair, 1, x0, y0, x1, y1});
+  expandedPairs_.push_back({pair, 1, x0, y0, x1, y1, false, rows_});
   Bound(expandedPairs_);
   return nullptr;
 }

@@ -39,8 +39,8 @@ class TDataBarReader : public IReader {
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
   void Reset() override;
 
-  // True when a pair seen twice since Reset waits for the rest of its symbol (a DataBar half,
-  // or pairs of an Expanded symbol).
+  // True when a pair seen twice, and on one of the last few rows, waits for the rest of its
+  // symbol (a DataBar half, or pairs of an Expanded symbol): its other rows lie near.
   bool Pending() const;
 
   // Adds what the row shows to the pairs seen so far; the first symbol they complete that was
@@ -57,7 +57,11 @@ class TDataBarReader : public IReader {
     int count = 1;
     float startX, startY, endX, endY;
     bool used = false;
+    long last = 0;  // the row it was last seen on, counted from Reset
   };
+
+  // True when a pair seen twice since Reset is in no symbol yet.
+  bool unfinished(long within) const;
 
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, bool tryHarder, bool rotated);
   std::unique_ptr<TReadResult> decodeRuns(const TRowPlacement& placement);
@@ -80,6 +84,7 @@ class TDataBarReader : public IReader {
   std::vector<TSeen<TExpandedPair>> expandedPairs_;
   std::vector<std::pair<long long, int>> limitedSeen_;  // values and sightings
   std::vector<std::pair<TBarcodeFormat, std::string>> reported_;
+  long rows_ = 0;  // rows offered since Reset
 };
 
 }  // namespace quillon
