@@ -66,6 +66,10 @@ constexpr float kFollowLeast = 0.75f, kFollowMost = 1.33f;
 // text, and how many times the readings of any other text there they must number.
 constexpr int kMinVotes = 2;
 constexpr int kVoteMargin = 3;
+// Readings of one place lie this part of the longer one's length apart along them and at
+// most across: a symbol's bars reach across to over half its length (EAN-13), but one place
+// more or less costs only a repeat, dropped, where a neighbour taken in costs its vote.
+constexpr float kPlaceAlong = 0.5f, kPlaceAcross = 0.2f;
 // Bars this fine (narrow runs in samples) have a second reading from the edges their ink
 // gives, when every symbol is wanted: below about 2.5 samples a module the midpoint crossings
 // stray by a good part of a module.
@@ -260,26 +264,31 @@ struct THeldReading {
   TImageLine line;
 };
 
-// Reports the held readings by vote: the readings of one place (their middles within half
-// the longer one's length) elect the text most of them give, when at least kMinVotes do and
+// Reports the held readings by vote: the readings of one place (their middles within
+// kPlaceAlong of the longer one's length along it and kPlaceAcross across) elect the text most of them give, when at least kMinVotes do and
 // kVoteMargin times as many as give any other text there. The symbologies held have checks
 // a misreading passes now and then; across the many lines of a crowded label's region one
 // such misreading repeats, while a symbol itself is read the same way on most lines.
 void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcross across,
                  std::vector<THeldReading>& held) {
   struct TPlace {
-    float x, y, length;
+    float x, y, dx, dy, length;
   };
   std::vector<TPlace> places;
   std::vector<size_t> placeOf;
   for (const THeldReading& h : held) {
     const auto [first, last] = ReadingReach(h.line, h.result->ResultPoints());
     const float middle = (first + last) / 2;
-    const TPlace place{h.line.X(middle), h.line.Y(middle), last - first};
+    const TPlace place{h.line.X(middle), h.line.Y(middle), h.line.dx, h.line.dy, last - first};
     size_t index = places.size();
     for (size_t k = 0; k < places.size(); ++k) {
-      const float reach = std::max(places[k].length, place.length) / 2;
-      if (std::hypot(places[k].x - place.x, places[k].y - place.y) <= reach) {
+      // Along the reading and across it: the symbol beside or above is no place of this one.
+      const float longer = std::max(places[k].length, place.length);
+      const float ox = place.x - places[k].x;
+      const float oy = place.y - places[k].y;
+      const float along = std::abs(ox * places[k].dx + oy * places[k].dy);
+      const float across = std::abs(oy * places[k].dx - ox * places[k].dy);
+      if (along <= longer * kPlaceAlong && across <= longer * kPlaceAcross) {
         index = k;
         break;
       }
