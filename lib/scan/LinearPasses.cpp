@@ -70,6 +70,10 @@ constexpr int kVoteMargin = 3;
 // most across: a symbol's bars reach across to over half its length (EAN-13), but one place
 // more or less costs only a repeat, dropped, where a neighbour taken in costs its vote.
 constexpr float kPlaceAlong = 0.5f, kPlaceAcross = 0.2f;
+// Turns tried on a stretch of many edges that did not read (radians: 2 and 4 degrees either
+// way), and how many narrow widths past its ends the turned line reaches.
+constexpr float kStretchTurns[] = {0.035f, -0.035f, 0.07f, -0.07f};
+constexpr float kStretchReach = 12;
 // Bars this fine (narrow runs in samples) have a second reading from the edges their ink
 // gives, when every symbol is wanted: below about 2.5 samples a module the midpoint crossings
 // stray by a good part of a module.
@@ -222,8 +226,9 @@ std::optional<TSymbolArea> ReadArea(TLineScanner& scanner, const TImageLine& lin
   return area;
 }
 
-// True when the state holds this reading's symbol already: the same format and text, the
-// middles of the two within the longer one's length. Lines at either end of a symbol's bars,
+// True when the state holds this reading's symbol already: the same format and text (or,
+// for symbologies without a fixed length, a text holding this one), the middles of the two
+// within the longer one's length. Lines at either end of a symbol's bars,
 // or lines of two regions over it, give points further apart than the state asks.
 bool Repeats(const TScanState& state, const TReadResult& result) {
   const auto middle = [](const TReadResult& r, float& x, float& y, float& length) {
@@ -237,9 +242,14 @@ bool Repeats(const TScanState& state, const TReadResult& result) {
   };
   float x, y, length;
   if (!middle(result, x, y, length)) return false;
+  // Part of an ITF, Code 39 or Codabar symbol reads as a shorter one of its own.
+  const bool parts = Contains(result.BarcodeFormat(), {TBarcodeFormat::ITF, TBarcodeFormat::CODE_39,
+                                                       TBarcodeFormat::CODABAR});
   for (const auto& other : state.Results()) {
     float ox, oy, otherLength;
-    if (other->BarcodeFormat() != result.BarcodeFormat() || other->Text() != result.Text() ||
+    const bool text = parts ? other->Text().find(result.Text()) != std::string::npos
+                            : other->Text() == result.Text();
+    if (other->BarcodeFormat() != result.BarcodeFormat() || !text ||
         !middle(*other, ox, oy, otherLength))
       continue;
     if (std::hypot(ox - x, oy - y) <= std::max(length, otherLength)) return true;
@@ -300,6 +310,7 @@ void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcr
     return held[a].result->BarcodeFormat() == held[b].result->BarcodeFormat() &&
            held[a].result->Text() == held[b].result->Text();
   };
+  std::vector<size_t> elected;
   for (size_t place = 0; place < places.size(); ++place) {
     // The readings of this place: the most common text and the count of the next.
     size_t winner = held.size();
@@ -320,11 +331,20 @@ void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcr
       }
     }
     if (winner == held.size() || most < kMinVotes || most < kVoteMargin * second) continue;
-    // A caller that names the supplements it allows wants them checked (as Report does).
+    elected.push_back(winner);
+  }
+  // Longer texts first, so that part of a symbol elected at a place of its own repeats it.
+  std::stable_sort(elected.begin(), elected.end(), [&](size_t a, size_t b) {
+    return held[a].result->Text().size() > held[b].result->Text().size();
+  });
+  for (size_t winner : elected) {
     THeldReading& chosen = held[winner];
+    const TPlace& place = places[placeOf[winner]];
+    // A caller that names the supplements it allows wants them checked (as Report does).
+    // Bars of a symbol read meanwhile (its area masked) read as another symbology's.
     if ((HasHint(state.Hints(), TDecodeHintType::ALLOWED_EAN_EXTENSIONS) &&
          IsRetail(chosen.result->BarcodeFormat())) ||
-        Repeats(state, *chosen.result))
+        Repeats(state, *chosen.result) || mask.Covers(place.x, place.y))
       continue;
     const TResultPoints points = chosen.result->ResultPoints();
     state.Add(std::move(chosen.result));
@@ -381,13 +401,33 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     if (i == regionLines && !bars) break;
     scanner.DecodeEvery(lines[i], across, results);
     bars = bars || scanner.LastEdges() >= kMinEdges || mask.Covers(region.x, region.y);
-    for (auto& result : results) {
-      if (NeedsAgreement(*result, state.Hints()) && !HasSupplement(*result)) {
-        held.push_back({std::move(result), lines[i]});
-        continue;
+    const auto take = [&](const TImageLine& line) {
+      for (auto& result : results) {
+        if (NeedsAgreement(*result, state.Hints()) && !HasSupplement(*result)) {
+          held.push_back({std::move(result), line});
+          continue;
+        }
+        ReportAndMask(state, agreement, scanner, mask, line, across, std::move(result));
       }
-      ReportAndMask(state, agreement, scanner, mask, lines[i], across, std::move(result));
-    }
+    };
+    take(lines[i]);
+    // Stretches of many edges left unread: under perspective a symbol's bars turn a few
+    // degrees from the region's, and a line turned with them reads it.
+    const std::vector<TUnreadStretch> unread = scanner.LastUnread();
+    for (const TUnreadStretch& stretch : unread)
+      for (float turn : kStretchTurns) {
+        const float c = std::cos(turn);
+        const float s = std::sin(turn);
+        const float dx = lines[i].dx * c - lines[i].dy * s;
+        const float dy = lines[i].dx * s + lines[i].dy * c;
+        const auto full = LineThrough(state.Width(), state.Height(), stretch.x, stretch.y, dx, dy, across);
+        const auto part = full ? Around(*full, stretch.x, stretch.y, stretch.half + kStretchReach * scanner.LastNarrow()) : std::nullopt;
+        if (!part) continue;
+        scanner.DecodeEvery(*part, across, results);
+        const bool read = !results.empty();
+        take(*part);
+        if (read && scanner.LastUnread().empty()) break;
+      }
   }
   if (scanner.DataBarPending())
     for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
@@ -433,6 +473,7 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
                           std::vector<std::unique_ptr<TReadResult>>& results) {
   results.clear();
   inkEdges_.clear();
+  unread_.clear();
   sample(line, across);
   if (static_cast<int>(edges_.size()) < kMinEdges) return;
   const float narrow = NarrowRunWidth(edges_);
@@ -492,7 +533,12 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
       }
       result = read(inkEdges_);
     }
-    if (!result || (every && BesideMask(line, *result, narrow))) continue;
+    if (!result) {
+      if (every) unread_.push_back({line.X((group.from + group.to) / 2), line.Y((group.from + group.to) / 2),
+                                    (group.to - group.from) / 2});
+      continue;
+    }
+    if (every && BesideMask(line, *result, narrow)) continue;
     // A forward reading reaches past its stretch: a later one may give the same symbol, which
     // must not count as a second line's agreement.
     const bool repeat = std::any_of(results.begin(), results.end(), [&](const auto& other) {

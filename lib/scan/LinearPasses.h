@@ -16,6 +16,14 @@
 
 namespace quillon {
 
+// A stretch of a line with edges enough for a symbol that no reader read: its middle and
+// half its length.
+struct TUnreadStretch {
+  float x;
+  float y;
+  float half;
+};
+
 // Reads linear symbols along straight lines of the greyscale image at any angle: each line is
 // sampled across the bars (each sample averaged along them), its edges found in the grey
 // signal, and the runs between them handed to the combined linear reader as a bit row,
@@ -40,6 +48,8 @@ class TLineScanner {
   // Lines sampled from now on read flat paper over the areas of mask (null: none). The mask
   // must outlive its use.
   void SetMask(const TReadMask* mask) { mask_ = mask; }
+  // The stretches DecodeEvery left unread on the line it read last.
+  const std::vector<TUnreadStretch>& LastUnread() const { return unread_; }
   // The width of the narrow runs of the line sampled last.
   float LastNarrow() const { return NarrowRunWidth(edges_); }
   // True when DataBar pairs seen on earlier lines wait for the rest of their symbol.
@@ -75,6 +85,7 @@ class TLineScanner {
   std::vector<TBarEdge> edges_;
   std::vector<TBarEdge> inkEdges_;  // edges_ as the ink places them, made when wanted
   std::vector<TEdgeGroup> groups_;
+  std::vector<TUnreadStretch> unread_;
   TBitArray row_;
 };
 
