@@ -74,6 +74,10 @@ constexpr float kPlaceAlong = 0.5f, kPlaceAcross = 0.2f;
 // way), and how many narrow widths past its ends the turned line reaches.
 constexpr float kStretchTurns[] = {0.035f, -0.035f, 0.07f, -0.07f};
 constexpr float kStretchReach = 12;
+// The unread stretches one scan tries turned, in the order the regions come (largest
+// first): a crowded label's symbols under perspective need a few dozen, while the text and
+// texture of a photo would have every swept line try its stretches.
+constexpr int kMaxTurnedStretches = 48;
 // Bars this fine (narrow runs in samples) have a second reading from the edges their ink
 // gives, when every symbol is wanted: below about 2.5 samples a module the midpoint crossings
 // stray by a good part of a module.
@@ -352,6 +356,13 @@ void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcr
   }
 }
 
+// True when the middle and both ends of line lie in the mask's areas.
+bool Masked(const TReadMask& mask, const TImageLine& line) {
+  const float last = static_cast<float>(line.count - 1);
+  return mask.Covers(line.X(last / 2), line.Y(last / 2)) && mask.Covers(line.x, line.y) &&
+         mask.Covers(line.X(last), line.Y(last));
+}
+
 // Lines through a region along the bars, kSweepPerBlock of a block apart from its centre
 // line outwards, each reaching kSweepReachBlocks past the region's ends.
 std::vector<TImageLine> SweepLines(const TBarRegion& region, int width, int height,
@@ -374,8 +385,10 @@ std::vector<TImageLine> SweepLines(const TBarRegion& region, int width, int heig
 
 // Every symbol of one region: its lines, then lines swept along its bars, each read for
 // every symbol it crosses; a symbol read is masked so that later lines look past it.
+// turnBudget counts down the unread stretches the scan may still try turned.
 void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& agreement,
-                      TReadMask& mask, const TBarRegion& region, TAcross across) {
+                      TReadMask& mask, const TBarRegion& region, TAcross across,
+                      int& turnBudget) {
   // The region's span at its lines' offsets: on a crowded label its centre may lie between
   // symbols.
   const bool edges = std::any_of(std::begin(kRegionOffsets), std::end(kRegionOffsets), [&](float offset) {
@@ -399,6 +412,8 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     // The region's own lines with too few edges for any symbol: bars of a few strokes, no
     // symbol. (On a crowded label the centre line may pass between symbols.)
     if (i == regionLines && !bars) break;
+    // A swept line over symbols read already reads only flat paper.
+    if (i >= regionLines && Masked(mask, lines[i])) continue;
     scanner.DecodeEvery(lines[i], across, results);
     bars = bars || scanner.LastEdges() >= kMinEdges || mask.Covers(region.x, region.y);
     const auto take = [&](const TImageLine& line) {
@@ -414,7 +429,9 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     // Stretches of many edges left unread: under perspective a symbol's bars turn a few
     // degrees from the region's, and a line turned with them reads it.
     const std::vector<TUnreadStretch> unread = scanner.LastUnread();
-    for (const TUnreadStretch& stretch : unread)
+    for (const TUnreadStretch& stretch : unread) {
+      if (turnBudget <= 0) break;
+      --turnBudget;
       for (float turn : kStretchTurns) {
         const float c = std::cos(turn);
         const float s = std::sin(turn);
@@ -428,6 +445,7 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
         take(*part);
         if (read && scanner.LastUnread().empty()) break;
       }
+    }
   }
   if (scanner.DataBarPending())
     for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
@@ -674,10 +692,11 @@ void ScanBarRegions(TScanState& state) {
   TLineAgreement agreement(state.WantAll());
   TReadMask mask;
   if (state.WantAll()) scanner.SetMask(&mask);
+  int turnBudget = kMaxTurnedStretches;
   for (const TBarRegion& region : regions) {
     const TAcross across = RegionAcross(region);
     if (state.WantAll()) {
-      ScanRegionForAll(state, scanner, agreement, mask, region, across);
+      ScanRegionForAll(state, scanner, agreement, mask, region, across, turnBudget);
       continue;
     }
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
