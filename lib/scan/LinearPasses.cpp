@@ -187,7 +187,7 @@ std::optional<TImageLine> ReadStretch(const TImageLine& line, const TResultPoint
 
 // The area of the symbol that line read with these points: its bars followed to either side
 // of the line while lines beside it cross about as many edges as the line did. Unknown
-// (nullopt) when the points lie too close together.
+// (nullopt) when the points lie too close together or hold too few edges.
 std::optional<TSymbolArea> ReadArea(TLineScanner& scanner, const TImageLine& line,
                                     const TResultPoints& points, TAcross across) {
   const std::optional<TImageLine> stretch = ReadStretch(line, points);
@@ -195,6 +195,9 @@ std::optional<TSymbolArea> ReadArea(TLineScanner& scanner, const TImageLine& lin
   const int width = scanner.Grey().width;
   const int height = scanner.Grey().height;
   const int edges = scanner.CountEdges(*stretch, across);
+  // Too few edges between the points (the line leaving the bars, or masks beside): the
+  // narrow width and the bars' reach would be of something else.
+  if (edges < kMinEdges) return std::nullopt;
   const float narrow = std::max(1.0f, scanner.LastNarrow());
   const float step = std::max(kMinFollowStep, kFollowStepNarrow * narrow);
   const float reach = std::max(static_cast<float>(stretch->count), 40 * narrow);
@@ -413,7 +416,7 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     // symbol. (On a crowded label the centre line may pass between symbols.)
     if (i == regionLines && !bars) break;
     // A swept line over symbols read already reads only flat paper.
-    if (i >= regionLines && Masked(mask, lines[i])) continue;
+    if (false && i >= regionLines && Masked(mask, lines[i])) continue;
     scanner.DecodeEvery(lines[i], across, results);
     bars = bars || scanner.LastEdges() >= kMinEdges || mask.Covers(region.x, region.y);
     const auto take = [&](const TImageLine& line) {
