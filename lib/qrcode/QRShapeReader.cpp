@@ -33,6 +33,10 @@ constexpr size_t kMaxFailedInRow = 150;
 // a symbol with damage or glare keeps most of them, a grid sampled off clutter few.
 constexpr float kFunctionPatternMatch = 0.75f;
 
+// The module centres follow the greyscale's edges near each module first (creases), then
+// over a wider area for longer (the smooth bend of a curved surface).
+constexpr SymbolGrid::Following kFollowings[] = {{3, 2}, {6, 4}};
+
 // The decoded grid, or null; malformed data in it counts as no symbol.
 std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<TBitMatrix> bits,
                                            const THintDictionary* hints) {
@@ -104,8 +108,11 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
       if (!decoded && greyPixels && functionMatch >= kFunctionPatternMatch) {
         const uint8_t* pixels = greyPixels->data();
         const int width = image.width(), height = image.height(), n = dimensions[k];
-        if (const auto centres =
-                grid->centresFollowingEdges(pixels, width, height, Placement::Timed)) {
+        for (const SymbolGrid::Following following : kFollowings) {
+          if (decoded) break;
+          const auto centres =
+              grid->centresFollowingEdges(pixels, width, height, Placement::Timed, following);
+          if (!centres) break;
           decoded = decodeGrid(
               decoder, sampleModulesFromGrey(pixels, width, height, n, n, *centres), hints);
           // Then each module from the middle of its area, those it cannot vouch for erased.

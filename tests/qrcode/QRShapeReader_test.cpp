@@ -244,21 +244,27 @@ TTestImage RenderWobbled(const TBitMatrix& grid, double moduleSize, double ampli
   return image;
 }
 
-// Module rows and columns that wander by a third of a module, blurred: sampled where the
-// timing patterns put them the grid misreads too many modules, moved to the greyscale's edges
-// it reads.
+// Module rows and columns that wander, blurred: sampled where the timing patterns put them
+// the grid misreads too many modules, moved to the greyscale's edges it reads. Short waves of a
+// third of a module need the borders near each module; long waves of half a module need a
+// wider reach and more rounds, where the near one fails.
 TEST(QRShapeReaderTest, GridFollowsTheEdgesOfAWanderingSurface) {
   const std::string text = "https://example.com/crumpled?id=98765";
   struct Case {
     int version;
     double amplitude;
+    double period;
     int blur;
+    bool wide;  // only the wide following reads it
   };
-  for (const Case& c : {Case{12, 0.3, 1}, Case{12, 0.3, 2}, Case{16, 0.33, 1}}) {
+  const Case cases[] = {{12, 0.3, 12, 1, false}, {12, 0.3, 12, 2, false}, {16, 0.33, 12, 1, false},
+                        {12, 0.5, 30, 2, true}, {16, 0.5, 30, 1, true}};
+  const SymbolGrid::Following near{3, 2}, wide{6, 4};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     SCOPED_TRACE(c.amplitude);
     const TBitMatrix grid = test::EncodeQr(text, c.version, 'M');
-    TTestImage image = RenderWobbled(grid, 5.0, c.amplitude, 12);
+    TTestImage image = RenderWobbled(grid, 5.0, c.amplitude, c.period);
     test::Blur(image, c.blur);
     const TBitMatrix matrix = test::Threshold(image);
     const auto pixels =
@@ -276,15 +282,20 @@ TEST(QRShapeReaderTest, GridFollowsTheEdgesOfAWanderingSurface) {
                                            Placement::Timed);
     ASSERT_NE(timed, nullptr);
     EXPECT_EQ(decoder.decode(*timed), nullptr);
-    const auto centres = located->centresFollowingEdges(pixels->data(), image.width,
-                                                        image.height, Placement::Timed);
-    ASSERT_TRUE(centres);
-    auto followed = sampleModulesFromGrey(pixels->data(), image.width, image.height,
-                                          grid.width(), grid.width(), *centres);
-    ASSERT_NE(followed, nullptr);
-    const auto decoded = decoder.decode(*followed);
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->Text(), text);
+    const auto read = [&](SymbolGrid::Following following) -> std::string {
+      const auto centres = located->centresFollowingEdges(pixels->data(), image.width,
+                                                          image.height, Placement::Timed,
+                                                          following);
+      if (!centres) return "";
+      auto bits = sampleModulesFromGrey(pixels->data(), image.width, image.height,
+                                        grid.width(), grid.width(), *centres);
+      const auto decoded = bits ? decoder.decode(*bits) : nullptr;
+      return decoded ? decoded->Text() : "";
+    };
+    EXPECT_EQ(read(c.wide ? wide : near), text);
+    if (c.wide) {
+      EXPECT_EQ(read(near), "");
+    }
   }
 }
 

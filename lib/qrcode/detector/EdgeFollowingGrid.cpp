@@ -11,9 +11,7 @@ namespace {
 
 // Grey samples along the line between two module centres when looking for their border.
 constexpr int kProfileSamples = 16;
-// Border offsets averaged for a module: those within this many modules of it, at least
-// kMinBorders of them, else the module stays where it is.
-constexpr int kBorderReach = 2;
+// A module moves only where at least this many border offsets were measured within reach.
 constexpr int kMinBorders = 3;
 // Grey levels two neighbouring modules must differ by for their border to count.
 constexpr double kMinContrast = 12.0;
@@ -85,7 +83,7 @@ std::optional<double> areaGrey(const uint8_t* grey, int width, int height,
 }  // namespace
 
 bool FollowModuleEdges(const uint8_t* grey, int width, int height, int dimension,
-                       std::vector<PointF>& centres, int rounds) {
+                       std::vector<PointF>& centres, int rounds, int reach) {
   const int n = dimension;
   const size_t cells = static_cast<size_t>(n) * n;
   std::vector<PointF> moved = centres;
@@ -124,10 +122,10 @@ bool FollowModuleEdges(const uint8_t* grey, int width, int height, int dimension
         // Column y, rows x and x + 1.
         measure(index(y, x), index(y, x + 1), sumV, countV);
       }
-    const std::vector<double> u = windowSums(sumU, n, kBorderReach);
-    const std::vector<double> cu = windowSums(countU, n, kBorderReach);
-    const std::vector<double> v = windowSums(sumV, n, kBorderReach);
-    const std::vector<double> cv = windowSums(countV, n, kBorderReach);
+    const std::vector<double> u = windowSums(sumU, n, reach);
+    const std::vector<double> cu = windowSums(countU, n, reach);
+    const std::vector<double> v = windowSums(sumV, n, reach);
+    const std::vector<double> cv = windowSums(countV, n, reach);
     std::vector<PointF> next = moved;
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {

@@ -27,8 +27,6 @@ constexpr int kMinAlignmentScore = 23;
 constexpr int kAlignmentReach = 5;
 // Corrections near a module come from this many nearest points of known position.
 constexpr size_t kNearestControls = 4;
-// Rounds of moving the module centres to the greyscale's edges.
-constexpr int kEdgeRounds = 3;
 
 // The pixel under p for the probes that look for a pattern, strictly inside the image (unlike
 // the grid sampler, which reads the border for points just beyond it): inside is false off it.
@@ -429,11 +427,11 @@ std::unique_ptr<TBitMatrix> SymbolGrid::sampleGrey(const uint8_t* grey, int widt
                                modulePositions(placement));
 }
 
-std::optional<std::vector<PointF>> SymbolGrid::centresFollowingEdges(const uint8_t* grey,
-                                                                    int width, int height,
-                                                                    Placement placement) const {
+std::optional<std::vector<PointF>> SymbolGrid::centresFollowingEdges(
+    const uint8_t* grey, int width, int height, Placement placement, Following following) const {
   std::vector<PointF> centres = modulePositions(placement);
-  if (!FollowModuleEdges(grey, width, height, dimension_, centres, kEdgeRounds))
+  if (!FollowModuleEdges(grey, width, height, dimension_, centres, following.rounds,
+                         following.reach))
     return std::nullopt;
   return centres;
 }

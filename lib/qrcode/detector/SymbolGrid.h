@@ -51,11 +51,18 @@ class SymbolGrid {
   // matter less. Null when a sample falls outside.
   std::unique_ptr<TBitMatrix> sampleGrey(const uint8_t* grey, int width, int height,
                                          Placement placement) const;
+  // How far the module centres follow the greyscale's edges: rounds of FollowModuleEdges,
+  // each module moved by the borders within reach modules of it.
+  struct Following {
+    int rounds;
+    int reach;
+  };
   // Image positions of every module's centre, row by row, moved to where the greyscale's
-  // edges show them (FollowModuleEdges): curved and crumpled symbols, grids that drift with
-  // blur. Nothing when a centre leaves the image.
+  // edges show them: curved and crumpled symbols, grids that drift with blur. Nothing when a
+  // centre leaves the image.
   std::optional<std::vector<PointF>> centresFollowingEdges(const uint8_t* grey, int width,
-                                                           int height, Placement placement) const;
+                                                           int height, Placement placement,
+                                                           Following following) const;
   // Image position of module-space point p.
   PointF toImage(PointF p, Placement placement) const;
 
