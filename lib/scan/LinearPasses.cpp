@@ -79,8 +79,8 @@ constexpr float kStretchReach = 12;
 // texture of a photo would have every swept line try its stretches.
 constexpr int kMaxTurnedStretches = 48;
 // Bars this fine (narrow runs in samples) have a second reading from the edges their ink
-// gives, when every symbol is wanted: below about 2.5 samples a module the midpoint crossings
-// stray by a good part of a module.
+// gives, when every symbol is wanted (but retail symbols): below about 2.5 samples a module
+// the midpoint crossings stray by a good part of a module.
 constexpr float kMaxInkNarrow = 2.5f;
 // Its area reaches this many narrow widths past the middles of its outer guards: half a
 // Code 128 stop pattern and a module more.
@@ -553,6 +553,9 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
         InkEdges(profile_, inkEdges_);
       }
       result = read(inkEdges_);
+      // Retail digits differ by a module's part, the ink's edges move by as much, and their
+      // one check digit lets a wrong digit pair through: they read from the crossings alone.
+      if (result && IsRetail(result->BarcodeFormat())) result = nullptr;
     }
     if (!result) {
       if (every) unread_.push_back({line.X((group.from + group.to) / 2), line.Y((group.from + group.to) / 2),
