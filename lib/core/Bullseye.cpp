@@ -68,6 +68,7 @@ struct LineFit {
   double ring = 0;
   double offset = 0;
   int moreRings = 0;
+  double centreError = 0;  // |log| of the centre run's width over the shape's
 };
 LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const BullseyeShape& shape,
                   bool darkCentre, int maxRun) {
@@ -85,6 +86,7 @@ LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const B
   for (int i = 1; i <= k + 1; ++i) runs[static_cast<size_t>(k + 1 + i)] = forward[static_cast<size_t>(i)];
   fit.offset = (forward[0] - backward[0]) / 2.0;
   fit.ring = Matches(runs.data(), shape, dx == 0 || dy == 0);
+  if (fit.ring > 0) fit.centreError = std::abs(std::log(runs[static_cast<size_t>(k + 1)] / (fit.ring * shape.centreWidth)));
   // Only a run that ended before the last one gathered has its full width.
   for (int i = k + 1; fit.ring > 0 && i < std::min(ahead, behind); ++i) {
     if (!Near(forward[static_cast<size_t>(i)], fit.ring) || !Near(backward[static_cast<size_t>(i)], fit.ring)) break;
@@ -100,6 +102,7 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
     Bullseye eye;
     int rows;
     int next;  // the candidate found before it in its cell, or -1
+    double centreError;  // the mean over its four lines
   };
   // The image in square cells: the candidates whose centres lie in each (chained from the
   // last one found), so a row match looks for a known one among its neighbours only, and how
@@ -198,7 +201,9 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
               const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
               const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
               Cell& home = cellAt(fx, cy);
-              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1, home.last});
+              const double centreError =
+                  (horizontal.centreError + vertical.centreError + d1.centreError + d2.centreError) / 4;
+              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1, home.last, centreError});
               home.last = static_cast<int>(found.size()) - 1;
               widestRing = std::max(widestRing, ring);
               confirmed = true;
@@ -215,18 +220,24 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
   std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
     return a.eye.moreRings != b.eye.moreRings ? a.eye.moreRings > b.eye.moreRings : a.rows > b.rows;
   });
-  // Row matches across a bullseye's rings may confirm as candidates of their own; the better
-  // one of a centre colour within its rings' reach stands for them.
-  std::vector<Bullseye> eyes;
+  // Row matches across a bullseye's rings may confirm as candidates of their own, with a ring
+  // taken for the centre; of those of a centre colour within one's rings' reach, the one whose
+  // centre is clearly the likest the shape's stands for them, else the first.
+  std::vector<const Candidate*> kept;
   for (const Candidate& c : found) {
-    if (static_cast<int>(eyes.size()) >= limit) break;
-    const bool shadowed = std::any_of(eyes.begin(), eyes.end(), [&](const Bullseye& e) {
-      const double reach = std::max(e.ringWidth, c.eye.ringWidth) * 2 * k;
-      return e.darkCentre == c.eye.darkCentre && std::abs(e.centre.x - c.eye.centre.x) < reach &&
-             std::abs(e.centre.y - c.eye.centre.y) < reach;
+    if (static_cast<int>(kept.size()) >= limit) break;
+    auto shadow = std::find_if(kept.begin(), kept.end(), [&](const Candidate* e) {
+      const double reach = std::max(e->eye.ringWidth, c.eye.ringWidth) * 2 * k;
+      return e->eye.darkCentre == c.eye.darkCentre && std::abs(e->eye.centre.x - c.eye.centre.x) < reach &&
+             std::abs(e->eye.centre.y - c.eye.centre.y) < reach;
     });
-    if (!shadowed) eyes.push_back(c.eye);
+    if (shadow == kept.end())
+      kept.push_back(&c);
+    else if (c.centreError < (*shadow)->centreError - 0.15)
+      *shadow = &c;
   }
+  std::vector<Bullseye> eyes;
+  for (const Candidate* c : kept) eyes.push_back(c->eye);
   return eyes;
 }
 

@@ -21,6 +21,7 @@ constexpr int kRays = 64;
 constexpr double kBoundaryRadii[] = {0.577, 1.362, 2.146, 2.931, 3.716};
 constexpr double kRowPitch = 0.8660254037844386;  // rows of hexagons, sqrt(3) / 2 apart
 constexpr int kCentreRow = 16, kCentreColumn = 14;
+constexpr double kBullseyeReach = 4.6;  // in module pitches: the rings and the light ring about them
 
 // The modules about the bullseye that every symbol has alike (the six orientation clusters,
 // the light ring inside them and the two dark modules of the top-right corner).
@@ -113,30 +114,26 @@ TBitMatrix SampleModules(const TBitMatrix& image, const Map& map) {
   return grid;
 }
 
-// The modules of a block of rows and columns that the map samples in one colour at their
-// centre and six points a quarter pitch about it, each moved by `shift` in module space:
-// many where the sample points lie at the hexagons' centres, fewer where they fall on edges.
+// How purely the map samples a block of rows and columns, each module moved by `shift` in
+// module space: of six points a third of a pitch about each module's centre, how many are of
+// the centre's colour. Highest where the sample points lie at the hexagons' centres.
 template <typename Map>
 int Purity(const TBitMatrix& image, const Map& map, int row0, int row1, int column0, int column1, PointF shift) {
   static const std::array<PointF, 6> kAbout = [] {
     std::array<PointF, 6> about;
     for (size_t i = 0; i < about.size(); ++i)
-      about[i] = {0.25 * std::cos(M_PI / 3 * static_cast<double>(i)), 0.25 * std::sin(M_PI / 3 * static_cast<double>(i))};
+      about[i] = {std::cos(M_PI / 3 * static_cast<double>(i)) / 3, std::sin(M_PI / 3 * static_cast<double>(i)) / 3};
     return about;
   }();
   int pure = 0;
   for (int row = row0; row < row1; ++row)
     for (int column = column0; column < column1; ++column) {
+      // The bullseye's rings and the light ring about them are no hexagons.
+      if (length(ModuleOffset(row, column)) < kBullseyeReach) continue;
       const PointF m = ModuleOffset(row, column) + shift;
       const std::optional<bool> centre = pixelAt(image, map.map(m));
       if (!centre) continue;
-      bool same = true;
-      for (const PointF& d : kAbout)
-        if (pixelAt(image, map.map(m + d)) != centre) {
-          same = false;
-          break;
-        }
-      pure += same;
+      for (const PointF& d : kAbout) pure += pixelAt(image, map.map(m + d)) == centre;
     }
   return pure;
 }
@@ -185,9 +182,13 @@ std::optional<TPerspectiveTransform> FitToHexagons(const TBitMatrix& image, cons
     if (!fit || !fit->isFinite()) return std::nullopt;
     return fit;
   };
-  const auto near = refit(first, {5, 12, 21, 28}, {4, 11, 19, 26});
+  const auto closest = refit(first, {7, 13, 20, 26}, {5, 11, 18, 24});
+  if (!closest) return std::nullopt;
+  const auto near = refit(*closest, {5, 12, 21, 28}, {4, 11, 19, 26});
   if (!near) return std::nullopt;
-  return refit(*near, {0, 11, 22, 33}, {0, 10, 20, 30});
+  const auto whole = refit(*near, {0, 11, 22, 33}, {0, 10, 20, 30});
+  if (!whole) return std::nullopt;
+  return refit(*whole, {0, 11, 22, 33}, {0, 10, 20, 30});
 }
 
 int FixedAgreement(const TBitMatrix& image, const Ellipse& map) {
