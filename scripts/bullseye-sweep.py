@@ -11,7 +11,6 @@ Usage: scripts/bullseye-sweep.py [--samples N] [--scan PATH] [--keep DIR] [--onl
 Needs zint, gs, libpostscriptbarcode, numpy and PIL (Debian's python3).
 """
 import argparse
-import io
 import json
 import math
 import os
@@ -22,6 +21,8 @@ import tempfile
 
 import numpy as np
 from PIL import Image, ImageFilter, ImageOps
+
+from sweep_images import jpeg, margin, noise, perspective
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BWIPP = '/usr/share/libpostscriptbarcode/barcode.ps'
@@ -116,42 +117,6 @@ def render_bwipp(encoder, options, data, path, rng):
     return image
 
 
-def margin(image, pad, fill=255):
-    canvas = Image.new('L', (image.width + 2 * pad, image.height + 2 * pad), fill)
-    canvas.paste(image, (pad, pad))
-    return canvas
-
-
-def perspective(image, rng, strength, fill=255):
-    w, h = image.size
-    pad = int(max(w, h) * 0.25)
-    canvas = margin(image, pad, fill)
-    W, H = canvas.size
-    d = strength * min(W, H)
-    corners = [(rng.uniform(0, d), rng.uniform(0, d)), (W - rng.uniform(0, d), rng.uniform(0, d)),
-               (W - rng.uniform(0, d), H - rng.uniform(0, d)), (rng.uniform(0, d), H - rng.uniform(0, d))]
-    source = [(0, 0), (W, 0), (W, H), (0, H)]
-    a, b = [], []
-    for (x, y), (u, v) in zip(corners, source):  # output pixels to input pixels
-        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
-        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
-        b += [u, v]
-    coefficients = np.linalg.solve(np.array(a), np.array(b))
-    return canvas.transform((W, H), Image.PERSPECTIVE, tuple(coefficients), Image.BILINEAR, fillcolor=fill)
-
-
-def jpeg(image, quality):
-    buffer = io.BytesIO()
-    image.save(buffer, 'JPEG', quality=quality)
-    return Image.open(io.BytesIO(buffer.getvalue())).convert('L')
-
-
-def noise(image, rng, sigma):
-    array = np.asarray(image, dtype=np.float32)
-    array = array + np.random.default_rng(rng.randrange(1 << 30)).normal(0, sigma, array.shape)
-    return Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
-
-
 def turned(image, rng, fill=255):
     return image.rotate(rng.uniform(0, 360), Image.BILINEAR, expand=True, fillcolor=fill)
 
@@ -177,21 +142,25 @@ def glare(image, rng, strength):
 
 
 def on_screen(image, rng):
-    """A ticket on a phone screen photographed: the symbol shown on a grid of pixels with dark
-    gaps (every 3 to 4 image pixels), seen at a slant and a small turn so that the grid beats
-    with the camera's pixels (moire), a glare spot, blur, noise and JPEG."""
+    """A ticket on a phone screen photographed: the symbol shown on a screen whose pixels (a
+    third to a quarter of a module, dark gaps between them) the camera resolves no longer, so
+    that their grid beats with the camera's pixels (moire); seen at a slant and a small turn,
+    with a glare spot, blur, noise and JPEG."""
     image = margin(image, 30, 255)
-    w, h = image.size
-    pitch = rng.uniform(2.6, 4.0)
+    factor = 4
+    large = image.resize((image.width * factor, image.height * factor), Image.NEAREST)
+    w, h = large.size
+    pitch = rng.uniform(2.6, 3.6)  # screen pixels a camera pixel, about
     yy, xx = np.mgrid[0:h, 0:w]
-    grid = ((np.mod(xx, pitch) < 0.8) | (np.mod(yy, pitch) < 0.8)).astype(np.float32)
-    array = np.asarray(image, dtype=np.float32) * (0.55 + 0.35 * (1 - grid)) + 25
+    grid = ((np.mod(xx, pitch) < 0.9) | (np.mod(yy, pitch) < 0.9)).astype(np.float32)
+    array = np.asarray(large, dtype=np.float32) * (0.6 + 0.3 * (1 - grid)) + 20
     screen = Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
-    screen = screen.resize((int(w * rng.uniform(0.8, 0.95)), int(h * rng.uniform(0.8, 0.95))), Image.BILINEAR)
-    screen = perspective(screen, rng, 0.08, fill=30)
-    screen = screen.rotate(rng.uniform(-20, 20), Image.BILINEAR, expand=True, fillcolor=30)
+    screen = screen.rotate(rng.uniform(-20, 20), Image.NEAREST, expand=True, fillcolor=20)
+    size = rng.uniform(0.9, 1.1) / factor
+    screen = screen.resize((int(screen.width * size), int(screen.height * size)), Image.NEAREST)
+    screen = perspective(screen, rng, 0.08, fill=20)
     screen = glare(screen, rng, rng.uniform(60, 120))
-    screen = screen.filter(ImageFilter.GaussianBlur(rng.uniform(0.5, 1.0)))
+    screen = screen.filter(ImageFilter.GaussianBlur(rng.uniform(0.5, 0.9)))
     return jpeg(noise(screen, rng, rng.uniform(3, 8)), rng.randrange(60, 85))
 
 

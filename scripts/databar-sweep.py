@@ -11,7 +11,6 @@ DIR; --again reads a kept DIR's images again, for a changed reader.
 Needs zint, gs, libpostscriptbarcode, python3-zbar, numpy and PIL (Debian's python3).
 """
 import argparse
-import io
 import json
 import math
 import os
@@ -23,6 +22,8 @@ import tempfile
 import numpy as np
 import zbar
 from PIL import Image, ImageFilter
+
+from sweep_images import jpeg, noise, perspective
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BWIPP = '/usr/share/libpostscriptbarcode/barcode.ps'
@@ -118,39 +119,6 @@ def render_bwipp(kind, data, path, dpi):
         image = image.crop((max(0, box[0] - m), max(0, box[1] - m), min(image.width, box[2] + m),
                             min(image.height, box[3] + m)))
     return image
-
-
-def perspective(image, rng, strength):
-    w, h = image.size
-    pad = int(max(w, h) * 0.25)
-    canvas = Image.new('L', (w + 2 * pad, h + 2 * pad), 255)
-    canvas.paste(image, (pad, pad))
-    W, H = canvas.size
-    d = strength * min(W, H)
-    corners = [(rng.uniform(0, d), rng.uniform(0, d)), (W - rng.uniform(0, d), rng.uniform(0, d)),
-               (W - rng.uniform(0, d), H - rng.uniform(0, d)), (rng.uniform(0, d), H - rng.uniform(0, d))]
-    source = [(0, 0), (W, 0), (W, H), (0, H)]
-    # Coefficients mapping output pixels to input pixels.
-    a = []
-    b = []
-    for (x, y), (u, v) in zip(corners, source):
-        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
-        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
-        b += [u, v]
-    coefficients = np.linalg.solve(np.array(a), np.array(b))
-    return canvas.transform((W, H), Image.PERSPECTIVE, tuple(coefficients), Image.BILINEAR, fillcolor=255)
-
-
-def jpeg(image, quality):
-    buffer = io.BytesIO()
-    image.save(buffer, 'JPEG', quality=quality)
-    return Image.open(io.BytesIO(buffer.getvalue())).convert('L')
-
-
-def noise(image, rng, sigma):
-    array = np.asarray(image, dtype=np.float32)
-    array = array + np.random.default_rng(rng.randrange(1 << 30)).normal(0, sigma, array.shape)
-    return Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
 
 
 def turned(image, rng):

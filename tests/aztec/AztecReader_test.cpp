@@ -68,6 +68,10 @@ TEST(AztecReader, ReadsUnderDistortions) {
       {"dim and uneven", test::UnderGradient(test::WithLevels(base, 40, 160), 0.4)},
       {"inverted", test::Negative(base)},
       {"tilted and turned", test::Turned(test::InPerspective(base, 0.25, 255), 33, 255)},
+      {"ticket on a phone screen", test::OnScreen(test::Turned(base, 12, 255), 4, 3.5, 60, 60, 50)},
+      {"parcel: creased, tilted, low light",
+       test::WithGaussianNoise(
+           test::WithLevels(test::InPerspective(test::Creased(base, 80, 70, 30, 0.3, 0), 0.12, 230), 30, 130), 5, 2)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -42,6 +42,10 @@ TEST(MaxiCodeReader, ReadsUnderDistortions) {
       {"noisy", test::WithGaussianNoise(base, 12, 1)},
       {"dim and uneven", test::UnderGradient(test::WithLevels(base, 40, 160), 0.4)},
       {"turned", test::Turned(base, 33, 255)},
+      {"tilted and turned", test::Turned(test::InPerspective(base, 0.15, 255), 33, 255)},
+      {"parcel: creased, tilted, low light",
+       test::WithGaussianNoise(
+           test::WithLevels(test::InPerspective(test::Creased(base, 200, 180, 30, 0.3, 0), 0.12, 230), 30, 130), 5, 2)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -127,6 +127,50 @@ TTestImage InPerspective(const TTestImage& image, double shrink, uint8_t backgro
   return out;
 }
 
+TTestImage OnScreen(const TTestImage& image, int cells, double pitch, double glare, double glareX, double glareY) {
+  // The screen: image pixels as cells, each cell's last row and column dark.
+  const int sw = image.width * cells, sh = image.height * cells;
+  auto screen = [&](int u, int v) {
+    const bool gap = u % cells == cells - 1 || v % cells == cells - 1;
+    const double level = image.grey(u / cells, v / cells) * 0.5 + 40;
+    return gap ? level * 0.4 : level;
+  };
+  const int width = static_cast<int>(sw / pitch), height = static_cast<int>(sh / pitch);
+  TTestImage out = TTestImage::Grey(width, height, 0);
+  const double radius = std::max(width, height) / 4.0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      // A camera pixel averages the screen pixels it covers.
+      const int u0 = static_cast<int>(x * pitch), u1 = std::min(sw, static_cast<int>((x + 1) * pitch));
+      const int v0 = static_cast<int>(y * pitch), v1 = std::min(sh, static_cast<int>((y + 1) * pitch));
+      double sum = 0;
+      int n = 0;
+      for (int v = v0; v < v1; ++v)
+        for (int u = u0; u < u1; ++u, ++n) sum += screen(u, v);
+      const double d = std::hypot(x - glareX, y - glareY) / radius;
+      const double level = (n > 0 ? sum / n : 0) + glare * std::exp(-d * d);
+      out.setGrey(x, y, static_cast<uint8_t>(std::clamp(level, 0.0, 255.0)));
+    }
+  return out;
+}
+
+TTestImage Creased(const TTestImage& image, double x, double y, double degrees, double depth, double shift) {
+  const double a = degrees * M_PI / 180;
+  const double nx = -std::sin(a), ny = std::cos(a);  // across the fold
+  TTestImage out = image;
+  for (int v = 0; v < image.height; ++v)
+    for (int u = 0; u < image.width; ++u) {
+      const double across = (u - x) * nx + (v - y) * ny;
+      double su = u, sv = v;
+      if (across > 0) su -= shift * nx, sv -= shift * ny;
+      const int iu = std::clamp(static_cast<int>(std::lround(su)), 0, image.width - 1);
+      const int iv = std::clamp(static_cast<int>(std::lround(sv)), 0, image.height - 1);
+      const double shadow = 1 - depth * std::exp(-across * across / 4);
+      out.setGrey(u, v, static_cast<uint8_t>(std::clamp(image.grey(iu, iv) * shadow, 0.0, 255.0)));
+    }
+  return out;
+}
+
 TTestImage Mirrored(const TTestImage& image) {
   TTestImage out = image;
   for (int y = 0; y < image.height; ++y)

@@ -30,6 +30,15 @@ TTestImage Mirrored(const TTestImage& image);
 // Every grey level g as 255 - g: light on dark.
 TTestImage Negative(const TTestImage& image);
 
+// Shown on a screen and photographed: each image pixel drawn as `cells` x `cells` screen
+// pixels with a dark gap between them, the screen at half contrast, then averaged back onto
+// a camera grid `pitch` screen pixels apart (not a multiple of the cells: the grids beat as
+// moire), with a glare spot of `glare` grey levels at most about (glareX, glareY).
+TTestImage OnScreen(const TTestImage& image, int cells, double pitch, double glare, double glareX, double glareY);
+// Folded along the line through (x, y) at `degrees`: a shadow of `depth` of the grey level
+// two pixels wide along it, and everything on its far side shifted by `shift` pixels across.
+TTestImage Creased(const TTestImage& image, double x, double y, double degrees, double depth, double shift);
+
 // The images side by side on one canvas, `gap` pixels around and between them, tops aligned.
 TTestImage SideBySide(const std::vector<TTestImage>& images, int gap, uint8_t background);
 

@@ -1,0 +1,43 @@
+"""Camera distortions the sweep scripts share, on greyscale PIL images."""
+import io
+
+import numpy as np
+from PIL import Image
+
+
+def margin(image, pad, fill=255):
+    canvas = Image.new('L', (image.width + 2 * pad, image.height + 2 * pad), fill)
+    canvas.paste(image, (pad, pad))
+    return canvas
+
+
+def perspective(image, rng, strength, fill=255):
+    """Seen at a slant: the image on a canvas a quarter larger each way, its corners moved in
+    by up to `strength` of the canvas at random."""
+    w, h = image.size
+    pad = int(max(w, h) * 0.25)
+    canvas = margin(image, pad, fill)
+    W, H = canvas.size
+    d = strength * min(W, H)
+    corners = [(rng.uniform(0, d), rng.uniform(0, d)), (W - rng.uniform(0, d), rng.uniform(0, d)),
+               (W - rng.uniform(0, d), H - rng.uniform(0, d)), (rng.uniform(0, d), H - rng.uniform(0, d))]
+    source = [(0, 0), (W, 0), (W, H), (0, H)]
+    a, b = [], []
+    for (x, y), (u, v) in zip(corners, source):  # output pixels to input pixels
+        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
+        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
+        b += [u, v]
+    coefficients = np.linalg.solve(np.array(a), np.array(b))
+    return canvas.transform((W, H), Image.PERSPECTIVE, tuple(coefficients), Image.BILINEAR, fillcolor=fill)
+
+
+def jpeg(image, quality):
+    buffer = io.BytesIO()
+    image.save(buffer, 'JPEG', quality=quality)
+    return Image.open(io.BytesIO(buffer.getvalue())).convert('L')
+
+
+def noise(image, rng, sigma):
+    array = np.asarray(image, dtype=np.float32)
+    array = array + np.random.default_rng(rng.randrange(1 << 30)).normal(0, sigma, array.shape)
+    return Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
