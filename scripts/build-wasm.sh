@@ -36,10 +36,10 @@ cmake --build "$build" --target quillon -j "$(nproc)"
 
 mkdir -p "$out"
 # --no-entry: a library, whose static constructors run in the loader's call of _initialize.
-# The link's -Oz is Binaryen's, over the whole module: it inlines less, at no measured cost.
+# The link's level is Binaryen's, over the whole module: -Oz there is 2 % smaller and a sixth
+# slower per frame.
 em++ -std=c++20 $optimize $flags -Wall -Wextra -I "$top/include" -I "$build/include" \
-  -c "$top/web/src/bindings.cpp" -o "$build/bindings.o"
-em++ -Oz $flags "$build/bindings.o" "$build/lib/libquillon.a" -o "$out/quillon.wasm" \
+  "$top/web/src/bindings.cpp" "$build/lib/libquillon.a" -o "$out/quillon.wasm" \
   --js-library "$top/web/src/host-imports.js" -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=2GB \
   -sEXPORTED_FUNCTIONS=_malloc,_free,_quillon_options_new,_quillon_options_free,_quillon_options_set,_quillon_read,_quillon_formats,_quillon_version
 cp "$top/web/src/quillon.js" "$top/web/src/quillon.d.ts" "$out/"
