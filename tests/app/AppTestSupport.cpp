@@ -21,6 +21,13 @@ void TFakeDialogs::ShowMessage(QWidget*, const QString& text) {
   if (onOpen) onOpen();
   QEventLoop loop;
   QTimer::singleShot(holdMs, &loop, &QEventLoop::quit);
+  QTimer poll;
+  if (closeWhen) {
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (closeWhen()) loop.quit();
+    });
+    poll.start(10);
+  }
   loop.exec();
   if (onClose) onClose();
 }

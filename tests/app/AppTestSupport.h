@@ -17,7 +17,7 @@ namespace quillon::app::test {
 // Answers the window's dialogs without showing anything: records every message, question and
 // address handed to the browser, answers questions with confirm, and opens (or saves to) the
 // file set beforehand (an empty name is a cancelled dialog). With holdMs set, a message stays
-// "open" that long, running a nested event loop as a modal box does.
+// "open" that long, or until closeWhen says so, running a nested event loop as a modal box does.
 class TFakeDialogs : public IUserDialogs {
  public:
   void ShowMessage(QWidget*, const QString& text) override;
@@ -42,6 +42,7 @@ class TFakeDialogs : public IUserDialogs {
   int holdMs = 0;
   std::function<void()> onOpen;   // called as a held message opens
   std::function<void()> onClose;  // and as it closes
+  std::function<bool()> closeWhen;  // closes a held message early once true
 };
 
 // Hands the window's dialogs on to ones the test owns, so they can be read after the window

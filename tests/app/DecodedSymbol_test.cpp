@@ -44,16 +44,18 @@ class DecodedSymbolTest : public QObject {
     QCOMPARE(w.dialogs.messages.size(), 1);
   }
 
-  // While the "SCANNED: " box is open, later frames are scanned already.
+  // While the "SCANNED: " box is open, later frames are scanned already. The box waits for
+  // five more frames (however slow a scan is on this machine) and gives up after 15 s.
   void scansGoOnWhileMessageOpen() {
     TWindow w({files_.SymbolFrames(TSymbol::QrCode)});
     long atOpen = 0;
     long atClose = 0;
-    w.dialogs.holdMs = 700;
+    w.dialogs.holdMs = 15000;
     w.dialogs.onOpen = [&] { atOpen = w.form->FramesScanned(); };
+    w.dialogs.closeWhen = [&] { return w.form->FramesScanned() >= atOpen + 5; };
     w.dialogs.onClose = [&] { atClose = w.form->FramesScanned(); };
     w.ClickCamera();
-    QTRY_VERIFY_WITH_TIMEOUT(atClose > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(atClose > 0, 30000);
     QVERIFY2(atClose >= atOpen + 5, qPrintable(QString("%1 -> %2").arg(atOpen).arg(atClose)));
     w.ClickCamera();
     QCOMPARE(w.dialogs.messages.size(), 1);
