@@ -46,6 +46,7 @@ export const FAMILY_CASES = [
   { type: 20, text: 'QUILLON-128', format: 'CODE_128', scale: 2 },
   { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX' },
   { type: 55, text: 'PDF417 in the browser', format: 'PDF417', scale: 2 },
+  { type: 84, text: 'MicroPDF417 in the browser', format: 'MICRO_PDF417', scale: 2 },
   { type: 92, text: 'Aztec in the browser', format: 'AZTEC' },
   { type: 57, text: 'MaxiCode in the browser', format: 'MAXICODE', scale: 1 },
   { type: 29, text: '0950110153001', format: 'DATABAR', expected: '0109501101530010', scale: 2 },
