@@ -26,6 +26,7 @@
 #include "EntryList.h"
 #include "ListCsv.h"
 #include "PreviewCrop.h"
+#include "SymbolPlace.h"
 #include "WebLink.h"
 
 namespace quillon::app {
@@ -382,9 +383,26 @@ void TMainForm::ScanTask(const TScanJob& job) {
     try {
       // Every symbol of a frame or test image, each outlined and listed.
       const ImageView view = ViewOf(job.bitmap);
-      const ReaderOptions options;
-      const std::vector<Barcode> barcodes =
-          scanCall_ ? scanCall_(view, options) : ReadBarcodes(view, options);
+      ReaderOptions options;
+      const auto read = [&](const ImageView& image) {
+        return scanCall_ ? scanCall_(image, options) : ReadBarcodes(image, options);
+      };
+      std::vector<Barcode> barcodes;
+      if (job.kind == TScanKind::Camera) {
+        // A live frame: the cheap searches, and first where the last frame's symbols were;
+        // the whole frame when that place holds fewer of them now.
+        options.setSpeed(ScanSpeed::Fast);
+        const QRect place = nextPlace_.intersected(job.bitmap.rect());
+        if (!place.isEmpty()) {
+          barcodes = read(view.cropped(place.x(), place.y(), place.width(), place.height()));
+          MoveIntoFrame(barcodes, place.topLeft());
+        }
+        if (barcodes.empty() || barcodes.size() < lastFound_) barcodes = read(view);
+        nextPlace_ = NextPlace(barcodes, job.bitmap.size());
+        lastFound_ = barcodes.size();
+      } else {
+        barcodes = read(view);
+      }
       for (const Barcode& barcode : barcodes)
         symbols.push_back(ScannedSymbolOf(barcode, job.frameTop));
     } catch (const std::exception& e) {

@@ -35,7 +35,9 @@ enum class TApplicationEvent { EnteredBackground, WillTerminate, Other };
 // symbology. The list's entries can be copied, opened (web addresses, after asking),
 // deleted, cleared and saved as CSV; image files dropped on the window are loaded as test
 // images. Frames come from the camera's thread and are shown on the main thread; scans run
-// on the window's thread pool, one at a time, through quillon::ReadBarcodes.
+// on the window's thread pool, one at a time, through quillon::ReadBarcodes: a frame that
+// comes while one runs is shown but not scanned. Camera frames are scanned at the fast speed,
+// first where the last frame's symbols lay.
 class TMainForm : public QWidget {
   Q_OBJECT
 
@@ -132,6 +134,10 @@ class TMainForm : public QWidget {
   std::atomic<bool> FScanInProgress{false};
   std::mutex scanMutex_;  // one scan at a time, so frames never queue up: a test scan waits here
   TScanCall scanCall_;
+  // Where the last camera frame's symbols lay (SymbolPlace.h), and how many it held; kept by
+  // the scans, under scanMutex_.
+  QRect nextPlace_;
+  size_t lastFound_ = 0;
 
   std::unique_ptr<ICameraSource> CameraComponent1;
   std::unique_ptr<IUserDialogs> FDialogs;  // the file-open dialog and the message box

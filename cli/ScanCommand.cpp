@@ -287,7 +287,8 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
   bool quiet = false, withFileName = false, noFileName = false;
   std::vector<int> eanAddOns, itfLengths;
   std::vector<std::string> skipPasses;
-  std::string characterSet;
+  std::string characterSet, speed = "balanced";
+  int threads = -1;
   app.add_option("--format", formats,
                  "look only for these symbologies: a comma list of names; may be repeated")
       ->type_name("NAME[,NAME...]")
@@ -304,6 +305,16 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
       ->type_name("PASS[,PASS...]")
       ->delimiter(',')
       ->allow_extra_args(false);
+  app.add_option("--speed", speed,
+                 "how much work a scan does: fast (live frames), balanced (the default) or "
+                 "everything (every search on the whole image)")
+      ->type_name("SPEED");
+  CLI::Option* threadsOption =
+      app.add_option("--threads", threads,
+                     "threads for the regions of one large image (0: one per core, the "
+                     "default for one file at a time; 1 with --jobs)")
+          ->type_name("N")
+          ->check(AtLeast(0));
   app.add_flag("--gs1", gs1, "GS1 symbols as (01)09521234543213(10)AB, invalid ones marked");
   app.add_option("--charset", characterSet,
                  "character set of byte data that declares none (an iconv name)")
@@ -386,7 +397,14 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
         .setCode39CheckDigit(code39CheckDigit)
         .setCode39ExtendedMode(code39Extended)
         .setCodabarStartStop(codabarStartStop)
-        .setSkipPasses(skipPasses);
+        .setSkipPasses(skipPasses)
+        .setSpeed(ScanSpeedFromString(speed));
+    // Files scanned at once already keep the cores busy.
+    if (threadsOption->count() > 0) {
+      options.reader.setThreads(threads);
+    } else if (options.jobs != 1) {
+      options.reader.setThreads(1);
+    }
   } catch (const Error& e) {
     throw TUsageError{e.what()};
   }

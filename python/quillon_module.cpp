@@ -56,6 +56,12 @@ std::string StringOf(const py::object& value, const char* parameter) {
   return value.cast<std::string>();
 }
 
+int IntOf(const py::object& value, const char* parameter) {
+  if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
+    throw py::type_error(std::string(parameter) + " must be an int, not " + TypeName(value));
+  return value.cast<int>();
+}
+
 std::vector<int> IntsOf(const py::object& value, const char* parameter) {
   const std::string wanted = std::string(parameter) + " must be a list of int, not ";
   if (value.is_none()) return {};
@@ -124,7 +130,7 @@ BarcodeFormats FormatsOf(const py::object& formats) {
 struct TPyOptions {
   py::object formats, tryHarder, tryRotate, tryInvert, allSymbols, characterSet, gs1,
       allowedLengths, eanAddOns, code39CheckDigit, code39ExtendedMode, codabarStartStop,
-      skipPasses;
+      skipPasses, speed, threads;
 
   ReaderOptions Options() const {
     ReaderOptions options;
@@ -143,6 +149,8 @@ struct TPyOptions {
             [&] { options.setAllowedLengths(IntsOf(allowedLengths, "allowed_lengths")); });
     Checked("ean_add_ons", [&] { options.setEanAddOns(IntsOf(eanAddOns, "ean_add_ons")); });
     Checked("skip_passes", [&] { options.setSkipPasses(NamesOf(skipPasses, "skip_passes")); });
+    Checked("speed", [&] { options.setSpeed(ScanSpeedFromString(StringOf(speed, "speed"))); });
+    Checked("threads", [&] { options.setThreads(IntOf(threads, "threads")); });
     return options;
   }
 };
@@ -152,7 +160,8 @@ struct TPyOptions {
 TPyOptions OptionsOf(const py::kwargs& given, const char* function) {
   TPyOptions o{py::none(), py::bool_(false), py::bool_(true), py::bool_(true), py::bool_(true),
                py::str(""), py::bool_(false), py::tuple(), py::tuple(), py::bool_(false),
-               py::bool_(false), py::bool_(false), py::tuple()};
+               py::bool_(false), py::bool_(false), py::tuple(), py::str("balanced"),
+               py::int_(0)};
   const std::pair<const char*, py::object*> names[] = {
       {"formats", &o.formats},
       {"try_harder", &o.tryHarder},
@@ -166,7 +175,9 @@ TPyOptions OptionsOf(const py::kwargs& given, const char* function) {
       {"code39_check_digit", &o.code39CheckDigit},
       {"code39_extended_mode", &o.code39ExtendedMode},
       {"codabar_start_stop", &o.codabarStartStop},
-      {"skip_passes", &o.skipPasses}};
+      {"skip_passes", &o.skipPasses},
+      {"speed", &o.speed},
+      {"threads", &o.threads}};
   for (const auto& [key, value] : given) {
     const std::string name = py::str(key);
     bool known = false;
@@ -431,7 +442,8 @@ PYBIND11_MODULE(_quillon, m) {
       "(h, w, 1), (h, w, 3) or (h, w, 4) with any strides, a PIL image, or a flat buffer of "
       "pixels (bytes, bytearray, 1-D array) with its width and height. formats: None (every format), a name list such as 'qr,ean13', a "
       "BarcodeFormat or a list of them. skip_passes: pass names, groups (qr, linear) or all, "
-      "as a comma list or a list. A wrong type raises TypeError, a value the library cannot "
+      "as a comma list or a list. speed: 'fast' (live frames), 'balanced' or 'everything'; "
+      "threads: for the regions of one large image, 0 one per core. A wrong type raises TypeError, a value the library cannot "
       "use quillon.Error (a ValueError), naming the parameter; a file that cannot be read "
       "OSError with the reason.";
   m.def(
@@ -440,12 +452,13 @@ PYBIND11_MODULE(_quillon, m) {
          py::object tryHarder, py::object tryRotate, py::object tryInvert, py::object allSymbols,
          py::object characterSet, py::object gs1, py::object allowedLengths,
          py::object eanAddOns, py::object code39CheckDigit, py::object code39ExtendedMode,
-         py::object codabarStartStop, py::object skipPasses) {
+         py::object codabarStartStop, py::object skipPasses, py::object speed,
+         py::object threads) {
         const TPyOptions options{formats,       tryHarder,        tryRotate,
                                  tryInvert,     allSymbols,       characterSet,
                                  gs1,           allowedLengths,   eanAddOns,
                                  code39CheckDigit, code39ExtendedMode, codabarStartStop,
-                                 skipPasses};
+                                 skipPasses,    speed,            threads};
         return Read(image, width, height, options.Options());
       },
       readDoc, py::arg("image"), py::kw_only(), py::arg("width") = py::none(),
@@ -454,7 +467,8 @@ PYBIND11_MODULE(_quillon, m) {
       py::arg("all_symbols") = true, py::arg("character_set") = "", py::arg("gs1") = false,
       py::arg("allowed_lengths") = py::tuple(), py::arg("ean_add_ons") = py::tuple(),
       py::arg("code39_check_digit") = false, py::arg("code39_extended_mode") = false,
-      py::arg("codabar_start_stop") = false, py::arg("skip_passes") = py::tuple());
+      py::arg("codabar_start_stop") = false, py::arg("skip_passes") = py::tuple(),
+      py::arg("speed") = "balanced", py::arg("threads") = 0);
   m.def(
       "scan_record",
       [](py::object file, py::object name, py::kwargs options) {

@@ -81,7 +81,7 @@ tsan() {
   TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 second_deadlock_stack=1 log_path=$work/tsan/report suppressions=$top/scripts/tsan.supp" \
     QT_QPA_PLATFORM=offscreen \
     ctest --test-dir "$top/build-tsan" --output-on-failure --repeat until-pass:3 \
-      -R '^(ConcurrentScan|app\.)' || status=1
+      -R '^(ConcurrentScan|ScanBudgetTest\.LargeImage|app\.)' || status=1
   if compgen -G "$work/tsan/report*" >/dev/null; then
     cat "$work"/tsan/report*
     echo "ThreadSanitizer: reports above"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The cost of a live frame with every symbology on, as a Markdown table of ratios taken in
 # one run of bench/compare/FrameBudget_bench.cpp: Quillon over ZBar and over greyscale
-# conversion plus one binarization, 1920x1080 over 640x480, and each symbology's own share.
+# conversion plus one binarization, 1920x1080 over 640x480, and each symbology's own share;
+# then, from bench/compare/ThreadScaling_bench.cpp, the every-symbol scan of a 12-megapixel
+# sheet of 30 symbols at 1 to N threads as speed-ups over one thread.
 #
 # Usage: scripts/frame-budget.sh [BUILD_DIR]   (default build/; needs libzbar)
 #   REPETITIONS (default 3): runs of each benchmark; the table shows their medians.
@@ -13,7 +15,7 @@ build="${1:-$top/build}"
 cmake --build "$build" --target quillon_compare_bench >/dev/null
 json="$(mktemp)"
 trap 'rm -f "$json"' EXIT
-"$build/bench/compare/quillon_compare_bench" --benchmark_filter='^BM_FrameBudget' \
+"$build/bench/compare/quillon_compare_bench" --benchmark_filter='^(BM_FrameBudget|Scaling)' \
   --benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json >/dev/null
 
@@ -58,4 +60,22 @@ for r in sorted(only, key=lambda r: -r["x_base"]):
     # Below a hundredth of the baseline no reader ran: the format is found by none alone.
     share = f"{r['x_base']:.2f}" if r["x_base"] >= 0.01 else "no reader runs"
     print(f"| {r['run_name'].split('/', 1)[1]} | {r['quillon_ms']:.3f} | {share} |")
+
+scaling = {}
+for name, r in rows.items():
+    if name.startswith("Scaling/"):
+        _, sheet, threads = name.split("/")[:3]
+        scaling.setdefault(sheet, {})[int(threads)] = r
+if scaling:
+    print("\n| 12 MP sheet of 30 symbols | threads | ms | symbols | speed-up over 1 thread "
+          "| speed-up / threads |")
+    print("|---|---|---|---|---|---|")
+    for sheet, runs in scaling.items():
+        one = runs.get(1)
+        for threads in sorted(runs):
+            r = runs[threads]
+            label = "whole image, Everything" if threads == 0 else str(threads)
+            up = one["ms"] / r["ms"] if one else float("nan")
+            per = f"{up / threads:.2f}" if threads else ""
+            print(f"| {sheet} | {label} | {r['ms']:.1f} | {r['read']:.0f} | {up:.2f} | {per} |")
 PY

@@ -35,6 +35,11 @@ class QUILLON_EXPORT ImageView {
   std::ptrdiff_t rowStride() const { return rowStride_; }
   std::ptrdiff_t pixelStride() const { return pixelStride_; }
 
+  // The part of the view from pixel (left, top) on, width x height pixels, clipped to the
+  // image (empty where nothing is left): a region of interest, viewing the same pixels. Points
+  // read in it are offset by its top-left corner, where it was clipped to.
+  ImageView cropped(int left, int top, int width, int height) const;
+
  private:
   const uint8_t* data_;
   int width_;

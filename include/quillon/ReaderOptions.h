@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,23 @@ struct ScanPassInfo {
 
 // Every further pass, in the order a scan runs them. A shared table, built once.
 QUILLON_EXPORT const std::vector<ScanPassInfo>& ScanPassList();
+
+// How much work a read does on an image.
+enum class ScanSpeed : uint8_t {
+  // For a live preview's frames: the readers' own search and the cheapest further passes only.
+  Fast,
+  // The default: every further pass, but a frame whose binarized tiles hold no edges a symbol
+  // could be made of skips the 2-D searches, and a large image whose structure lies in separate
+  // patches has each patch scanned on its own (on the threads given).
+  Balanced,
+  // Every search on the whole image, whatever it looks like: for batch jobs that want all.
+  Everything,
+};
+
+// The speed a name stands for: "fast", "balanced" or "everything" (any case); raises
+// quillon::Error naming the accepted ones for any other.
+QUILLON_EXPORT ScanSpeed ScanSpeedFromString(std::string_view name);
+QUILLON_EXPORT std::string_view ToString(ScanSpeed speed);
 
 // What a read looks for and how hard it tries. Setters return the object, so options chain:
 // ReaderOptions().setFormats(BarcodeFormat::QR_CODE).setTryHarder(true). A setter given a
@@ -70,6 +88,14 @@ class QUILLON_EXPORT ReaderOptions {
   // every pass. An unknown name raises, listing the accepted ones.
   const std::vector<std::string>& skipPasses() const { return skipPasses_; }
   ReaderOptions& setSkipPasses(std::vector<std::string> names);
+  // How much work a read does (default Balanced).
+  ScanSpeed speed() const { return speed_; }
+  ReaderOptions& setSpeed(ScanSpeed speed);
+  // The threads a read of every symbol in a large image may use: 0 (the default) one per core,
+  // 1 the caller's thread alone. The symbols found and their order do not depend on it.
+  // Negative counts raise.
+  int threads() const { return threads_; }
+  ReaderOptions& setThreads(int count);
 
  private:
   BarcodeFormats formats_;
@@ -85,6 +111,8 @@ class QUILLON_EXPORT ReaderOptions {
   std::vector<int> allowedLengths_;
   std::vector<int> eanAddOns_;
   std::vector<std::string> skipPasses_;
+  ScanSpeed speed_ = ScanSpeed::Balanced;
+  int threads_ = 0;
 };
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "quillon/ImageView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -42,6 +44,19 @@ ImageView::ImageView(const void* data, int width, int height, ImageFormat format
     throw Error("strides " + std::to_string(rowStride_) + " (row) and " +
                 std::to_string(pixelStride_) + " (pixel) make the pixels of a " +
                 std::to_string(width) + "x" + std::to_string(height) + " image overlap");
+}
+
+ImageView ImageView::cropped(int left, int top, int width, int height) const {
+  // In 64 bits: left + width may pass the largest int.
+  const auto clip = [](int64_t v, int size) {
+    return static_cast<int>(std::clamp<int64_t>(v, 0, size));
+  };
+  const int x0 = clip(left, width_), y0 = clip(top, height_);
+  const int x1 = std::max(x0, clip(int64_t{left} + std::max(width, 0), width_));
+  const int y1 = std::max(y0, clip(int64_t{top} + std::max(height, 0), height_));
+  if (x1 == x0 || y1 == y0) return ImageView(data_, 0, 0, format_);
+  return ImageView(data_ + y0 * rowStride_ + x0 * pixelStride_, x1 - x0, y1 - y0, format_,
+                   rowStride_, pixelStride_);
 }
 
 }  // namespace quillon

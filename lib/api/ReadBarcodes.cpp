@@ -79,7 +79,7 @@ bool Readable(const ReaderOptions& options) {
 std::vector<Barcode> Read(const ImageView& image, const ReaderOptions& options, bool all) {
   if (image.width() == 0 || image.height() == 0 || !Readable(options)) return {};
   const THintDictionary hints = ScanHints(options);
-  TScanManager manager(TBarcodeFormat::AUTO, &hints, SkippedPasses(options));
+  TScanManager manager(TBarcodeFormat::AUTO, &hints, SkippedPasses(options), ScanBudgetOf(options));
   std::vector<std::unique_ptr<TReadResult>> results;
   try {
     if (all) {

@@ -1,6 +1,8 @@
 #include "quillon/ReaderOptions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 #include "common/CharacterSet.h"
 #include "core/Exceptions.h"
@@ -92,6 +94,40 @@ ReaderOptions& ReaderOptions::setSkipPasses(std::vector<std::string> names) {
   }
   skipPasses_ = std::move(names);
   return *this;
+}
+
+ReaderOptions& ReaderOptions::setSpeed(ScanSpeed speed) {
+  ToString(speed);  // raises for a value that is no speed
+  speed_ = speed;
+  return *this;
+}
+
+ReaderOptions& ReaderOptions::setThreads(int count) {
+  if (count < 0) throw Error("thread count " + std::to_string(count) + " is negative");
+  threads_ = count;
+  return *this;
+}
+
+namespace {
+
+constexpr std::pair<ScanSpeed, std::string_view> kSpeeds[] = {
+    {ScanSpeed::Fast, "fast"}, {ScanSpeed::Balanced, "balanced"}, {ScanSpeed::Everything, "everything"}};
+
+}  // namespace
+
+ScanSpeed ScanSpeedFromString(std::string_view name) {
+  for (const auto& [speed, text] : kSpeeds)
+    if (std::equal(name.begin(), name.end(), text.begin(), text.end(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      return speed;
+  throw Error("unknown scan speed '" + std::string(name) + "' (fast, balanced or everything)");
+}
+
+std::string_view ToString(ScanSpeed speed) {
+  for (const auto& [value, text] : kSpeeds)
+    if (value == speed) return text;
+  throw Error("scan speed " + std::to_string(static_cast<int>(speed)) + " is no speed");
 }
 
 const std::vector<ScanPassInfo>& ScanPassList() {

@@ -1,6 +1,8 @@
 #include "api/ScanHints.h"
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "scan/Symbologies.h"
 
@@ -34,6 +36,19 @@ TScanPassSet SkippedPasses(const ReaderOptions& options) {
     for (const TScanPass& pass : ScanPasses())
       if (pass.inverted) skipped.add(pass);
   return skipped;
+}
+
+TScanBudget ScanBudgetOf(const ReaderOptions& options) {
+  TScanBudget budget;
+  switch (options.speed()) {
+    case ScanSpeed::Fast: budget.speed = TScanSpeed::Fast; break;
+    case ScanSpeed::Balanced: budget.speed = TScanSpeed::Balanced; break;
+    case ScanSpeed::Everything: budget.speed = TScanSpeed::Everything; break;
+  }
+  budget.threads = options.threads() > 0
+                       ? options.threads()
+                       : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return budget;
 }
 
 bool Wanted(const ReaderOptions& options, TBarcodeFormat format) {

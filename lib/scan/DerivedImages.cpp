@@ -16,7 +16,12 @@ struct TLuminanceEntry {
   std::shared_ptr<TLuminanceSource> luminance;
 };
 
+struct TActivityEntry {
+  std::unique_ptr<TTileActivity> activity;
+};
+
 constexpr char kInverted[] = "inverted hybrid matrix";
+constexpr char kActivity[] = "hybrid tile activity";
 
 std::string DownscaledKey(int factor) { return "luminance/" + std::to_string(factor); }
 std::string DownscaledHybridKey(int factor) {
@@ -70,16 +75,41 @@ const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
   });
 }
 
+const TTileActivity* HybridActivity(TScanState& state) {
+  return state
+      .Memo<TActivityEntry>(kActivity,
+                            [&] {
+                              const TBitMatrix* hybrid = HybridMatrix(state);
+                              return std::make_unique<TActivityEntry>(TActivityEntry{
+                                  hybrid ? std::make_unique<TTileActivity>(*hybrid) : nullptr});
+                            })
+      .activity.get();
+}
+
+namespace {
+
+// Takes the points of result from p to scale * p + (dx, dy).
+void MapPoints(TReadResult& result, int scale, int dx, int dy) {
+  TResultPoints points;
+  for (const TResultPointPtr& p : result.ResultPoints())
+    points.push_back(std::make_shared<TResultPoint>(static_cast<float>(p->x() * scale + dx),
+                                                    static_cast<float>(p->y() * scale + dy)));
+  result.setResultPoints(std::move(points));
+  std::vector<PointF> corners = result.Position();
+  for (PointF& corner : corners)
+    corner = static_cast<double>(scale) * corner + PointF{double(dx), double(dy)};
+  result.setPosition(std::move(corners));
+}
+
+}  // namespace
+
 bool AddScaled(TScanState& state, std::unique_ptr<TReadResult> result, int scale) {
-  if (result && scale != 1) {
-    TResultPoints points;
-    for (const TResultPointPtr& p : result->ResultPoints())
-      points.push_back(std::make_shared<TResultPoint>(p->x() * scale, p->y() * scale));
-    result->setResultPoints(std::move(points));
-    std::vector<PointF> corners = result->Position();
-    for (PointF& corner : corners) corner = static_cast<double>(scale) * corner;
-    result->setPosition(std::move(corners));
-  }
+  if (result && scale != 1) MapPoints(*result, scale, 0, 0);
+  return state.Add(std::move(result));
+}
+
+bool AddMoved(TScanState& state, std::unique_ptr<TReadResult> result, int left, int top) {
+  if (result && (left != 0 || top != 0)) MapPoints(*result, 1, left, top);
   return state.Add(std::move(result));
 }
 

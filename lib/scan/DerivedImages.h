@@ -5,6 +5,7 @@
 #include "core/BitMatrix.h"
 #include "core/LuminanceSource.h"
 #include "scan/ScanState.h"
+#include "scan/TileActivity.h"
 
 namespace quillon {
 
@@ -22,8 +23,13 @@ const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor);
 // The hybrid matrix with every bit flipped: light-on-dark symbols become dark on light.
 const TBitMatrix* InvertedHybridMatrix(TScanState& state);
 
+// The tiles of the hybrid black matrix, classified (TTileActivity).
+const TTileActivity* HybridActivity(TScanState& state);
+
 // Adds a result found on an image whose pixels are scale x scale pixels of the scan's image,
 // its points taken into the scan's own coordinates; as TScanState::Add.
 bool AddScaled(TScanState& state, std::unique_ptr<TReadResult> result, int scale);
+// Adds a result found on the part of the scan's image whose top-left pixel is (left, top).
+bool AddMoved(TScanState& state, std::unique_ptr<TReadResult> result, int left, int top);
 
 }  // namespace quillon

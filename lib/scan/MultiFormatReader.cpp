@@ -12,7 +12,7 @@ namespace {
 // linear row. Trying harder, the slower linear search goes last, so a restricted scan still
 // reads linear symbols after the cheaper readers have had their turn.
 std::vector<IReaderPtr> ReadersFor(const TBarcodeFormatList& formats, bool tryHarder,
-                                   const THintDictionary* hints) {
+                                   const THintDictionary* hints, std::vector<bool>& linear) {
   std::vector<const TSymbology*> chosen;
   for (const TSymbology& row : SymbologyTable()) {
     if (row.reader == nullptr) continue;
@@ -26,7 +26,11 @@ std::vector<IReaderPtr> ReadersFor(const TBarcodeFormatList& formats, bool tryHa
     std::stable_partition(chosen.begin(), chosen.end(),
                           [](const TSymbology* row) { return !row->linear; });
   std::vector<IReaderPtr> readers;
-  for (const TSymbology* row : chosen) readers.push_back(row->reader(hints));
+  linear.clear();
+  for (const TSymbology* row : chosen) {
+    readers.push_back(row->reader(hints));
+    linear.push_back(row->linear);
+  }
   return readers;
 }
 
@@ -41,14 +45,15 @@ void TMultiFormatReader::Sethints(const THintDictionary* hints) {
           : nullptr;
 
   if (formats != nullptr)
-    readers = std::make_unique<std::vector<IReaderPtr>>(ReadersFor(*formats, tryHarder, hints));
+    readers = std::make_unique<std::vector<IReaderPtr>>(
+        ReadersFor(*formats, tryHarder, hints, linear_));
   if (readers && !readers->empty()) return;
 
   // No format list, or one naming no format with a reader: every reader.
   if (!readers) readers = std::make_unique<std::vector<IReaderPtr>>();
   TBarcodeFormatList every;
   for (const TSymbology& row : SymbologyTable()) every.push_back(row.format);
-  *readers = ReadersFor(every, false, hints);
+  *readers = ReadersFor(every, false, hints, linear_);
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::Decode(TBinaryBitmap& image) {
@@ -66,6 +71,11 @@ std::unique_ptr<TReadResult> TMultiFormatReader::Decode(TBinaryBitmap& image, bo
   return decodeWithReaders(image);
 }
 
+std::unique_ptr<TReadResult> TMultiFormatReader::Decode(
+    TBinaryBitmap& image, const std::function<bool()>& matrixReaders) {
+  return decodeWithReaders(image, &matrixReaders);
+}
+
 std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap& image) {
   if (!readers) Sethints(nullptr);
   return decodeWithReaders(image);
@@ -76,13 +86,21 @@ void TMultiFormatReader::Reset() {
   for (const IReaderPtr& reader : *readers) reader->Reset();
 }
 
-std::unique_ptr<TReadResult> TMultiFormatReader::decodeWithReaders(TBinaryBitmap& image) {
+std::unique_ptr<TReadResult> TMultiFormatReader::decodeWithReaders(
+    TBinaryBitmap& image, const std::function<bool()>* matrixReaders) {
   if (!readers) return nullptr;
-  for (auto it = readers->begin(); it != readers->end(); ++it) {
-    IReader& reader = **it;
+  int matrixWanted = -1;  // not asked yet
+  for (size_t i = 0; i < readers->size(); ++i) {
+    if (!linear_[i] && matrixReaders != nullptr) {
+      if (matrixWanted < 0) matrixWanted = (*matrixReaders)() ? 1 : 0;
+      if (matrixWanted == 0) continue;
+    }
+    IReader& reader = *(*readers)[i];
     reader.Reset();
     if (auto result = reader.Decode(image, FHints)) {
-      std::rotate(readers->begin(), it, it + 1);
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      std::rotate(readers->begin(), readers->begin() + at, readers->begin() + at + 1);
+      std::rotate(linear_.begin(), linear_.begin() + at, linear_.begin() + at + 1);
       return result;
     }
   }

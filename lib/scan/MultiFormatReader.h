@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ class TMultiFormatReader : public IReader {
                                       const THintDictionary* pHints) override;
   // Tries the readers with the hints as they stand.
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, bool WithHints);
+  // The same, but the readers of 2-D symbols run only if matrixReaders(), asked once when the
+  // first of them comes up, says the frame may hold such a symbol.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image,
+                                      const std::function<bool()>& matrixReaders);
   // Builds the default list first when there is none yet.
   std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap& image);
   void Reset() override;
@@ -35,10 +40,12 @@ class TMultiFormatReader : public IReader {
   const std::vector<IReaderPtr>* Readers() const { return readers.get(); }
 
  private:
-  std::unique_ptr<TReadResult> decodeWithReaders(TBinaryBitmap& image);
+  std::unique_ptr<TReadResult> decodeWithReaders(
+      TBinaryBitmap& image, const std::function<bool()>* matrixReaders = nullptr);
 
   const THintDictionary* FHints = nullptr;
   std::unique_ptr<std::vector<IReaderPtr>> readers;
+  std::vector<bool> linear_;  // per reader of the list: whether it reads linear symbols
 };
 
 }  // namespace quillon

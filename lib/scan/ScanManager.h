@@ -6,20 +6,23 @@
 #include "core/BitmapView.h"
 #include "core/LuminanceSource.h"
 #include "scan/MultiFormatReader.h"
+#include "scan/ScanBudget.h"
 #include "scan/ScanPasses.h"
 
 namespace quillon {
 
 // The entry into decoding: created once with an optional symbology restriction and hints,
 // it turns each bitmap into at most one result (Scan) or into every symbol found (ScanAll).
-// One scan at a time per manager; separate managers may scan on separate threads at once.
+// One scan at a time per manager; separate managers may scan on separate threads at once. A
+// scan of every symbol in a large image may use budget.threads threads of its own.
 class TScanManager {
  public:
   // format AUTO means no restriction. The manager copies the caller's hints. A caller's
   // POSSIBLE_FORMATS together with a format other than AUTO raises TInvalidArgumentError.
   // The further passes in skipped never run.
   explicit TScanManager(TBarcodeFormat format = TBarcodeFormat::AUTO,
-                        const THintDictionary* hints = nullptr, TScanPassSet skipped = {});
+                        const THintDictionary* hints = nullptr, TScanPassSet skipped = {},
+                        TScanBudget budget = {});
   // The reader keeps a pointer to the manager's own hints, so a manager stays where it is.
   TScanManager(const TScanManager&) = delete;
   TScanManager& operator=(const TScanManager&) = delete;
@@ -49,9 +52,16 @@ class TScanManager {
  private:
   std::vector<std::unique_ptr<TReadResult>> run(std::shared_ptr<TLuminanceSource> luminance,
                                                 bool wantAll);
+  // The readers' own path, then the further passes, over the whole of the state's image;
+  // rethrows the readers' error of malformed data when a first-symbol scan finds nothing.
+  void scanImage(TScanState& state, TMultiFormatReader& readers) const;
+  // Scans the separate regions of structure of a large image one by one (on the budget's
+  // threads) into state; false, having done nothing, where the image is not worth splitting.
+  bool scanRegions(TScanState& state) const;
 
   THintDictionary hints;
   TScanPassSet skipped_;
+  TScanBudget budget_;
   std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
 };
 

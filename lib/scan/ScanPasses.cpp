@@ -9,32 +9,41 @@
 #include "scan/PDF417Passes.h"
 #include "scan/QRImagePasses.h"
 #include "scan/QRShapePasses.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 
 std::span<const TScanPass> ScanPasses() {
+  // name, group, description; inverted, fast, ownGrey, run
   static constexpr TScanPass kPasses[] = {
-      {"qr-shapes", "qr", "QR finder shapes of the grey image, where the rows found none", false,
-       RunQRShapePass},
-      {"linear-regions", "linear", "lines across patches of bars at their angle", false,
-       ScanBarRegions},
-      {"linear-grid", "linear", "with tryHarder: lines every 15 degrees", false, ScanLineGrid},
-      {"pdf417-all", "pdf417", "every PDF417 and MicroPDF417 symbol, for scans that want them all", false,
-       RunPDF417AllPass},
-      {"qr-triples", "qr", "every plausible finder triple on every row", false, ScanQRTriples},
-      {"qr-half", "qr", "the grey image shrunk by 2", false, ScanQRHalf},
-      {"qr-shapes-half", "qr", "finder shapes of the grey image shrunk by 2", false,
-       RunQRShapeHalfPass},
-      {"qr-dark", "qr", "finder shapes of a dim photo with its dark tones lifted", false,
-       RunQRDarkTonesPass},
-      {"qr-quarter", "qr", "the grey image shrunk by 4", false, ScanQRQuarter},
-      {"qr-inverted", "qr", "light-on-dark symbols", true, ScanQRInverted},
-      {"aztec-all", "aztec", "every Aztec symbol when all are wanted", false, ScanAztecAll},
+      {"qr-shapes", "qr", "QR finder shapes of the grey image, where the rows found none",
+       false, true, false, RunQRShapePass},
+      {"linear-regions", "linear", "lines across patches of bars at their angle",
+       false, true, false, ScanBarRegions},
+      {"linear-grid", "linear", "with tryHarder: lines every 15 degrees",
+       false, false, false, ScanLineGrid},
+      {"pdf417-all", "pdf417", "every PDF417 and MicroPDF417 symbol, for scans that want them all",
+       false, false, false, RunPDF417AllPass},
+      {"qr-triples", "qr", "every plausible finder triple on every row",
+       false, false, false, ScanQRTriples},
+      {"qr-half", "qr", "the grey image shrunk by 2",
+       false, false, false, ScanQRHalf},
+      {"qr-shapes-half", "qr", "finder shapes of the grey image shrunk by 2",
+       false, false, false, RunQRShapeHalfPass},
+      {"qr-dark", "qr", "finder shapes of a dim photo with its dark tones lifted",
+       false, false, true, RunQRDarkTonesPass},
+      {"qr-quarter", "qr", "the grey image shrunk by 4",
+       false, false, false, ScanQRQuarter},
+      {"qr-inverted", "qr", "light-on-dark symbols",
+       true, false, false, ScanQRInverted},
+      {"aztec-all", "aztec", "every Aztec symbol when all are wanted",
+       false, false, false, ScanAztecAll},
       {"datamatrix-all", "datamatrix", "every Data Matrix symbol, beyond the readers' first",
-       false, ScanDataMatrixAll},
-      {"datamatrix-inverted", "datamatrix", "light-on-dark Data Matrix symbols", true,
-       ScanDataMatrixInverted},
-      {"maxicode-all", "maxicode", "every MaxiCode symbol when all are wanted", false, ScanMaxiCodeAll},
+       false, false, false, ScanDataMatrixAll},
+      {"datamatrix-inverted", "datamatrix", "light-on-dark Data Matrix symbols",
+       true, false, false, ScanDataMatrixInverted},
+      {"maxicode-all", "maxicode", "every MaxiCode symbol when all are wanted",
+       false, false, false, ScanMaxiCodeAll},
   };
   static_assert(std::size(kPasses) <= 32, "TScanPassSet holds 32 passes");
   return kPasses;
@@ -71,6 +80,24 @@ TScanPassSet ParseScanPasses(std::string_view list) {
     list.remove_prefix(comma + 1);
   }
   return set;
+}
+
+TScanPassSet SlowPasses() {
+  TScanPassSet slow;
+  for (const TScanPass& pass : ScanPasses())
+    if (!pass.fast) slow.add(pass);
+  return slow;
+}
+
+TScanPassSet MatrixPasses() {
+  TScanPassSet matrix;
+  for (const TScanPass& pass : ScanPasses()) {
+    bool linear = false;
+    for (const TSymbology& row : SymbologyTable())
+      linear = linear || (row.passGroup == pass.group && row.linear);
+    if (!linear && !pass.ownGrey) matrix.add(pass);
+  }
+  return matrix;
 }
 
 void RunScanPasses(TScanState& state, TScanPassSet skipped) {

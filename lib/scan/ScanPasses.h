@@ -19,6 +19,10 @@ struct TScanPass {
   std::string_view group;
   std::string_view description;  // a line for --help
   bool inverted;                 // looks for light symbols on a dark ground
+  bool fast;                     // cheap enough for a fast scan (a live preview's frames)
+  // Binarizes a greyscale of its own making (tones lifted): the frame's black matrix tells
+  // nothing of what it may find, so it runs where that matrix holds no structure too.
+  bool ownGrey;
   void (*run)(TScanState& state);
 };
 
@@ -48,6 +52,12 @@ class TScanPassSet {
 TScanPassSet ScanPassesNamed(std::string_view name);
 // The same for a comma list of names (empty items are ignored); "" is the empty set.
 TScanPassSet ParseScanPasses(std::string_view list);
+
+// The passes a fast scan leaves out: those not marked fast.
+TScanPassSet SlowPasses();
+// The passes that look for no linear symbology and binarize no greyscale of their own: what
+// a frame whose black matrix holds no structure skips.
+TScanPassSet MatrixPasses();
 
 // Runs the passes not in skipped, in order, until the state is satisfied.
 void RunScanPasses(TScanState& state, TScanPassSet skipped = {});

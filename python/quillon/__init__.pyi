@@ -1,7 +1,7 @@
 # Types of the quillon package for editors and type checkers; python/tests checks that they
 # name what the module has.
 import os
-from typing import ClassVar, Iterable, Optional, Protocol, TypedDict, Union
+from typing import ClassVar, Iterable, Literal, Optional, Protocol, TypedDict, Union
 
 from typing_extensions import Unpack
 
@@ -121,12 +121,14 @@ class _Options(TypedDict, total=False):
     code39_extended_mode: bool
     codabar_start_stop: bool
     skip_passes: Union[str, Iterable[str]]
+    speed: Literal["fast", "balanced", "everything"]
+    threads: int
 
 class _ReadOptions(_Options, total=False):
     all_symbols: bool
 
 # The options' defaults: no width or height, every format, try_rotate, try_invert and
-# all_symbols on, everything else off or empty.
+# all_symbols on, speed "balanced", threads 0 (one per core), everything else off or empty.
 def read_barcodes(image: Image, **options: Unpack[_ReadOptions]) -> list[Barcode]: ...
 def read_barcode(image: Image, **options: Unpack[_Options]) -> Optional[Barcode]: ...
 # The JSON line quillon-scan --json prints for an image file (a path or the file's bytes);

@@ -109,6 +109,10 @@ def test_bad_arrays_raise_clear_errors(image, error, message):
         ({"ean_add_ons": [3]}, ValueError, "ean_add_ons: EAN add-ons have 2 or 5 digits, not 3"),
         ({"character_set": "NO-SUCH-SET"}, ValueError, "character_set: unknown character set"),
         ({"skip_passes": "qr-half,bogus"}, quillon.Error, "skip_passes: unknown scan pass 'bogus' .passes: qr-shapes"),
+        ({"speed": 1}, TypeError, "speed must be a str, not int"),
+        ({"threads": True}, TypeError, "threads must be an int, not bool"),
+        ({"speed": "slow"}, quillon.Error, "speed: unknown scan speed 'slow' .fast, balanced or everything"),
+        ({"threads": -2}, quillon.Error, "threads: thread count -2 is negative"),
         ({"width": 0, "height": 10}, ValueError, "width must be a positive int, not 0"),
         ({"width": 10, "height": 10}, ValueError, "width and height are for flat buffers"),
     ],
@@ -162,6 +166,8 @@ def test_reader_options(tmp_path, qr):
     inverted = 255 - np.asarray(qr.convert("L"))
     assert texts(inverted) == ["Hello from Quillon"]
     assert texts(inverted, try_invert=False) == []
+    assert texts(inverted, speed="fast") == []
+    assert texts(inverted, speed="everything", threads=1) == texts(inverted)
     assert texts(inverted, skip_passes=["qr-inverted"]) == []
     assert texts(qr, try_harder=True, try_rotate=False, skip_passes="all") == ["Hello from Quillon"]
     assert quillon.read_barcode(qr, formats="qr").text == "Hello from Quillon"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "quillon/Error.h"
@@ -281,6 +282,50 @@ TEST(ImageViewTest, ViewsThatDescribeNoImageRaise) {
   }
 }
 
+TEST(ImageViewTest, CroppedViewsClipToTheImage) {
+  uint8_t pixels[6 * 5 * 3];
+  for (size_t i = 0; i < sizeof pixels; ++i) pixels[i] = static_cast<uint8_t>(i);
+  // Bottom-up rows: a negative row stride, cropped the same way.
+  const ImageView view(pixels + 4 * 18, 6, 5, ImageFormat::RGB, -18);
+  struct Case {
+    const char* name;
+    int left, top, width, height;
+    int x, y, w, h;  // what is left of the image
+  };
+  const Case cases[] = {
+      {"inside", 1, 2, 3, 2, 1, 2, 3, 2},
+      {"over the top-left corner", -2, -1, 4, 3, 0, 0, 2, 2},
+      {"past the bottom-right corner", 4, 3, 10, 10, 4, 3, 2, 2},
+      {"a width past the largest int", 2, 0, std::numeric_limits<int>::max(), 1, 2, 0, 4, 1},
+      {"beside the image", 7, 0, 2, 2, 0, 0, 0, 0},
+      {"no width", 2, 2, 0, 3, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageView crop = view.cropped(c.left, c.top, c.width, c.height);
+    ASSERT_EQ(crop.width(), c.w);
+    ASSERT_EQ(crop.height(), c.h);
+    if (c.w == 0) continue;
+    EXPECT_EQ(crop.data(), view.data() + c.y * view.rowStride() + c.x * 3);
+    EXPECT_EQ(crop.rowStride(), view.rowStride());
+  }
+}
+
+TEST_F(ReadBarcodesTest, SymbolReadInACropLiesWhereTheCropLies) {
+  const ImageView view = ViewOf(*qr_);
+  const std::vector<Barcode> whole = ReadBarcodes(view);
+  ASSERT_EQ(whole.size(), 1u);
+  const int left = 7, top = 11;
+  const std::vector<Barcode> cropped =
+      ReadBarcodes(view.cropped(left, top, qr_->width - left - 3, qr_->height - top - 2));
+  ASSERT_EQ(cropped.size(), 1u);
+  ASSERT_EQ(cropped[0].position.size(), whole[0].position.size());
+  for (size_t k = 0; k < whole[0].position.size(); ++k) {
+    EXPECT_NEAR(cropped[0].position[k].x + left, whole[0].position[k].x, 0.01);
+    EXPECT_NEAR(cropped[0].position[k].y + top, whole[0].position[k].y, 0.01);
+  }
+}
+
 TEST(ReaderOptionsTest, InvalidValuesRaiseAndLeaveTheOptions) {
   ReaderOptions options;
   EXPECT_THROW(options.setAllowedLengths({6, 0}), Error);
@@ -289,6 +334,10 @@ TEST(ReaderOptionsTest, InvalidValuesRaiseAndLeaveTheOptions) {
   EXPECT_THROW(options.setFormats(static_cast<BarcodeFormat>(1u << 30)), Error);
   EXPECT_THROW(options.setFormats(BarcodeFormat::ALL_1D), Error);
   EXPECT_THROW(options.setFormats(BarcodeFormat::UPC_EAN_EXTENSION), Error);
+  EXPECT_THROW(options.setThreads(-1), Error);
+  EXPECT_THROW(options.setSpeed(static_cast<ScanSpeed>(7)), Error);
+  EXPECT_THROW(ScanSpeedFromString("slow"), Error);
+  EXPECT_THROW(ScanSpeedFromString(""), Error);
   try {
     options.setSkipPasses({"qr", "bogus"});
     ADD_FAILURE() << "no error";
@@ -303,6 +352,10 @@ TEST(ReaderOptionsTest, InvalidValuesRaiseAndLeaveTheOptions) {
   EXPECT_TRUE(options.eanAddOns().empty());
   EXPECT_EQ(options.characterSet(), "");
   EXPECT_TRUE(options.formats().empty());
+  EXPECT_EQ(options.threads(), 0);
+  EXPECT_EQ(options.speed(), ScanSpeed::Balanced);
+  EXPECT_EQ(options.setSpeed(ScanSpeedFromString("Fast")).speed(), ScanSpeed::Fast);
+  EXPECT_EQ(ToString(ScanSpeedFromString("EVERYTHING")), "everything");
   EXPECT_EQ(options.setCharacterSet("Shift_JIS").setEanAddOns({2, 5}).characterSet(),
             "Shift_JIS");
   EXPECT_EQ(options.setSkipPasses({"qr-half", "linear"}).skipPasses(),

@@ -1,8 +1,11 @@
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QLineF>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -329,6 +332,58 @@ class MainFormTest : public QObject {
     w.ClickCamera();
     QCOMPARE(w.Listed(), (QStringList{"first", "second"}));
     QCOMPARE(w.dialogs.messages.size(), 2);
+  }
+
+  // A symbol found in one frame is looked for first where it lay: the next frame's scan gets
+  // the place around it, not the whole frame, and outlines it where the whole frame's scan did.
+  // The code of each case is held in its scan until the test has looked at the outline.
+  void nextFrameLooksWhereTheSymbolWas_data() {
+    QTest::addColumn<int>("symbol");
+    QTest::newRow("QR") << static_cast<int>(test::TSymbol::QrCode);
+    QTest::newRow("Code 128") << static_cast<int>(test::TSymbol::Code128);
+  }
+  void nextFrameLooksWhereTheSymbolWas() {
+    QFETCH(int, symbol);
+    TWindow w({files_.SymbolFrames(static_cast<test::TSymbol>(symbol))}, 100);
+    std::mutex mutex;
+    std::vector<QSize> sizes;
+    QSemaphore release;
+    w.form->SetScanCallForTesting([&](const ImageView& image, const ReaderOptions& options) {
+      size_t call;
+      {
+        std::lock_guard lock(mutex);
+        sizes.emplace_back(image.width(), image.height());
+        call = sizes.size();
+      }
+      if (call > 1) release.tryAcquire(1, 10000);
+      return ReadBarcodes(image, options);
+    });
+    const auto calls = [&] {
+      std::lock_guard lock(mutex);
+      return sizes.size();
+    };
+    w.ClickCamera();
+    QTRY_COMPARE(w.form->PreviewView()->OutlinesInView().size(), size_t{1});
+    QTRY_COMPARE(calls(), size_t{2});  // held
+    const QPolygonF whole = w.form->PreviewView()->OutlinesInView()[0];
+    release.release(1);
+    QTRY_COMPARE(calls(), size_t{3});  // the second frame's outcome is shown
+    const QPolygonF place = w.form->PreviewView()->OutlinesInView()[0];
+    release.release(1000);
+    w.ClickCamera();
+    QTRY_COMPARE(w.form->RunningScans(), 0);
+
+    QCOMPARE(sizes[0], w.form->Preview().size());
+    const auto area = [](QSize size) { return size.width() * size.height(); };
+    QVERIFY2(area(sizes[1]) < area(sizes[0]) / 2,
+             qPrintable(QString("%1x%2").arg(sizes[1].width()).arg(sizes[1].height())));
+    QCOMPARE(place.size(), whole.size());
+    for (int k = 0; k < whole.size(); ++k)
+      QVERIFY2(QLineF(place[k], whole[k]).length() < 2.0,
+               qPrintable(QString("corner %1 moved by %2")
+                              .arg(k)
+                              .arg(QLineF(place[k], whole[k]).length())));
+    QCOMPARE(w.Listed().size(), 1);
   }
 
   // Closing during a scan stops the camera, waits for the scan and drops its outcome.

@@ -106,6 +106,8 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{"--skip-passes", "qr-half,bogus", "x.png"}, kError, "",
        "unknown scan pass 'bogus' (passes: qr-shapes, "},
       {{"--ean-add-ons", "2,3", "x.png"}, kError, "", "EAN add-ons have 2 or 5 digits, not 3"},
+      {{"--speed", "slow", "x.png"}, kError, "", "unknown scan speed 'slow'"},
+      {{"--threads", "-1", "x.png"}, kError, "", "--threads: needs a number of 0 or more"},
       {{"--itf-lengths", "6,eight", "x.png"}, kError, "",
        "--itf-lengths: needs a positive number, not 'eight'"},
       // Options that shape plain lines mean nothing to JSON; --raw adds no name.
@@ -117,7 +119,8 @@ TEST_F(ScanCommandTest, UsageAndExitStatus) {
       {{"-h"}, kError, "", "no image file given"},
       {{"--format", "qr_code", "--try-harder", "--no-try-rotate", "--no-try-invert",
         "--code39-check-digit", "--code39-extended", "--codabar-start-stop", "--ean-add-ons=5,2",
-        "--itf-lengths", "6,14", "--skip-passes=linear,qr-half", blank_},
+        "--itf-lengths", "6,14", "--skip-passes=linear,qr-half", "--speed=FAST", "--threads=2",
+        blank_},
        kNothingFound, "", ""},
   };
   for (const Case& c : cases) {
