@@ -41,6 +41,14 @@ for name in frames:
     print(f"| {name.split('/', 1)[1]} | {r['quillon_ms']:.3f} | {r['zbar_ms']:.2f} | "
           f"{r['x_zbar']:.4f} | {r['x_base']:.1f} |")
 
+speeds = [r for name, r in rows.items() if name.startswith("BM_FrameBudget_Speed/")]
+if speeds:
+    print("\n| speed | frame | Quillon ms | Quillon / ZBar | Quillon / (grey + binarize) |")
+    print("|---|---|---|---|---|")
+    for r in speeds:
+        _, speed, frame = r["run_name"].split("/")
+        print(f"| {speed} | {frame} | {r['quillon_ms']:.3f} | {r['x_zbar']:.4f} | {r['x_base']:.1f} |")
+
 def ms(frame):
     r = rows.get("BM_FrameBudget/" + frame)
     return r["quillon_ms"] if r else None

@@ -5,7 +5,8 @@
 // ZBar), x_base (Quillon over the baseline), *_read (symbols found).
 //
 // BM_FrameBudget_Only/NAME scans the textured no-symbol frame with only that symbology asked
-// for: its x_base is that reader's own share of the cost. Every symbology is listed, also
+// for: its x_base is that reader's own share of the cost. BM_FrameBudget_Speed/SPEED/FRAME
+// scans the 640x480 frames at the fast and everything speeds (the default is balanced). Every symbology is listed, also
 // those the symbology table names no reader for, since further passes may still look for them. scripts/frame-budget.sh prints
 // the table of ratios from one run.
 #include <benchmark/benchmark.h>
@@ -140,14 +141,22 @@ void Budget(benchmark::State& state, const TTestImage& frame, const ReaderOption
 void Register(const std::string& name, TTestImage (*make)(int, int), int width, int height,
               int expected) {
   auto frame = std::make_shared<TTestImage>();
-  benchmark::RegisterBenchmark(
-      ("BM_FrameBudget/" + name + "_" + std::to_string(width) + "x" + std::to_string(height))
-          .c_str(),
-      [=](benchmark::State& state) {
-        if (frame->width == 0) *frame = make(width, height);
-        Budget(state, *frame, ReaderOptions(), expected, true);
-      })
+  const std::string size = "_" + std::to_string(width) + "x" + std::to_string(height);
+  benchmark::RegisterBenchmark(("BM_FrameBudget/" + name + size).c_str(),
+                               [=](benchmark::State& state) {
+                                 if (frame->width == 0) *frame = make(width, height);
+                                 Budget(state, *frame, ReaderOptions(), expected, true);
+                               })
       ->Unit(benchmark::kMillisecond);
+  if (width != 640) return;
+  for (const ScanSpeed speed : {ScanSpeed::Fast, ScanSpeed::Everything})
+    benchmark::RegisterBenchmark(
+        ("BM_FrameBudget_Speed/" + std::string(ToString(speed)) + "/" + name + size).c_str(),
+        [=](benchmark::State& state) {
+          if (frame->width == 0) *frame = make(width, height);
+          Budget(state, *frame, ReaderOptions().setSpeed(speed), expected, true);
+        })
+        ->Unit(benchmark::kMillisecond);
 }
 
 TTestImage Qr(int width, int height) { return bench::QrFrame(width, height, 4); }
