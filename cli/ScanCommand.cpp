@@ -311,8 +311,8 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
       ->type_name("SPEED");
   CLI::Option* threadsOption =
       app.add_option("--threads", threads,
-                     "threads for the regions of one large image (0: one per core, the "
-                     "default for one file at a time; 1 with --jobs)")
+                     "with --speed fast, threads for the regions of one large image (0: one "
+                     "per core, the default for one file at a time; 1 with --jobs)")
           ->type_name("N")
           ->check(AtLeast(0));
   app.add_flag("--gs1", gs1, "GS1 symbols as (01)09521234543213(10)AB, invalid ones marked");

@@ -443,7 +443,8 @@ PYBIND11_MODULE(_quillon, m) {
       "pixels (bytes, bytearray, 1-D array) with its width and height. formats: None (every format), a name list such as 'qr,ean13', a "
       "BarcodeFormat or a list of them. skip_passes: pass names, groups (qr, linear) or all, "
       "as a comma list or a list. speed: 'fast' (live frames), 'balanced' or 'everything'; "
-      "threads: for the regions of one large image, 0 one per core. A wrong type raises TypeError, a value the library cannot "
+      "threads: with speed='fast', for the regions of one large image, 0 one per core. A "
+      "wrong type raises TypeError, a value the library cannot "
       "use quillon.Error (a ValueError), naming the parameter; a file that cannot be read "
       "OSError with the reason.";
   m.def(

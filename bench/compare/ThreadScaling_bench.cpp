@@ -1,5 +1,6 @@
 // The every-symbol scan of a 12-megapixel photo of a sheet holding 30 symbols (Data Matrix or
-// QR), each turned a little, at 1, 2, 4, ... threads up to one per core, and (argument 0) the
+// QR), each turned a little, read fast (region by region) at 1, 2, 4, ... threads up to one
+// per core, and (argument 0) the
 // whole image scanned with ScanSpeed::Everything as a reference. Counters: ms (one scan), read
 // (symbols found, the same at every thread count), cores. scripts/frame-budget.sh
 // prints the speed-up over one thread beside the thread count.
@@ -55,7 +56,7 @@ void Scaling(benchmark::State& state, bool dataMatrix) {
   const ReaderOptions options =
       ReaderOptions()
           .setThreads(std::max(threads, 1))
-          .setSpeed(threads == 0 ? ScanSpeed::Everything : ScanSpeed::Balanced)
+          .setSpeed(threads == 0 ? ScanSpeed::Everything : ScanSpeed::Fast)
           .setAllSymbols(true);
   size_t read = 0;
   using TClock = std::chrono::steady_clock;

@@ -24,11 +24,12 @@ QUILLON_EXPORT const std::vector<ScanPassInfo>& ScanPassList();
 
 // How much work a read does on an image.
 enum class ScanSpeed : uint8_t {
-  // For a live preview's frames: the readers' own search and the cheapest further passes only.
+  // For a live preview's frames, or many symbols fast: the readers' own search and the
+  // cheapest further passes only; a large image whose structure lies in separate patches has
+  // each patch scanned on its own, on the threads given.
   Fast,
-  // The default: every further pass, but a frame whose binarized tiles hold no edges a symbol
-  // could be made of skips the 2-D searches, and a large image whose structure lies in separate
-  // patches has each patch scanned on its own (on the threads given).
+  // The default: every further pass on the whole image, but a frame whose binarized tiles hold
+  // no edges a symbol could be made of skips the 2-D searches.
   Balanced,
   // Every search on the whole image, whatever it looks like: for batch jobs that want all.
   Everything,
@@ -91,8 +92,8 @@ class QUILLON_EXPORT ReaderOptions {
   // How much work a read does (default Balanced).
   ScanSpeed speed() const { return speed_; }
   ReaderOptions& setSpeed(ScanSpeed speed);
-  // The threads a read of every symbol in a large image may use: 0 (the default) one per core,
-  // 1 the caller's thread alone. The symbols found and their order do not depend on it.
+  // The threads a fast read of every symbol in a large image may use: 0 (the default) one per
+  // core, 1 the caller's thread alone. The symbols found and their order do not depend on it.
   // Negative counts raise.
   int threads() const { return threads_; }
   ReaderOptions& setThreads(int count);

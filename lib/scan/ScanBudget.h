@@ -6,10 +6,12 @@ namespace quillon {
 
 // How much of its work a scan does on a frame.
 enum class TScanSpeed : uint8_t {
-  // The readers' own path and the passes marked fast: a live preview's frames.
+  // The readers' own path and the passes marked fast: a live preview's frames. Large images
+  // with separate groups of structure are scanned group by group (a group's symbols may read
+  // differently from the whole image's).
   Fast,
-  // Every pass, except where the frame's tiles show no structure a symbol could be made of;
-  // large images with separate groups of structure are scanned group by group.
+  // Every pass on the whole image, except where the frame's tiles show no structure a symbol
+  // could be made of.
   Balanced,
   // Every reader and every pass on the whole image, whatever the frame looks like.
   Everything,

@@ -104,7 +104,7 @@ void TScanManager::scanImage(TScanState& state, TMultiFormatReader& readers) con
 }
 
 bool TScanManager::scanRegions(TScanState& state) const {
-  if (budget_.speed == TScanSpeed::Everything ||
+  if (budget_.speed != TScanSpeed::Fast ||
       int64_t{state.Width()} * state.Height() < kRegionScanPixels)
     return false;
   const TTileActivity* activity = HybridActivity(state);

@@ -1,6 +1,6 @@
 // What a scan's budget changes: the frames a balanced scan rejects must hold no symbol that an
-// exhaustive scan reads, a fast scan leaves out the slow passes, and a large image scanned
-// region by region gives the same symbols, at the same places, on any number of threads.
+// exhaustive scan reads, a fast scan leaves out the slow passes and scans a large image
+// region by region: the same symbols, at the same places, on any number of threads.
 #include "scan/ScanBudget.h"
 
 #include <gtest/gtest.h>
@@ -96,8 +96,8 @@ TEST(ScanBudgetTest, LargeImageRegionByRegionOnAnyThreadCount) {
   }
   test::AddNoise(sheet, 4, 1);
 
-  const auto one = Manager(TScanSpeed::Balanced, 1).ScanAll(sheet.view());
-  const auto three = Manager(TScanSpeed::Balanced, 3).ScanAll(sheet.view());
+  const auto one = Manager(TScanSpeed::Fast, 1).ScanAll(sheet.view());
+  const auto three = Manager(TScanSpeed::Fast, 3).ScanAll(sheet.view());
   ASSERT_EQ(one.size(), drawn.size());
   ASSERT_EQ(three.size(), one.size());
   for (size_t i = 0; i < one.size(); ++i) {
