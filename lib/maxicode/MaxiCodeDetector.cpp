@@ -312,9 +312,13 @@ std::optional<MaxiCodeDetected> ReadAt(const TBitMatrix& image, const Bullseye& 
 
 std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all) {
   std::vector<MaxiCodeDetected> symbols;
-  const BullseyeShape shape{false, 1.47, 4};
+  // The centre of either colour: a light-on-dark symbol is read from the inverted matrix,
+  // made only once such a bullseye is seen.
+  const BullseyeShape shape{false, 1.47, 4, true};
+  std::optional<TBitMatrix> inverted;
   for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
-    auto detected = ReadAt(image, eye);
+    if (eye.darkCentre && !inverted) inverted = Inverted(image);
+    auto detected = ReadAt(eye.darkCentre ? *inverted : image, eye);
     if (!detected) continue;
     symbols.push_back(std::move(*detected));
     if (!all) break;

@@ -17,11 +17,11 @@ struct MaxiCodeDetected {
   std::array<PointF, 4> corners;
 };
 
-// Reads the MaxiCode symbols of a black matrix around its bullseyes: the rings' outlines fix
-// the plane map up to a turn (an affine one: the symbol's small size keeps perspective
-// within a module), the orientation modules about the bullseye fix the turn and mirroring,
-// and the 33 x 30 hexagons are sampled at their centres. all: every symbol, else at most the
-// first. Malformed symbols are passed over.
+// Reads the MaxiCode symbols of a black matrix around its bullseyes, dark on light or light on
+// dark: the rings' outlines give an affine map up to a turn, the orientation modules about
+// the bullseye fix the turn, mirroring and scale, and the map is refitted as a homography to
+// where the hexagons lie before the 33 x 30 of them are sampled at their centres. all: every
+// symbol, else at most the first. Malformed symbols are passed over.
 std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all);
 
 }  // namespace quillon

@@ -42,6 +42,7 @@ TEST(MaxiCodeReader, ReadsUnderDistortions) {
       {"noisy", test::WithGaussianNoise(base, 12, 1)},
       {"dim and uneven", test::UnderGradient(test::WithLevels(base, 40, 160), 0.4)},
       {"turned", test::Turned(base, 33, 255)},
+      {"inverted", test::Negative(base)},
       {"tilted and turned", test::Turned(test::InPerspective(base, 0.15, 255), 33, 255)},
       {"parcel: creased, tilted, low light",
        test::WithGaussianNoise(
