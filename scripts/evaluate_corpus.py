@@ -218,9 +218,9 @@ def run_dmtx(paths):
 def stored_frame(path):
     """A map from the points of an image as quillon-scan reports them (a JPEG turned as its
     EXIF orientation says) back to its stored pixels, where the manifest's polygons lie;
-    None when the image is not turned or PIL is not at hand."""
+    None when the image is not turned."""
+    from PIL import Image
     try:
-        from PIL import Image
         with Image.open(path) as image:
             orientation = image.getexif().get(274, 1)
             w, h = image.size
@@ -473,6 +473,12 @@ def evaluate(args):
     readers = ["quillon"] + ([args.peer] if args.peer else [])
     if args.peer:
         check_peer_available(args.peer)
+    try:
+        from PIL import Image  # noqa: F401
+    except ImportError as e:
+        # Without it a turned photo's readings could not be placed on its polygons, and would
+        # all be scored wrong.
+        sys.exit(f"evaluate_corpus: needs Debian's python3-pil under /usr/bin/python3 ({e})")
     if not os.access(args.scanner, os.X_OK):
         sys.exit(f"evaluate_corpus: no quillon-scan at {args.scanner} (build it, or --scanner)")
     scan_args = shlex.split(args.scan_args)
