@@ -6,18 +6,54 @@
 namespace quillon {
 namespace {
 
+// The symbols of an every-symbol search of the hybrid matrix made in the readers' path, but
+// its first, kept for the pass so that the matrix is searched once.
+struct TDataMatrixSearch {
+  bool searched = false;
+  std::vector<std::unique_ptr<TReadResult>> rest;
+};
+
+TDataMatrixSearch& KeptSearch(TScanState& state) {
+  return state.Memo<TDataMatrixSearch>("datamatrix-search",
+                                       [] { return std::make_unique<TDataMatrixSearch>(); });
+}
+
+std::vector<std::unique_ptr<TReadResult>> Search(TScanState& state, const TBitMatrix& matrix,
+                                                 bool inverted) {
+  return ReadDataMatrixSymbols(matrix, state.Hints(), state.WantAll(), state.Luminance().get(),
+                               inverted);
+}
+
 void ReadMatrix(TScanState& state, const TBitMatrix* matrix, bool inverted) {
   if (matrix == nullptr || state.Satisfied() || !state.Requested(TBarcodeFormat::DATA_MATRIX))
     return;
-  for (auto& result : ReadDataMatrixSymbols(*matrix, state.Hints(), state.WantAll(),
-                                            state.Luminance().get(), inverted))
-    state.Add(std::move(result));
+  for (auto& result : Search(state, *matrix, inverted)) state.Add(std::move(result));
 }
 
 }  // namespace
 
+std::optional<std::unique_ptr<TReadResult>> ReadDataMatrixFirstOfAll(TScanState& state,
+                                                                     IReader& reader) {
+  if (!state.WantAll() || dynamic_cast<TDataMatrixReader*>(&reader) == nullptr)
+    return std::nullopt;
+  const TBitMatrix* matrix = HybridMatrix(state);
+  if (matrix == nullptr) return nullptr;
+  TDataMatrixSearch& kept = KeptSearch(state);
+  kept.searched = true;
+  kept.rest = Search(state, *matrix, false);
+  if (kept.rest.empty()) return nullptr;
+  std::unique_ptr<TReadResult> first = std::move(kept.rest.front());
+  kept.rest.erase(kept.rest.begin());
+  return first;
+}
+
 void ScanDataMatrixAll(TScanState& state) {
-  if (state.WantAll()) ReadMatrix(state, HybridMatrix(state), false);
+  if (!state.WantAll()) return;
+  TDataMatrixSearch& kept = KeptSearch(state);
+  if (!kept.searched) return ReadMatrix(state, HybridMatrix(state), false);
+  if (!state.Requested(TBarcodeFormat::DATA_MATRIX)) return;
+  for (auto& result : kept.rest) state.Add(std::move(result));
+  kept.rest.clear();
 }
 
 void ScanDataMatrixInverted(TScanState& state) {

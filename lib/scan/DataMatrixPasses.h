@@ -1,11 +1,21 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include "core/Reader.h"
 #include "scan/ScanState.h"
 
 namespace quillon {
 
+// The readers' path's reading with the Data Matrix reader in an every-symbol scan: the one
+// search for every symbol of the readers' black matrix, whose first symbol it returns (null:
+// none) and whose others it keeps for ScanDataMatrixAll. nullopt for other readers and scans.
+std::optional<std::unique_ptr<TReadResult>> ReadDataMatrixFirstOfAll(TScanState& state,
+                                                                     IReader& reader);
 // Data Matrix symbols of the readers' own black matrix, every one of them: the readers' path
-// stops at the first. Runs only when every symbol is wanted.
+// stops at the first (or left the others of its search here). Runs only when every symbol is
+// wanted.
 void ScanDataMatrixAll(TScanState& state);
 // Light-on-dark Data Matrix symbols, in the inverted hybrid matrix.
 void ScanDataMatrixInverted(TScanState& state);

@@ -76,6 +76,11 @@ std::unique_ptr<TReadResult> TMultiFormatReader::Decode(
   return decodeWithReaders(image, &matrixReaders);
 }
 
+std::unique_ptr<TReadResult> TMultiFormatReader::Decode(
+    TBinaryBitmap& image, const std::function<bool()>& matrixReaders, const StandIn& standIn) {
+  return decodeWithReaders(image, &matrixReaders, &standIn);
+}
+
 std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap& image) {
   if (!readers) Sethints(nullptr);
   return decodeWithReaders(image);
@@ -87,7 +92,7 @@ void TMultiFormatReader::Reset() {
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decodeWithReaders(
-    TBinaryBitmap& image, const std::function<bool()>* matrixReaders) {
+    TBinaryBitmap& image, const std::function<bool()>* matrixReaders, const StandIn* standIn) {
   if (!readers) return nullptr;
   int matrixWanted = -1;  // not asked yet
   for (size_t i = 0; i < readers->size(); ++i) {
@@ -97,7 +102,10 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decodeWithReaders(
     }
     IReader& reader = *(*readers)[i];
     reader.Reset();
-    if (auto result = reader.Decode(image, FHints)) {
+    std::optional<std::unique_ptr<TReadResult>> read;
+    if (standIn != nullptr) read = (*standIn)(reader);
+    if (!read) read = reader.Decode(image, FHints);
+    if (auto result = std::move(*read)) {
       const auto at = static_cast<std::ptrdiff_t>(i);
       std::rotate(readers->begin(), readers->begin() + at, readers->begin() + at + 1);
       std::rotate(linear_.begin(), linear_.begin() + at, linear_.begin() + at + 1);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Reader.h"
@@ -31,6 +32,13 @@ class TMultiFormatReader : public IReader {
   // first of them comes up, says the frame may hold such a symbol.
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image,
                                       const std::function<bool()>& matrixReaders);
+  // A reading in place of a reader's own Decode: its result (null: none), or nullopt to let
+  // the reader decode as usual. Lets a scan keep more of a search than the first symbol.
+  using StandIn = std::function<std::optional<std::unique_ptr<TReadResult>>(IReader&)>;
+  // The same, each reader first offered to standIn.
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image,
+                                      const std::function<bool()>& matrixReaders,
+                                      const StandIn& standIn);
   // Builds the default list first when there is none yet.
   std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap& image);
   void Reset() override;
@@ -41,7 +49,8 @@ class TMultiFormatReader : public IReader {
 
  private:
   std::unique_ptr<TReadResult> decodeWithReaders(
-      TBinaryBitmap& image, const std::function<bool()>* matrixReaders = nullptr);
+      TBinaryBitmap& image, const std::function<bool()>* matrixReaders = nullptr,
+      const StandIn* standIn = nullptr);
 
   const THintDictionary* FHints = nullptr;
   std::unique_ptr<std::vector<IReaderPtr>> readers;

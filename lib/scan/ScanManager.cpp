@@ -9,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "core/RGBLuminanceSource.h"
+#include "scan/DataMatrixPasses.h"
 #include "scan/DerivedImages.h"
 
 namespace quillon {
@@ -90,7 +91,12 @@ void TScanManager::scanImage(TScanState& state, TMultiFormatReader& readers) con
   };
   std::exception_ptr partsError;
   try {
-    state.Add(readers.Decode(state.HybridBitmap(), mayHoldMatrix));
+    // An every-symbol scan searches its matrix for Data Matrix symbols once, for this path
+    // and the pass alike.
+    const TMultiFormatReader::StandIn dataMatrixOnce = [&](IReader& reader) {
+      return ReadDataMatrixFirstOfAll(state, reader);
+    };
+    state.Add(readers.Decode(state.HybridBitmap(), mayHoldMatrix, dataMatrixOnce));
   } catch (const TGeneralError&) {
     // The readers' path met malformed data; the further passes may still read the symbol.
     partsError = std::current_exception();

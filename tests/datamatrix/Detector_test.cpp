@@ -5,6 +5,7 @@
 #include "datamatrix/Detector.h"
 #include "scan/ScanManager.h"
 #include "support/DataMatrixSymbols.h"
+#include "support/QRSymbols.h"
 #include "support/QrRendering.h"
 #include "support/Zint.h"
 
@@ -113,6 +114,47 @@ TEST(DataMatrixDetector, EverySymbolOfAnImage) {
   for (const int v : versions) expected.push_back(TextFor(v));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(texts, expected);
+}
+
+// An every-symbol scan reads the same Data Matrix symbols whether the readers' path reaches
+// its Data Matrix reader (and keeps that search's others for the pass) or the QR reader reads
+// first (and the pass searches alone): the QR reader goes first until the scan of Data Matrix
+// alone moves its reader to the front.
+TEST(DataMatrixDetector, EverySymbolWhicheverReaderReadsFirst) {
+  const auto qr = QrencodeSymbols({{"-v 2 -l M", "QR-BESIDE"}});
+  ASSERT_TRUE(qr[0]);
+  const TTestImage qrShot = ShootGrid(*qr[0], {.module = 4});
+  const int versions[] = {5, 9};
+  TTestImage mixed = TTestImage::Grey(640, 240, 255);
+  TTestImage dataMatrixOnly = TTestImage::Grey(640, 240, 255);
+  const auto paste = [](TTestImage& canvas, const TTestImage& one, int ox) {
+    for (int y = 0; y < one.height && y < canvas.height; ++y)
+      for (int x = 0; x < one.width && ox + x < canvas.width; ++x)
+        canvas.setGrey(ox + x, y, one.grey(x, y));
+  };
+  for (int i = 0; i < 2; ++i) {
+    const TTestImage one = Draw(versions[i], {.module = 4, .degrees = 20.0 * i});
+    paste(mixed, one, 220 + 210 * i);
+    paste(dataMatrixOnly, one, 220 + 210 * i);
+  }
+  paste(mixed, qrShot, 0);
+  THintDictionary hints;
+  hints.Add(TDecodeHintType::POSSIBLE_FORMATS,
+            TBarcodeFormatList{TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX});
+  TScanManager manager(TBarcodeFormat::AUTO, &hints);
+  const auto texts = [&](const TTestImage& image) {
+    std::vector<std::string> found;
+    for (const auto& r : manager.ScanAll(image.view())) found.push_back(r->Text());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> dataMatrix{TextFor(5), TextFor(9)};
+  std::vector<std::string> all = dataMatrix;
+  all.push_back("QR-BESIDE");
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(texts(mixed), all);
+  EXPECT_EQ(texts(dataMatrixOnly), dataMatrix);
+  EXPECT_EQ(texts(mixed), all);
 }
 
 // Shapes that look like a symbol's parts give nothing: a solid square, an L alone, stripes.
