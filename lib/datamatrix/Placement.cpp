@@ -1,6 +1,7 @@
 #include "datamatrix/Placement.h"
 
 #include <array>
+#include <mutex>
 
 namespace quillon::datamatrix {
 namespace {
@@ -110,13 +111,14 @@ std::vector<uint32_t> BuildModules(const SymbolSize& size) {
 }  // namespace
 
 std::span<const uint32_t> CodewordModules(const SymbolSize& size) {
-  static const auto kTables = [] {
-    std::vector<std::vector<uint32_t>> tables;
-    for (const SymbolSize& each : AllSymbolSizes()) tables.push_back(BuildModules(each));
-    return tables;
-  }();
+  // Each size's table is built on its first use, once for all threads: a scan tries a few
+  // sizes, and building all of them costs a one-shot scan more than its search.
+  static std::array<std::once_flag, kSymbolSizeCount> built;
+  static std::array<std::vector<uint32_t>, kSymbolSizeCount> tables;
   const std::span<const SymbolSize> sizes = AllSymbolSizes();
-  return kTables[static_cast<size_t>(&size - sizes.data())];
+  const auto index = static_cast<size_t>(&size - sizes.data());
+  std::call_once(built[index], [&] { tables[index] = BuildModules(size); });
+  return tables[index];
 }
 
 std::vector<int> ReadCodewords(const TBitMatrix& modules, const SymbolSize& size) {

@@ -5,7 +5,7 @@
 namespace quillon::datamatrix {
 namespace {
 
-constexpr std::array<SymbolSize, 48> kSizes = {{
+constexpr std::array<SymbolSize, kSymbolSizeCount> kSizes = {{
     // Squares.
     {10, 10, 8, 8, 3, 5, 1},
     {12, 12, 10, 10, 5, 7, 1},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -31,6 +32,7 @@ struct SymbolSize {
 // Every size: the 24 squares, the 6 rectangles and the 18 rectangular extensions (DMRE), in
 // the order the first two are listed by their standard.
 std::span<const SymbolSize> AllSymbolSizes();
+inline constexpr size_t kSymbolSizeCount = 48;
 
 // The size with that many rows and columns, or null.
 const SymbolSize* SymbolSizeOf(int rows, int columns);
