@@ -1,7 +1,9 @@
 #include "datamatrix/Detector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <optional>
 
@@ -42,6 +44,29 @@ constexpr std::array<uint8_t, 256> kBitCount = [] {
   for (int i = 0; i < 256; ++i) counts[i] = static_cast<uint8_t>((i & 1) + counts[i / 2]);
   return counts;
 }();
+
+// Each byte's 8 bits as 8 bytes of 0 or 1, lowest bit first in memory.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+  std::array<uint64_t, 256> spread{};
+  for (int i = 0; i < 256; ++i)
+    for (int b = 0; b < 8; ++b)
+      if (i >> b & 1)
+        spread[i] |= uint64_t{1} << (8 * (std::endian::native == std::endian::little ? b : 7 - b));
+  return spread;
+}();
+
+// The first x from `from` on where row[x] is not `value` (0 or 1), or width: 8 bytes at a
+// time across long runs.
+int RunEnd(const uint8_t* row, int from, int width, uint8_t value) {
+  const uint64_t same = value != 0 ? 0x0101010101010101u : 0;
+  int x = from;
+  for (uint64_t bytes; x + 8 <= width; x += 8) {
+    std::memcpy(&bytes, row + x, 8);
+    if (bytes != same) break;
+  }
+  while (x < width && row[x] == value) ++x;
+  return x;
+}
 
 // Row y of the matrix eroded by `radius` pixels (dark where its square neighbourhood of
 // 2 radius + 1 pixels is; radius below 32), into out.
@@ -122,6 +147,23 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
     std::fill(c.cells.begin(), c.cells.end(), 0);
   };
   std::vector<uint32_t> eroded(words);
+  if (scale == 1) {
+    // A frame of up to kReducedSide pixels: each cell is a pixel, its bit unpacked.
+    const auto unpack = [&](const uint32_t* row, Reduced& r, int y) {
+      uint8_t* out = r.dark.data() + static_cast<size_t>(y) * width;
+      int x = 0;
+      for (; x + 8 <= width; x += 8)
+        std::memcpy(out + x, &kSpreadBits[(row[x >> 5] >> (x & 31)) & 0xFF], 8);
+      for (; x < width; ++x) out[x] = (row[x >> 5] >> (x & 31)) & 1;
+    };
+    for (int y = 0; y < copies[0].height; ++y) {
+      unpack(matrix.rowWords(y), copies[0], y);
+      if (erosion == 0) continue;
+      ErodedRow(matrix, y, erosion, eroded);
+      unpack(eroded.data(), copies[1], y);
+    }
+    return copies;
+  }
   for (int y = 0; y < copies[0].height; ++y) {
     for (int dy = 0; dy < scale; ++dy) {
       add(counts[0], matrix.rowWords(y * scale + dy));
@@ -161,13 +203,9 @@ std::vector<Component> Label(const Reduced& r) {
     const uint8_t* row = r.dark.data() + static_cast<size_t>(y) * r.width;
     const size_t start = runs.size();
     size_t above = previous;
-    for (int x = 0; x < r.width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
+    for (int x = RunEnd(row, 0, r.width, 0); x < r.width; x = RunEnd(row, x, r.width, 0)) {
       const int x0 = x;
-      while (x < r.width && row[x]) ++x;
+      x = RunEnd(row, x, r.width, 1);
       const int x1 = x - 1;
       int label = -1;
       // Runs above that touch this one, diagonals included.
