@@ -104,8 +104,8 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   const uint32_t mask = (1u << scale) - 1;
   const int half = (scale * scale + 1) / 2;
   const size_t words = static_cast<size_t>(matrix.rowSize());
-  // Dark pixels per cell of a row of cells. At scale 4 (12-megapixel frames) counted eight
-  // cells a word: each nibble's bits summed, even and odd cells in bytes of their own.
+  // Dark pixels per cell of a row of cells. At scale 2 (1080p frames) counted sixteen cells a
+  // word, at scale 4 (12-megapixel frames) eight: even and odd cells in lanes of their own.
   struct Counts {
     std::vector<int> cells;
     std::vector<uint32_t> even, odd;
@@ -116,13 +116,21 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
     c.even.resize(words);
     c.odd.resize(words);
   }
+  // At scales 2 and 4, lanes of 2 * scale bits: a cell's count is its row bits summed in
+  // lanes of scale bits, even and odd cells apart.
+  const bool packed = scale == 2 || scale == 4;
+  const int laneBits = 2 * scale;
+  const int cellsPerWord = 32 / scale;
+  const uint32_t laneMask = scale == 2 ? 0x33333333u : 0x0F0F0F0Fu;
+  // A lane of at most scale * scale reaches half when adding this sets its top bit.
+  const uint32_t bias = scale == 2 ? 0x66666666u : 0x78787878u;
   const auto add = [&](Counts& c, const uint32_t* row) {
-    if (scale == 4) {
+    if (packed) {
       for (size_t i = 0; i < words; ++i) {
         uint32_t x = row[i] - ((row[i] >> 1) & 0x55555555u);
-        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-        c.even[i] += x & 0x0F0F0F0Fu;
-        c.odd[i] += (x >> 4) & 0x0F0F0F0Fu;
+        if (scale == 4) x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        c.even[i] += x & laneMask;
+        c.odd[i] += (x >> scale) & laneMask;
       }
       return;
     }
@@ -133,11 +141,10 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   };
   const auto emit = [&](Counts& c, Reduced& r, int y) {
     uint8_t* out = r.dark.data() + static_cast<size_t>(y) * width;
-    if (scale == 4) {
-      // A byte of at most 16 reaches 8 when adding 120 sets its top bit.
+    if (packed) {
       for (int x = 0; x < width; ++x) {
-        const uint32_t lanes = (x & 1) ? c.odd[x / 8] : c.even[x / 8];
-        out[x] = ((lanes + 0x78787878u) >> (8 * ((x % 8) / 2) + 7)) & 1;
+        const uint32_t lanes = (x & 1) ? c.odd[x / cellsPerWord] : c.even[x / cellsPerWord];
+        out[x] = ((lanes + bias) >> (laneBits * ((x % cellsPerWord) / 2) + laneBits - 1)) & 1;
       }
       std::fill(c.even.begin(), c.even.end(), 0);
       std::fill(c.odd.begin(), c.odd.end(), 0);
