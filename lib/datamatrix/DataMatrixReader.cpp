@@ -1,11 +1,17 @@
 #include "datamatrix/DataMatrixReader.h"
 
+#include <algorithm>
+
 #include "datamatrix/Detector.h"
 
 namespace quillon {
 namespace {
 
-std::unique_ptr<TReadResult> ResultOf(datamatrix::DetectedSymbol& symbol) {
+// The symbol's corners are its fitted sides' meeting points, which lie up to a module off the
+// image when a side runs along the image's edge; the outline handed on stays on the image.
+std::unique_ptr<TReadResult> ResultOf(datamatrix::DetectedSymbol& symbol, int width, int height) {
+  for (PointF& p : symbol.corners)
+    p = {std::clamp(p.x, 0.0, double(width)), std::clamp(p.y, 0.0, double(height))};
   const datamatrix::DecodedContent& content = symbol.decoded.content;
   TResultPoints points;
   for (const PointF& p : symbol.corners)
@@ -59,7 +65,7 @@ std::vector<std::unique_ptr<TReadResult>> ReadDataMatrixSymbols(
       options.defaultCharset = *charset;
   std::vector<std::unique_ptr<TReadResult>> results;
   for (datamatrix::DetectedSymbol& symbol : datamatrix::DetectSymbols(matrix, options))
-    results.push_back(ResultOf(symbol));
+    results.push_back(ResultOf(symbol, matrix.width(), matrix.height()));
   return results;
 }
 
