@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
+#include "pdf417/LineVotes.h"
 #include "pdf417/PDF417Codewords.h"
 #include "pdf417/PDF417Edges.h"
 #include "pdf417/PDF417Tables.h"
@@ -268,31 +268,6 @@ int SizeScore(const std::vector<TLine>& lines, const TMicroSize& size) {
   }
   return score;
 }
-
-// Votes of lines for a value under each key.
-class TVotes {
- public:
-  void Add(int key, int value) {
-    auto& list = map_[key];
-    for (auto& [v, n] : list)
-      if (v == value) {
-        ++n;
-        return;
-      }
-    list.push_back({value, 1});
-  }
-  int Best(int key) const {
-    auto it = map_.find(key);
-    if (it == map_.end()) return -1;
-    int best = -1, bestCount = 0;
-    for (auto& [v, n] : it->second)
-      if (n > bestCount) best = v, bestCount = n;
-    return best;
-  }
-
- private:
-  std::map<int, std::vector<std::pair<int, int>>> map_;
-};
 
 // The symbol's codewords of one size from the lines, decoded; lines without an address take
 // the row of the nearest that has one, the codeword's cluster settling a row either side.

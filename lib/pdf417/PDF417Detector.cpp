@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
+#include "pdf417/LineVotes.h"
 #include "pdf417/PDF417Codewords.h"
 #include "pdf417/PDF417Edges.h"
 #include "pdf417/PDF417Symbol.h"
@@ -225,35 +225,6 @@ struct TLineResult {
   float t;
   int row = -1;  // from an indicator
   std::vector<TRead> reads;
-};
-
-// Votes of scan lines for a value under each key.
-class TVotes {
- public:
-  void Add(int key, int value) {
-    auto& list = map_[key];
-    for (auto& [v, n] : list)
-      if (v == value) {
-        ++n;
-        return;
-      }
-    list.push_back({value, 1});
-  }
-  // The value with most votes for key; -1 when it has none.
-  int Best(int key) const {
-    auto it = map_.find(key);
-    if (it == map_.end()) return -1;
-    int best = -1, bestCount = 0;
-    for (auto& [v, n] : it->second)
-      if (n > bestCount) {
-        best = v;
-        bestCount = n;
-      }
-    return best;
-  }
-
- private:
-  std::map<int, std::vector<std::pair<int, int>>> map_;
 };
 
 // The symbol's grid from the lines between (or away from) the edges.
