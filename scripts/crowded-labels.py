@@ -23,13 +23,14 @@ import math
 import os
 import random
 import shlex
-import statistics
 import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+from sweep_images import zbar_texts
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONTS = ['/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf',
@@ -420,16 +421,9 @@ def quillon_texts(scan, scan_args, paths):
     return texts
 
 
-def zbar_texts(path):
-    import zbar
-    image = Image.open(path).convert('L')
-    scanner = zbar.ImageScanner()
-    scanner.parse_config('enable')
-    z = zbar.Image(image.width, image.height, 'Y800', image.tobytes())
-    scanner.scan(z)
+def zbar_label_texts(path):
     texts = []
-    for symbol in z:
-        text = symbol.data
+    for text in zbar_texts(path):
         # ZBar gives UPC-A as EAN-13 with a leading zero, and GS1-128 without its separators.
         texts.append(text)
         if len(text) == 13 and text.startswith('0') and text.isdigit():
@@ -495,7 +489,7 @@ def main():
     for label in labels:
         expected = {s['text'] for s in label['symbols']}
         got = found.get(label['path'], [])
-        zgot = zbar_texts(label['path']) if with_zbar else []
+        zgot = zbar_label_texts(label['path']) if with_zbar else []
         wrong = [t for t in got if t not in expected]
         wrong_q += len(wrong)
         repeated += len(got) - len(set(got))  # a symbol reported twice

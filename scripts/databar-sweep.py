@@ -16,14 +16,12 @@ import math
 import os
 import random
 import subprocess
-import sys
 import tempfile
 
 import numpy as np
-import zbar
 from PIL import Image, ImageFilter
 
-from sweep_images import jpeg, noise, perspective
+from sweep_images import jpeg, noise, perspective, zbar_texts
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BWIPP = '/usr/share/libpostscriptbarcode/barcode.ps'
@@ -204,15 +202,6 @@ def label(rng, work, n):
     image = image.filter(ImageFilter.GaussianBlur(rng.uniform(0.4, 0.9)))
     image = jpeg(noise(image, rng, rng.uniform(3, 9)), rng.randrange(60, 90))
     return image, [t for _, t in symbols]
-
-
-def zbar_texts(path):
-    image = Image.open(path).convert('L')
-    scanner = zbar.ImageScanner()
-    scanner.parse_config('enable')
-    z = zbar.Image(image.width, image.height, 'Y800', image.tobytes())
-    scanner.scan(z)
-    return [symbol.data for symbol in z]
 
 
 def quillon_texts(scan, paths):

@@ -1,4 +1,5 @@
-"""Camera distortions the sweep scripts share, on greyscale PIL images."""
+"""Camera distortions the sweep scripts share, on greyscale PIL images, and ZBar's readings
+of their output, the peer the scripts score beside Quillon."""
 import io
 
 import numpy as np
@@ -41,3 +42,15 @@ def noise(image, rng, sigma):
     array = np.asarray(image, dtype=np.float32)
     array = array + np.random.default_rng(rng.randrange(1 << 30)).normal(0, sigma, array.shape)
     return Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
+
+
+def zbar_texts(path):
+    """The texts ZBar reads in an image file, every symbology it knows enabled (needs
+    Debian's python3-zbar)."""
+    import zbar
+    image = Image.open(path).convert('L')
+    scanner = zbar.ImageScanner()
+    scanner.parse_config('enable')
+    z = zbar.Image(image.width, image.height, 'Y800', image.tobytes())
+    scanner.scan(z)
+    return [symbol.data for symbol in z]
