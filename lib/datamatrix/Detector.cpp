@@ -498,6 +498,19 @@ double DarkShare(const TBitMatrix& m, PointF a, PointF b) {
   return static_cast<double>(dark) / samples;
 }
 
+// The dark runs along the segment a..b, one sample per pixel.
+int DarkRuns(const TBitMatrix& m, PointF a, PointF b) {
+  const int samples = std::max(8, static_cast<int>(length(b - a)));
+  int runs = 0;
+  bool previous = false;
+  for (int i = 0; i < samples; ++i) {
+    const bool dark = DarkAt(m, a + ((i + 0.5) / samples) * (b - a));
+    runs += dark && !previous;
+    previous = dark;
+  }
+  return runs;
+}
+
 // The point inset by `inset` pixels along the bisector at corner i of the quad.
 PointF Inset(const std::array<PointF, 4>& q, int i, double inset) {
   const PointF c = q[i];
@@ -864,11 +877,32 @@ class Search {
     return corners;
   }
 
+  // Whether a side opposite the finder at `corner` alternates as a timing side does, half a
+  // module inside: three dark runs at the least (a symbol's shortest side has four dark
+  // modules, one may be lost to glare or blur), where the outline of texture shows one or two.
+  bool TimingShown(const std::array<PointF, 4>& quad, int corner) const {
+    std::array<PointF, 4> q;
+    for (int k = 0; k < 4; ++k) q[k] = quad[(corner + k) % 4];
+    const double inset =
+        std::max(1.0, std::min(EdgeThickness(m_, q, 0), EdgeThickness(m_, q, 3))) / 2;
+    for (int side = 1; side <= 2; ++side)
+      if (DarkRuns(m_, Inset(q, side, inset), Inset(q, side + 1, inset)) >= 3) return true;
+    return false;
+  }
+
+  // Whether some side of the shape's quadrilateral, a pixel inside, crosses three dark runs or
+  // more, as a timing side does: the test before any fit, which blobs and strokes fail.
+  bool SomeSideDashed(const std::array<PointF, 4>& quad) const {
+    for (int i = 0; i < 4; ++i)
+      if (DarkRuns(m_, Inset(quad, i, 1.0), Inset(quad, (i + 1) % 4, 1.0)) >= 3) return true;
+    return false;
+  }
+
   int TryQuad(std::array<PointF, 4> quad, double scale) {
     // The sides at full resolution, fitted twice: the second time from the corners the
     // first fit gave, since the shape's hull misses timing modules it does not touch.
     const double size = std::sqrt(std::max(0.0, PolygonArea({quad.begin(), quad.end()})));
-    if (!Thin(quad, scale + 2)) return 1;
+    if (!SomeSideDashed(quad) || !Thin(quad, scale + 2)) return 1;
     // A side whose fit fails or strays (clutter beyond it, a timing side's gaps) keeps the
     // line it had; the dashed sides are fitted again from the solid arms later.
     const double stray = 4 * scale + 8 + size / 4;
@@ -896,8 +930,13 @@ class Search {
       }
       if (PolygonArea({corners.begin(), corners.end()}) <= 0) return 1;
       quad = corners;
-      // The first fit shows most shapes without a finder already.
-      if (pass == 0 && FinderCorners(quad, 0.5).empty()) return 2;
+      // The first fit shows most shapes without a finder, or without a timing side, already.
+      if (pass == 0) {
+        const std::vector<int> corners = FinderCorners(quad, 0.5);
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](int corner) { return TimingShown(quad, corner); }))
+          return 2;
+      }
     }
     Count(&DetectorStats::sides);
     const std::vector<int> corners = FinderCorners(quad, 0.7);

@@ -175,5 +175,32 @@ TEST(DataMatrixDetector, LookalikesGiveNothing) {
   }
 }
 
+// Shapes with a solid L whose other sides do not alternate as timing sides do are dropped
+// before any side is fitted at full resolution: what keeps texture cheap. A thin L with a
+// block inside, its far sides light but for their ends; then with gaps in an arm too.
+TEST(DataMatrixDetector, ShapesWithoutTimingSidesStopEarly) {
+  TBitMatrix plain(10, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      plain.SetBit(x, y, x == 0 || y == 9 || (x >= 2 && x <= 7 && y >= 2 && y <= 7));
+  for (const auto& [x, y] : {std::pair{1, 8}, {8, 1}, {9, 0}}) plain.SetBit(x, y, true);
+  TBitMatrix gapped = plain;
+  gapped.SetBit(3, 9, false);
+  gapped.SetBit(6, 9, false);
+  for (const TBitMatrix* grid : {&plain, &gapped}) {
+    for (const double turn : {0.0, 17.0}) {
+      int side = 0;
+      const auto corners = PlaceGrid(10, 10, 4, turn, 0, false, &side);
+      const TBitMatrix black = Threshold(RenderGrid(*grid, corners, side, side));
+      datamatrix::DetectorStats stats;
+      datamatrix::DetectorOptions options;
+      options.stats = &stats;
+      EXPECT_TRUE(datamatrix::DetectSymbols(black, options).empty());
+      EXPECT_GE(stats.quads, 1) << "turn " << turn;
+      EXPECT_EQ(stats.sides, 0) << "turn " << turn;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test
