@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -31,11 +32,12 @@ constexpr double kMinShortModules = 5;
 constexpr double kMinLongModules = 7.5;
 
 // A copy of the matrix, each cell scale x scale pixels, dark when at least half of them are.
+// Reduce writes every cell, so they are not cleared first.
 struct Reduced {
   int scale;
   int width;
   int height;
-  std::vector<uint8_t> dark;
+  std::unique_ptr<uint8_t[]> dark;
 };
 
 // Set bits of every byte: a table, since a build for any x86-64 has no popcount instruction.
@@ -97,8 +99,9 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   while (std::max(matrix.width(), matrix.height()) / scale > kReducedSide && scale < 8) scale *= 2;
   std::array<Reduced, 2> copies;
   for (Reduced& r : copies) {
-    r = {scale, matrix.width() / scale, matrix.height() / scale, {}};
-    if (erosion > 0 || &r == &copies[0]) r.dark.assign(static_cast<size_t>(r.width) * r.height, 0);
+    r = {scale, matrix.width() / scale, matrix.height() / scale, nullptr};
+    if (erosion > 0 || &r == &copies[0])
+      r.dark = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(r.width) * r.height);
   }
   const int width = copies[0].width;
   const uint32_t mask = (1u << scale) - 1;
@@ -140,7 +143,7 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
     }
   };
   const auto emit = [&](Counts& c, Reduced& r, int y) {
-    uint8_t* out = r.dark.data() + static_cast<size_t>(y) * width;
+    uint8_t* out = r.dark.get() + static_cast<size_t>(y) * width;
     if (packed) {
       for (int x = 0; x < width; ++x) {
         const uint32_t lanes = (x & 1) ? c.odd[x / cellsPerWord] : c.even[x / cellsPerWord];
@@ -157,7 +160,7 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   if (scale == 1) {
     // A frame of up to kReducedSide pixels: each cell is a pixel, its bit unpacked.
     const auto unpack = [&](const uint32_t* row, Reduced& r, int y) {
-      uint8_t* out = r.dark.data() + static_cast<size_t>(y) * width;
+      uint8_t* out = r.dark.get() + static_cast<size_t>(y) * width;
       int x = 0;
       for (; x + 8 <= width; x += 8)
         std::memcpy(out + x, &kSpreadBits[(row[x >> 5] >> (x & 31)) & 0xFF], 8);
@@ -207,7 +210,7 @@ std::vector<Component> Label(const Reduced& r) {
   };
   size_t previous = 0, previousEnd = 0;  // the runs of the row above
   for (int y = 0; y < r.height; ++y) {
-    const uint8_t* row = r.dark.data() + static_cast<size_t>(y) * r.width;
+    const uint8_t* row = r.dark.get() + static_cast<size_t>(y) * r.width;
     const size_t start = runs.size();
     size_t above = previous;
     for (int x = RunEnd(row, 0, r.width, 0); x < r.width; x = RunEnd(row, x, r.width, 0)) {
@@ -574,7 +577,7 @@ class Search {
     const std::array<Reduced, 2> copies =
         Reduce(m_, options_.erodedShapes ? kErosion : 0);
     const std::array<std::vector<Component>, 2> labelled{
-        Label(copies[0]), copies[1].dark.empty() ? std::vector<Component>{} : Label(copies[1])};
+        Label(copies[0]), !copies[1].dark ? std::vector<Component>{} : Label(copies[1])};
     const int minSide = std::max(4, 16 / copies[0].scale);
     // Larger shapes first: a symbol is usually the largest dark shape around it.
     std::vector<std::pair<int, int>> order;  // copy, component
@@ -779,7 +782,8 @@ class Search {
     std::vector<std::pair<double, int>> scored;
     for (int n = lowest; n <= highest; n += 2) {
       int right = 0;
-      for (int k = 0; k < n; ++k) {
+      // Stops once the count cannot reach the score kept: most counts fail early.
+      for (int k = 0; k < n && static_cast<double>(right + n - k) / n >= 0.65; ++k) {
         const double along = (k + 0.5) / n;
         const PointF p = side == 1 ? square.map({along, across}) : square.map({1 - across, along});
         right += DarkAt(m_, p) == ((k % 2 == 0) == (side == 1));
