@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/Bullseye.h"
 #include "core/GridSampler.h"
+#include "core/LuminanceSource.h"
 #include "core/PerspectiveTransform.h"
+#include "core/ShiftSearch.h"
 
 namespace quillon {
 
@@ -170,6 +173,13 @@ AztecModules ModulesThrough(const Ink& ink, const TPerspectiveTransform& map) {
   return [ink, map](int x, int y) { return ink.at(map.map({double(x), double(y)})); };
 }
 
+// Where each module's centre lies in the image.
+using ModulePlaces = std::function<PointF(int x, int y)>;
+
+ModulePlaces PlacesThrough(const TPerspectiveTransform& map) {
+  return [map](int x, int y) { return map.map({double(x), double(y)}); };
+}
+
 // The symbol's outer edge on one side, from rays that cross the side from two modules out
 // to two in: where each meets the first dark pixel. Where the outermost module is light the
 // ray meets one further in, so the edge is the line through two of the points that most
@@ -308,7 +318,125 @@ std::optional<TPerspectiveTransform> WithReferenceGrid(const Ink& ink, TPerspect
   return map;
 }
 
-std::optional<AztecDetected> ReadAt(const Ink& ink, const Bullseye& eye) {
+// The modules sampled through the map moved, region by region, to where the image's modules
+// lie: a crease shifts part of a label, and perspective and curved surfaces bend the grid, by
+// more than one plane map from the bullseye allows. The symbol is cut into an odd number of
+// blocks a side, about five modules each, fitted from the bullseye's block outward: each
+// block's shift in module space is expected where its fitted neighbours' shifts lead
+// (continued outward where two lie in line) and searched within half a module of that for
+// the shift at which points a third of a module about each centre agree most with the
+// centre's colour. A module's shift is the blocks' interpolated between their middles.
+ModulePlaces LocallyRefitted(const Ink& ink, const TPerspectiveTransform& map, int size) {
+  const int half = size / 2;
+  const int blocks = std::max(3, (size / 5) | 1);
+  const int middleBlock = blocks / 2;
+  const double pitch = static_cast<double>(size) / blocks;
+  std::vector<PointF> shifts(static_cast<size_t>(blocks * blocks));
+  std::vector<char> fitted(shifts.size(), 0);
+  auto index = [blocks](int bx, int by) { return static_cast<size_t>(by * blocks + bx); };
+  std::vector<PointF> centres;
+  for (int ring = 0; ring <= middleBlock; ++ring)
+    for (int by = middleBlock - ring; by <= middleBlock + ring; ++by)
+      for (int bx = middleBlock - ring; bx <= middleBlock + ring; ++bx) {
+        if (std::max(std::abs(bx - middleBlock), std::abs(by - middleBlock)) != ring) continue;
+        PointF expected{0, 0};
+        int guesses = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = bx + dx, ny = by + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= blocks || ny >= blocks || !fitted[index(nx, ny)])
+              continue;
+            PointF guess = shifts[index(nx, ny)];
+            const int fx = nx + dx, fy = ny + dy;
+            if (fx >= 0 && fy >= 0 && fx < blocks && fy < blocks && fitted[index(fx, fy)])
+              guess = guess + (guess - shifts[index(fx, fy)]);
+            expected = expected + guess;
+            ++guesses;
+          }
+        if (guesses > 0) expected = (1.0 / guesses) * expected;
+        const int x0 = static_cast<int>(bx * pitch) - half, x1 = static_cast<int>((bx + 1) * pitch) - half;
+        const int y0 = static_cast<int>(by * pitch) - half, y1 = static_cast<int>((by + 1) * pitch) - half;
+        // Within a block the map is taken as affine: a module-space step is one image step.
+        const PointF middle{(x0 + x1 - 1) / 2.0, (y0 + y1 - 1) / 2.0};
+        const PointF origin = map.map(middle);
+        const PointF ex = map.map(middle + PointF{1, 0}) - origin, ey = map.map(middle + PointF{0, 1}) - origin;
+        auto inImage = [&](PointF m) { return PointF{ex.x * m.x + ey.x * m.y, ex.y * m.x + ey.y * m.y}; };
+        centres.clear();
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) centres.push_back(map.map({double(x), double(y)}));
+        const std::array<PointF, 4> about = {inImage({1 / 3.0, 0}), inImage({-1 / 3.0, 0}), inImage({0, 1 / 3.0}),
+                                             inImage({0, -1 / 3.0})};
+        auto purity = [&](PointF shift) {
+          const PointF moved = inImage(shift);
+          int pure = 0;
+          for (const PointF& c : centres) {
+            const PointF p = c + moved;
+            const bool centre = ink.at(p);
+            for (const PointF& d : about) pure += ink.at(p + d) == centre;
+          }
+          return pure;
+        };
+        shifts[index(bx, by)] = BestShift(expected, purity);
+        fitted[index(bx, by)] = 1;
+      }
+  return [map, shifts = std::move(shifts), blocks, pitch, half](int x, int y) {
+    // Where the module lies between the blocks' middles, clamped to the outermost ones.
+    auto place = [&](int v, int& i, double& f) {
+      const double t = std::clamp((v + half + 0.5) / pitch - 0.5, 0.0, blocks - 1.0);
+      i = std::min(static_cast<int>(t), blocks - 2);
+      f = t - i;
+    };
+    int i, j;
+    double fx, fy;
+    place(x, i, fx);
+    place(y, j, fy);
+    auto at = [&](int bx, int by) { return shifts[static_cast<size_t>(by * blocks + bx)]; };
+    const PointF shift = (1 - fy) * ((1 - fx) * at(i, j) + fx * at(i + 1, j)) +
+                         fy * ((1 - fx) * at(i, j + 1) + fx * at(i + 1, j + 1));
+    return map.map({x + shift.x, y + shift.y});
+  };
+}
+
+// The greyscale the black matrix was made from, its pixels fetched on first use (a source
+// may make them on request); none when not given or of another size.
+class Grey {
+ public:
+  Grey(const TLuminanceSource* source, const TBitMatrix& image)
+      : source_(source != nullptr && source->Width() == image.width() && source->Height() == image.height() ? source
+                                                                                                          : nullptr) {}
+  bool given() const { return source_ != nullptr; }
+  int width() const { return source_->Width(); }
+  int height() const { return source_->Height(); }
+  // REQUIRES: given().
+  const uint8_t* pixels() {
+    if (!pixels_) pixels_ = source_->Matrix();
+    return pixels_->data();
+  }
+
+ private:
+  const TLuminanceSource* source_;
+  std::shared_ptr<const TLuminances> pixels_;
+};
+
+// The modules read from the greyscale through the map, each centre's grey against the mean
+// of the modules about it: a black matrix of small modules loses more of them to blur, low
+// light and noise than the module centres' greys do. Nothing when a module lies off the image.
+// REQUIRES: grey.given().
+std::optional<AztecModules> GreyModules(Grey& grey, const ModulePlaces& place, int size, bool inverted) {
+  const int half = size / 2;
+  std::vector<PointF> centres;
+  centres.reserve(static_cast<size_t>(size) * static_cast<size_t>(size));
+  for (int y = -half; y <= half; ++y)
+    for (int x = -half; x <= half; ++x) centres.push_back(place(x, y));
+  std::shared_ptr<const TBitMatrix> bits = sampleModulesFromGrey(grey.pixels(), grey.width(), grey.height(), size, size, centres);
+  if (!bits) return std::nullopt;
+  return [bits, half, inverted](int x, int y) {
+    const int u = x + half, v = y + half;
+    return u >= 0 && v >= 0 && u < bits->width() && v < bits->height() && bits->GetBit(u, v) != inverted;
+  };
+}
+
+std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& eye) {
   constexpr int kRays = 64;
   // Boundaries 1 .. 3 (at 1.5 .. 3.5 modules) are clean in every symbol, 4 and 5 in full ones.
   const auto crossings = RingBoundaries(ink.image, eye, 6, kRays);
@@ -337,29 +465,51 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, const Bullseye& eye) {
   };
   for (bool compact : {false, true}) {
     const TPerspectiveTransform& map = compact || !full ? *inner : *full;
-    const auto ring = ReadAztecRing(ModulesThrough(ink, map), compact);
+    auto ring = ReadAztecRing(ModulesThrough(ink, map), compact);
+    if (!ring && grey.given())
+      if (const auto modules = GreyModules(grey, PlacesThrough(map), 2 * AztecModeRingRadius(compact) + 1, ink.inverted))
+        ring = ReadAztecRing(*modules, compact);
     if (!ring) continue;
     const AztecOrientation orientation = ring->orientation;
     const int size = AztecSymbolSize(ring->mode.layers, compact);
     std::optional<AztecSymbolContent> content;
     std::optional<TPerspectiveTransform> used;
     const CornerMatches& matches = bullseyeMatches(compact);
-    for (const auto& candidate : {compact ? std::nullopt : WithReferenceGrid(ink, map, matches, size),
-                                  WithOuterCorners(ink, map, matches, size),
-                                  std::optional<TPerspectiveTransform>(map)}) {
-      if (!candidate) continue;
-      const AztecModules modules = ModulesThrough(ink, *candidate);
-      content = DecodeAztecModules(
-          [&](int x, int y) {
-            orientation.apply(x, y);
-            return modules(x, y);
-          },
-          ring->mode);
-      if (content) {
-        used = candidate;
-        break;
+    const std::optional<TPerspectiveTransform> candidates[] = {
+        compact ? std::nullopt : WithReferenceGrid(ink, map, matches, size), WithOuterCorners(ink, map, matches, size),
+        map};
+    auto read = [&](const ModulePlaces& place, bool fromGrey) {
+      std::optional<AztecModules> modules;
+      if (!fromGrey)
+        modules = [&ink, place](int x, int y) { return ink.at(place(x, y)); };
+      else if (grey.given())
+        modules = GreyModules(grey, place, size, ink.inverted);
+      if (modules)
+        content = DecodeAztecModules(
+            [&](int x, int y) {
+              orientation.apply(x, y);
+              return (*modules)(x, y);
+            },
+            ring->mode);
+      return content.has_value();
+    };
+    // Each map's modules through the black matrix, then through the greyscale; then each map
+    // refitted region by region, through both.
+    for (int pass = 0; pass < 3 && !used; ++pass)
+      for (const auto& candidate : candidates) {
+        if (!candidate) continue;
+        bool found = false;
+        if (pass < 2) {
+          found = read(PlacesThrough(*candidate), pass == 1);
+        } else {
+          const ModulePlaces local = LocallyRefitted(ink, *candidate, size);
+          found = read(local, false) || read(local, true);
+        }
+        if (found) {
+          used = candidate;
+          break;
+        }
       }
-    }
     if (!content) continue;
     const TPerspectiveTransform& found = *used;
     AztecDetected detected;
@@ -379,11 +529,12 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, const Bullseye& eye) {
 
 }  // namespace
 
-std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all) {
+std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all, const TLuminanceSource* luminance) {
   std::vector<AztecDetected> symbols;
+  Grey grey(luminance, image);
   const BullseyeShape shape{true, 1.0, 3, true};
   for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
-    auto detected = ReadAt(Ink{image, !eye.darkCentre}, eye);
+    auto detected = ReadAt(Ink{image, !eye.darkCentre}, grey, eye);
     if (!detected) continue;
     symbols.push_back(std::move(*detected));
     if (!all) break;

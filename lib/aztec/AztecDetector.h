@@ -6,6 +6,7 @@
 #include "aztec/AztecDecoder.h"
 #include "core/BitMatrix.h"
 #include "core/Geometry.h"
+#include "core/LuminanceSource.h"
 
 namespace quillon {
 
@@ -19,10 +20,13 @@ struct AztecDetected {
 };
 
 // Reads the Aztec symbols of a black matrix (dark modules set, or light ones for symbols
-// printed light on dark) around its bullseyes: the
-// square rings of the bullseye fix a plane map, corrected by the reference grid on large
-// symbols; the mode message's ring tells compact or full, orientation and mirroring. all:
-// every symbol, else at most the first. Malformed symbols are passed over.
-std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all);
+// printed light on dark) around its bullseyes: the square rings of the bullseye fix a plane
+// map, corrected by the reference grid on large symbols or the outer edges, else refitted
+// region by region; the mode message's ring tells compact or full, orientation and
+// mirroring. all: every symbol, else at most the first. grey, when given and of the matrix's
+// size, is the image the matrix was made from: a symbol the matrix spoils is read from it
+// again. Malformed symbols are passed over.
+std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all,
+                                            const TLuminanceSource* grey = nullptr);
 
 }  // namespace quillon

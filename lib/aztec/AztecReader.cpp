@@ -59,10 +59,18 @@ std::unique_ptr<TReadResult> ResultOf(AztecDetected symbol) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all) {
+std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all,
+                                                           const TLuminanceSource* grey) {
   std::vector<std::unique_ptr<TReadResult>> results;
-  for (AztecDetected& symbol : ReadAztecSymbols(image, all)) results.push_back(ResultOf(std::move(symbol)));
+  for (AztecDetected& symbol : ReadAztecSymbols(image, all, grey)) results.push_back(ResultOf(std::move(symbol)));
   return results;
+}
+
+std::unique_ptr<TReadResult> TAztecReader::Decode(TBinaryBitmap& image, const THintDictionary*) {
+  const TBitMatrix* matrix = image.BlackMatrix();
+  if (matrix == nullptr) return nullptr;
+  auto results = ReadAztecResults(*matrix, false, &image.LuminanceSource());
+  return results.empty() ? nullptr : std::move(results.front());
 }
 
 }  // namespace quillon

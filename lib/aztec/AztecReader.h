@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "core/LuminanceSource.h"
 #include "core/ReadResult.h"
+#include "core/Reader.h"
 
 namespace quillon {
 
@@ -14,7 +16,17 @@ namespace quillon {
 // ]z0 .. ]zC, the layers ("5 full", "2 compact", "rune") as version, the check words' share
 // ("23%") as error-correction level, structured append (index, count, message id), GS1, ECI,
 // reader initialisation, and the symbol's shape in words in AZTEC_EXTRA_METADATA. all: every
-// symbol, else at most the first. Raises nothing for malformed symbols.
-std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all);
+// symbol, else at most the first; grey as for ReadAztecSymbols. Raises nothing for malformed
+// symbols.
+std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all,
+                                                           const TLuminanceSource* grey = nullptr);
+
+// The first Aztec symbol of a bitmap's black matrix, read with its greyscale. Keeps no state.
+class TAztecReader : public IReader {
+ public:
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image) override { return Decode(image, nullptr); }
+  std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image, const THintDictionary* hints) override;
+  void Reset() override {}
+};
 
 }  // namespace quillon

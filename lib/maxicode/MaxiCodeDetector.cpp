@@ -8,6 +8,7 @@
 #include "core/GridSampler.h"
 #include "core/LinearSystem.h"
 #include "core/PerspectiveTransform.h"
+#include "core/ShiftSearch.h"
 #include "maxicode/MaxiCodeGrid.h"
 
 namespace quillon {
@@ -156,31 +157,9 @@ std::optional<TPerspectiveTransform> FitToHexagons(const TBitMatrix& image, cons
       for (size_t j = 0; j < 3; ++j) {
         if (i == 1 && j == 1) continue;
         const Block b{rows[i], rows[i + 1], columns[j], columns[j + 1]};
-        // Shifts a quarter pitch apart, then an eighth and a sixteenth about the best; the
-        // middle of those that sample equally well.
-        PointF shift{0, 0};
         int best = -1;
-        for (double step : {0.25, 0.125, 0.0625}) {
-          const PointF around = shift;
-          PointF sum{0, 0};
-          int ties = 0;
-          best = -1;
-          const int reach = step == 0.25 ? 2 : 1;
-          for (int u = -reach; u <= reach; ++u)
-            for (int v = -reach; v <= reach; ++v) {
-              const PointF at = around + PointF{u * step, v * step};
-              const int score = Purity(image, map, b.row0, b.row1, b.column0, b.column1, at);
-              if (score > best) {
-                best = score;
-                sum = at;
-                ties = 1;
-              } else if (score == best) {
-                sum = sum + at;
-                ++ties;
-              }
-            }
-          shift = (1.0 / ties) * sum;
-        }
+        const PointF shift = BestShift(
+            {0, 0}, [&](PointF at) { return Purity(image, map, b.row0, b.row1, b.column0, b.column1, at); }, &best);
         if (best <= 0) continue;
         const PointF middle = 0.5 * (ModuleOffset(b.row0, b.column0) + ModuleOffset(b.row1 - 1, b.column1 - 1));
         matches.push_back({middle, map.map(middle + shift)});

@@ -18,7 +18,7 @@ void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) 
 
 void ScanAztecAll(TScanState& state) {
   if (!state.WantAll() || !state.Requested(TBarcodeFormat::AZTEC)) return;
-  if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true));
+  if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true, state.Luminance().get()));
 }
 
 void ScanMaxiCodeAll(TScanState& state) {

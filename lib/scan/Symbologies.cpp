@@ -29,7 +29,7 @@ IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF41
 
 IReaderPtr MicroPDF417Reader(const THintDictionary*) { return std::make_shared<TMicroPDF417Reader>(); }
 
-IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<MatrixReader>(ReadAztecResults); }
+IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<TAztecReader>(); }
 
 IReaderPtr MaxiCodeReaderOf(const THintDictionary*) {
   return std::make_shared<MatrixReader>(ReadMaxiCodeResults);

@@ -79,6 +79,31 @@ TEST(AztecReader, ReadsUnderDistortions) {
   }
 }
 
+// Where the black matrix loses modules the greyscale still holds, or one plane map cannot
+// follow the symbol: read again from the grey image, and refitted region by region.
+TEST(AztecReader, ReadsWhatTheBlackMatrixLoses) {
+  const test::TTempDir dir;
+  const std::string data = "PARCEL 7731 0042 X";
+  const TTestImage base = test::OnCanvas(test::RenderZint(dir, "-b 92 --scale=1.5 --vers=3", data), 30, 240);
+  const TTestImage rune = test::OnCanvas(test::RenderZint(dir, "-b AZRUNE --scale=2", "181"), 30, 255);
+  struct Case {
+    const char* name;
+    TTestImage image;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"rune in heavy noise", test::WithGaussianNoise(rune, 45, 3), "181"},
+      {"dim, blurred and noisy", test::WithGaussianNoise(test::GaussianBlurred(test::WithLevels(base, 20, 110), 1.1), 6, 1),
+       data},
+      {"crease shifting the far side, tilted", test::InPerspective(test::Creased(base, 60, 55, 70, 0.3, 1.2), 0.08, 240),
+       data},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Text(ScanAztec(c.image)), c.text);
+  }
+}
+
 // Every symbol of a page: compact, full and a rune side by side.
 TEST(AztecReader, FindsEverySymbolOnAPage) {
   const test::TTempDir dir;
