@@ -101,7 +101,7 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   for (Reduced& r : copies) {
     r = {scale, matrix.width() / scale, matrix.height() / scale, nullptr};
     if (erosion > 0 || &r == &copies[0])
-      r.dark = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(r.width) * r.height);
+      r.dark.reset(new uint8_t[static_cast<size_t>(r.width) * r.height]);  // each cell written below
   }
   const int width = copies[0].width;
   const uint32_t mask = (1u << scale) - 1;
