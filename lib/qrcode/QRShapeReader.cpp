@@ -37,6 +37,15 @@ constexpr float kFunctionPatternMatch = 0.75f;
 // over a wider area for longer (the smooth bend of a curved surface).
 constexpr SymbolGrid::Following kFollowings[] = {{3, 2}, {6, 4}};
 
+// Two shapes left over pair up into this many guesses of a symbol with a lost third pattern
+// at most: a photo has a few such symbols, clutter many pairs.
+constexpr size_t kMaxPairs = 24;
+// Grids tried for them in all: most guesses fail at once, on the format information.
+constexpr size_t kPairGrids = 48;
+// The share of both timing patterns' modules a grid so placed must read right: a guess on
+// the wrong side of the pair reads about half of the new one.
+constexpr double kGuessTimingMatch = 0.65;
+
 // The decoded grid, or null; malformed data in it counts as no symbol.
 std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<TBitMatrix> bits,
                                            const THintDictionary* hints) {
@@ -46,6 +55,87 @@ std::unique_ptr<TDecoderResult> decodeGrid(TQRDecoder& decoder, std::unique_ptr<
   } catch (const TGeneralError&) {
     return nullptr;
   }
+}
+
+// Reads the symbol three finder patterns place, one grid for each dimension tried while
+// the budget lasts.
+class TripleReader {
+ public:
+  TripleReader(const TBitMatrix& image, const THintDictionary* hints, const uint8_t* grey)
+      : image_(image), hints_(hints), grey_(grey) {}
+
+  std::unique_ptr<TDecoderResult> read(const FinderShape& topLeft, const FinderShape& topRight,
+                                       const FinderShape& bottomLeft, size_t& budget,
+                                       double minTimingMatch = 0);
+
+ private:
+  const TBitMatrix& image_;
+  const THintDictionary* hints_;
+  const uint8_t* grey_;  // the matrix's greyscale, or null
+  TQRDecoder decoder_;
+};
+
+std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
+                                                   const FinderShape& topRight,
+                                                   const FinderShape& bottomLeft,
+                                                   size_t& budget, double minTimingMatch) {
+  std::unique_ptr<TDecoderResult> decoded;
+  std::vector<int> dimensions =
+      SymbolGrid::CandidateDimensions(image_, topLeft, topRight, bottomLeft);
+  for (size_t k = 0; k < dimensions.size() && !decoded && budget > 0; ++k) {
+    --budget;
+    const auto grid =
+        SymbolGrid::Locate(image_, topLeft, topRight, bottomLeft, dimensions[k], minTimingMatch);
+    if (!grid) continue;
+    // The timing patterns' placement first: it also holds the alignment patterns' offsets.
+    using Placement = SymbolGrid::Placement;
+    std::unique_ptr<TBitMatrix> bits = grid->sample(
+        image_, grid->offers(Placement::Timed) ? Placement::Timed : Placement::Aligned);
+    if (bits) {
+      // The version information read from this grid names the dimension when the count
+      // was off.
+      const int named = DimensionFromVersionInformation(*bits);
+      if (named != 0 && named != dimensions[k] &&
+          std::find(dimensions.begin(), dimensions.end(), named) == dimensions.end())
+        dimensions.insert(dimensions.begin() + static_cast<std::ptrdiff_t>(k) + 1, named);
+    }
+    decoded = decodeGrid(decoder_, std::move(bits), hints_);
+    if (!decoded && grid->offers(Placement::Timed) && grid->offers(Placement::Aligned))
+      decoded = decodeGrid(decoder_, grid->sample(image_, Placement::Aligned), hints_);
+    if (!decoded && (grid->offers(Placement::Timed) || grid->offers(Placement::Aligned)))
+      decoded = decodeGrid(decoder_, grid->sample(image_, Placement::Plain), hints_);
+    if (decoded || !grey_) continue;
+    const int width = image_.width(), height = image_.height(), n = dimensions[k];
+    auto greyBits = grid->sampleGrey(grey_, width, height, Placement::Timed);
+    const float functionMatch = greyBits ? TQRDecoder::functionPatternMatch(*greyBits) : 0.0f;
+    decoded = decodeGrid(decoder_, std::move(greyBits), hints_);
+    // The slower readings only for a grid that shows the function patterns of a symbol.
+    if (decoded || functionMatch < kFunctionPatternMatch) continue;
+    for (const SymbolGrid::Following following : kFollowings) {
+      if (decoded) break;
+      const auto centres =
+          grid->centresFollowingEdges(grey_, width, height, Placement::Timed, following);
+      if (!centres) break;
+      decoded = decodeGrid(decoder_, sampleModulesFromGrey(grey_, width, height, n, n, *centres),
+                           hints_);
+      // Then each module from the middle of its area, those it cannot vouch for erased.
+      if (!decoded)
+        if (const auto modules = SampleGreyModules(grey_, width, height, n, *centres))
+          decoded = decoder_.decodeWithDoubts(modules->bits, modules->doubtful, hints_);
+    }
+  }
+  return decoded;
+}
+
+// The result with the finder centres bottom-left, top-left, top-right.
+std::unique_ptr<TReadResult> resultOf(const TDecoderResult& decoded,
+                                      const FinderCorners& patterns) {
+  const auto point = [](const FinderShape& s) {
+    return std::make_shared<TResultPoint>(static_cast<float>(s.centre.x),
+                                          static_cast<float>(s.centre.y));
+  };
+  return TQRCodeReader::resultOf(
+      decoded, TResultPoints{point(patterns[2]), point(patterns[0]), point(patterns[1])});
 }
 
 }  // namespace
@@ -60,82 +150,44 @@ std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& i
     greyPixels = grey->Matrix();
   const RunComponents components(image);
   const std::vector<FinderShape> shapes = FindFinderShapes(image, components, kMaxShapes);
-  if (shapes.size() < 3) return results;
+  if (shapes.size() < 2) return results;
   const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);
 
   std::vector<bool> used(shapes.size(), false);
   size_t budget = std::min(kMaxGrids, kGridsPerImage + kGridsPerShape * shapes.size());
   size_t failedInRow = 0;
-  TQRDecoder decoder;
+  TripleReader reader(image, hints, greyPixels ? greyPixels->data() : nullptr);
   for (const FinderTriple& triple : triples) {
     if (budget == 0 || failedInRow == kMaxFailedInRow) break;
     if (used[triple.topLeft] || used[triple.topRight] || used[triple.bottomLeft]) continue;
-    const FinderShape& topLeft = shapes[triple.topLeft];
-    const FinderShape& topRight = shapes[triple.topRight];
-    const FinderShape& bottomLeft = shapes[triple.bottomLeft];
-
-    std::unique_ptr<TDecoderResult> decoded;
-    std::vector<int> dimensions = SymbolGrid::CandidateDimensions(image, topLeft, topRight, bottomLeft);
-    for (size_t k = 0; k < dimensions.size() && !decoded && budget > 0; ++k) {
-      --budget;
-      const auto grid = SymbolGrid::Locate(image, topLeft, topRight, bottomLeft, dimensions[k]);
-      if (!grid) continue;
-      // The timing patterns' placement first: it also holds the alignment patterns' offsets.
-      using Placement = SymbolGrid::Placement;
-      std::unique_ptr<TBitMatrix> bits = grid->sample(
-          image, grid->offers(Placement::Timed) ? Placement::Timed : Placement::Aligned);
-      if (bits) {
-        // The version information read from this grid names the dimension when the count
-        // was off.
-        const int named = DimensionFromVersionInformation(*bits);
-        if (named != 0 && named != dimensions[k] &&
-            std::find(dimensions.begin(), dimensions.end(), named) == dimensions.end())
-          dimensions.insert(dimensions.begin() + static_cast<std::ptrdiff_t>(k) + 1, named);
-      }
-      decoded = decodeGrid(decoder, std::move(bits), hints);
-      if (!decoded && grid->offers(Placement::Timed) && grid->offers(Placement::Aligned))
-        decoded = decodeGrid(decoder, grid->sample(image, Placement::Aligned), hints);
-      if (!decoded && (grid->offers(Placement::Timed) || grid->offers(Placement::Aligned)))
-        decoded = decodeGrid(decoder, grid->sample(image, Placement::Plain), hints);
-      float functionMatch = 0;
-      if (!decoded && greyPixels) {
-        auto greyBits = grid->sampleGrey(greyPixels->data(), image.width(), image.height(),
-                                         Placement::Timed);
-        if (greyBits) functionMatch = TQRDecoder::functionPatternMatch(*greyBits);
-        decoded = decodeGrid(decoder, std::move(greyBits), hints);
-      }
-      // The slower readings only for a grid that shows the function patterns of a symbol.
-      if (!decoded && greyPixels && functionMatch >= kFunctionPatternMatch) {
-        const uint8_t* pixels = greyPixels->data();
-        const int width = image.width(), height = image.height(), n = dimensions[k];
-        for (const SymbolGrid::Following following : kFollowings) {
-          if (decoded) break;
-          const auto centres =
-              grid->centresFollowingEdges(pixels, width, height, Placement::Timed, following);
-          if (!centres) break;
-          decoded = decodeGrid(
-              decoder, sampleModulesFromGrey(pixels, width, height, n, n, *centres), hints);
-          // Then each module from the middle of its area, those it cannot vouch for erased.
-          if (!decoded)
-            if (const auto modules = SampleGreyModules(pixels, width, height, n, *centres))
-              decoded = decoder.decodeWithDoubts(modules->bits, modules->doubtful, hints);
-        }
-      }
-    }
+    const FinderCorners patterns{shapes[triple.topLeft], shapes[triple.topRight],
+                                 shapes[triple.bottomLeft]};
+    const auto decoded = reader.read(patterns[0], patterns[1], patterns[2], budget);
     if (!decoded) {
       ++failedInRow;
       continue;
     }
     failedInRow = 0;
-
     used[triple.topLeft] = used[triple.topRight] = used[triple.bottomLeft] = true;
-    const auto point = [](const FinderShape& s) {
-      return std::make_shared<TResultPoint>(static_cast<float>(s.centre.x),
-                                            static_cast<float>(s.centre.y));
-    };
-    results.push_back(TQRCodeReader::resultOf(
-        *decoded, TResultPoints{point(bottomLeft), point(topLeft), point(topRight)}));
-    if (!all) break;
+    results.push_back(resultOf(*decoded, patterns));
+    if (!all) return results;
+  }
+
+  // Then the symbols of which only two patterns were found, from what no symbol took, with
+  // a budget of their own.
+  size_t pairBudget = kPairGrids;
+  for (const FinderPair& pair : GroupFinderPairs(shapes, used, kMaxPairs)) {
+    if (pairBudget == 0) break;
+    if (used[pair.first] || used[pair.second]) continue;
+    for (const FinderCorners& patterns : CompleteFinderPair(shapes, pair)) {
+      const auto decoded = reader.read(patterns[0], patterns[1], patterns[2], pairBudget,
+                                       kGuessTimingMatch);
+      if (!decoded) continue;
+      used[pair.first] = used[pair.second] = true;
+      results.push_back(resultOf(*decoded, patterns));
+      if (!all) return results;
+      break;
+    }
   }
   return results;
 }

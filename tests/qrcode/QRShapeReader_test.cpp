@@ -201,6 +201,57 @@ TEST(QRShapeReaderTest, GreyscaleReadsWhereTheMatrixLosesModules) {
   EXPECT_EQ(results[0]->Text(), text);
 }
 
+// A finder pattern torn off, inked over or lost in glare: only the other two are found,
+// side by side (top-left kept) or across the symbol (top-left lost), and the third one's
+// place follows from theirs. Turned and keystoned so that the guess is not exact; mirrored
+// too, where the found pair's sides swap.
+TEST(QRShapeReaderTest, ReadsASymbolWithAFinderPatternLost) {
+  const std::string text = "https://example.com/a-corner-torn-off";
+  const struct {
+    const char* name;
+    int lostX, lostY;  // the lost pattern's corner module, in modules from the top-left
+    bool inked;        // dark over the pattern, else light
+    bool mirrored;
+  } cases[] = {
+      {"top-right in glare", 1, 0, false, false},
+      {"bottom-left inked", 0, 1, true, false},
+      {"top-left in glare", 0, 0, false, false},
+      {"top-left inked, mirrored", 0, 0, true, true},
+      {"bottom-left in glare, mirrored", 0, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitMatrix grid = test::EncodeQr(text, 3, 'Q');
+    if (c.mirrored) grid = test::Transposed(grid);
+    const int n = grid.width();
+    // The pattern and its separator.
+    for (int y = -1; y <= 7; ++y)
+      for (int x = -1; x <= 7; ++x) {
+        const int mx = c.lostX != 0 ? n - 7 + x : x, my = c.lostY != 0 ? n - 7 + y : y;
+        if (mx < 0 || my < 0 || mx >= n || my >= n) continue;
+        if (grid.GetBit(mx, my) != c.inked) grid.flip(mx, my);
+      }
+    int canvas = 0;
+    TPlacement placement = test::RotatedPlacement(n, 4.0, 20, &canvas);
+    placement.corners[2].x -= 6;
+    placement.corners[3].x += 6;
+    const TTestImage image = test::RenderSymbol(grid, placement, canvas, canvas);
+    const TBitMatrix matrix = test::Threshold(image);
+    // No shape is found where the lost pattern was.
+    const TPointF lost =
+        placement.ToImage(n, c.lostX != 0 ? n - 3.5 : 3.5, c.lostY != 0 ? n - 3.5 : 3.5);
+    const RunComponents components(matrix);
+    for (const FinderShape& shape : FindFinderShapes(matrix, components))
+      EXPECT_GT(std::hypot(shape.centre.x - lost.x, shape.centre.y - lost.y), 8.0);
+
+    const auto grey =
+        std::make_shared<TRGBLuminanceSource>(image.view(), image.width, image.height);
+    const auto results = ReadQRCodesByShape(matrix, nullptr, true, grey.get());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->Text(), text);
+  }
+}
+
 // Both copies of the version information, as they stand and transposed, name the version;
 // symbols below version 7 have none.
 TEST(QRShapeReaderTest, DimensionFromVersionInformation) {

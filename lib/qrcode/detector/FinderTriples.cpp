@@ -67,6 +67,30 @@ struct Leg {
   double misfit;
 };
 
+// How far a line through two centres leaves the pattern's nearer diagonal (sine).
+double diagonalSine(const Axes& axes, PointF direction) {
+  double best = 1;
+  const double dl = length(direction);
+  for (const PointF diagonal : {axes.side[0] + axes.side[1], axes.side[0] - axes.side[1]}) {
+    const double l = length(diagonal);
+    if (l > 0 && dl > 0) best = std::min(best, std::abs(cross(direction, diagonal)) / (dl * l));
+  }
+  return best;
+}
+
+FinderShape movedBy(const FinderShape& shape, PointF offset) {
+  FinderShape moved = shape;
+  moved.centre = shape.centre + offset;
+  for (PointF& corner : moved.corners) corner = corner + offset;
+  return moved;
+}
+
+// The corners of a symbol with corner pattern corner and the other two, unmirrored.
+FinderCorners cornersOf(const FinderShape& corner, const FinderShape& p, const FinderShape& q) {
+  const bool pIsRight = cross(p.centre - corner.centre, q.centre - corner.centre) > 0;
+  return {corner, pIsRight ? p : q, pIsRight ? q : p};
+}
+
 }  // namespace
 
 std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes) {
@@ -126,6 +150,80 @@ std::vector<FinderTriple> GroupFinderTriples(std::span<const FinderShape> shapes
   const size_t cap = kTriplesPerShape * static_cast<size_t>(n);
   if (triples.size() > cap) triples.resize(cap);
   return triples;
+}
+
+std::vector<FinderPair> GroupFinderPairs(std::span<const FinderShape> shapes,
+                                         const std::vector<bool>& used, size_t limit) {
+  const int n = static_cast<int>(shapes.size());
+  std::vector<Axes> axes(n);
+  for (int i = 0; i < n; ++i)
+    if (!used[i]) axes[i] = axesOf(shapes[i]);
+  std::vector<FinderPair> pairs;
+  for (int i = 0; i < n; ++i) {
+    if (used[i]) continue;
+    for (int j = i + 1; j < n; ++j) {
+      if (used[j]) continue;
+      const double sizeRatio = shapes[j].moduleSize / shapes[i].moduleSize;
+      if (!(sizeRatio <= kMaxSizeRatio && sizeRatio >= 1.0 / kMaxSizeRatio)) continue;
+      const PointF d = shapes[j].centre - shapes[i].centre;
+      const double meanSize = 0.5 * (shapes[i].moduleSize + shapes[j].moduleSize);
+      const double longest = std::sqrt(2.0) * kMaxFinderLegModules * meanSize;
+      if (dot(d, d) > longest * longest) continue;
+      const double modules = length(d) / meanSize;
+      const double sizeMisfit = std::abs(std::log(sizeRatio));
+      const LegEnd from = legEnd(axes[i], d);
+      const LegEnd to = legEnd(axes[j], d);
+      if (from.sine <= kMaxLegSine && to.sine <= kMaxLegSine && IsFinderLeg(modules)) {
+        pairs.push_back({i, j, false, from.sine + to.sine + sizeMisfit});
+        continue;
+      }
+      const double fromDiagonal = diagonalSine(axes[i], d);
+      const double toDiagonal = diagonalSine(axes[j], d);
+      if (fromDiagonal <= kMaxLegSine && toDiagonal <= kMaxLegSine &&
+          IsFinderLeg(modules / std::sqrt(2.0)))
+        pairs.push_back({i, j, true, fromDiagonal + toDiagonal + sizeMisfit});
+    }
+  }
+  std::sort(pairs.begin(), pairs.end(),
+            [](const FinderPair& a, const FinderPair& b) { return a.misfit < b.misfit; });
+  if (pairs.size() > limit) pairs.resize(limit);
+  return pairs;
+}
+
+std::vector<FinderCorners> CompleteFinderPair(std::span<const FinderShape> shapes,
+                                              const FinderPair& pair) {
+  const FinderShape& a = shapes[pair.first];
+  const FinderShape& b = shapes[pair.second];
+  const Axes axesA = axesOf(a), axesB = axesOf(b);
+  std::vector<FinderCorners> guesses;
+  if (!pair.diagonal) {
+    // The third pattern lies off the corner pattern along its other side, as many modules
+    // from it as the other pattern.
+    const double modules = length(b.centre - a.centre) / (0.5 * (a.moduleSize + b.moduleSize));
+    for (const bool aIsCorner : {true, false}) {
+      const FinderShape& corner = aIsCorner ? a : b;
+      const FinderShape& other = aIsCorner ? b : a;
+      const Axes& axes = aIsCorner ? axesA : axesB;
+      const int across = 1 - legEnd(axes, other.centre - corner.centre).side;
+      if (!(axes.sideLength[across] > 0)) continue;
+      const PointF step = (modules / 7.0) * axes.side[across];
+      for (const double sign : {1.0, -1.0})
+        guesses.push_back(cornersOf(corner, other, movedBy(corner, sign * step)));
+    }
+    return guesses;
+  }
+  // The corner pattern lies where a side of one pattern meets the other's crossing side.
+  for (int s = 0; s < 2; ++s) {
+    const PointF sideA = axesA.side[s];
+    const int t = std::abs(cross(sideA, axesB.side[0])) > std::abs(cross(sideA, axesB.side[1]))
+                      ? 0
+                      : 1;
+    const auto corner =
+        intersectLines(a.centre, a.centre + sideA, b.centre, b.centre + axesB.side[t]);
+    if (!corner) continue;
+    guesses.push_back(cornersOf(movedBy(a, *corner - a.centre), a, b));
+  }
+  return guesses;
 }
 
 }  // namespace quillon

@@ -193,6 +193,18 @@ bool formatReadable(const TBitMatrix& image, const TPerspectiveTransform& map, i
   return false;
 }
 
+// The lesser share of either timing pattern's modules that read right through the map.
+double timingMatch(const TBitMatrix& image, const TPerspectiveTransform& map, int dimension) {
+  int row = 0, column = 0;
+  for (int k = 8; k < dimension - 8; ++k) {
+    bool inside = true;
+    const bool expected = k % 2 == 0;
+    row += quillon::dark(image, map.map({k + 0.5, 6.5}), inside) == expected ? 1 : 0;
+    column += quillon::dark(image, map.map({6.5, k + 0.5}), inside) == expected ? 1 : 0;
+  }
+  return static_cast<double>(std::min(row, column)) / (dimension - 16);
+}
+
 // The piecewise linear map through the pairs; identity without pairs.
 double warpAxis(const std::vector<std::pair<double, double>>& pairs, double v) {
   if (pairs.empty()) return v;
@@ -242,7 +254,8 @@ std::vector<int> SymbolGrid::CandidateDimensions(const TBitMatrix& image,
 
 std::optional<SymbolGrid> SymbolGrid::Locate(const TBitMatrix& image, const FinderShape& topLeft,
                                              const FinderShape& topRight,
-                                             const FinderShape& bottomLeft, int dimension) {
+                                             const FinderShape& bottomLeft, int dimension,
+                                             double minTimingMatch) {
   const auto patterns = patternsOf(topLeft, topRight, bottomLeft);
   if (!patterns) return std::nullopt;
   const double far = dimension - 7.0;
@@ -256,6 +269,8 @@ std::optional<SymbolGrid> SymbolGrid::Locate(const TBitMatrix& image, const Find
   }
   const auto map = TPerspectiveTransform::Fit(matches);
   if (!map || !formatReadable(image, *map, dimension)) return std::nullopt;
+  if (minTimingMatch > 0 && timingMatch(image, *map, dimension) < minTimingMatch)
+    return std::nullopt;
   SymbolGrid grid(dimension, *map);
   grid.columns_ = timingPositions(image, *map, dimension, true);
   grid.rows_ = timingPositions(image, *map, dimension, false);

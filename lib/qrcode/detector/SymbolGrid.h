@@ -28,11 +28,14 @@ class SymbolGrid {
                                               const FinderShape& bottomLeft);
 
   // The grid of a symbol of the given dimension; nothing when no map fits the patterns or
-  // neither copy of the format information reads through it.
+  // neither copy of the format information reads through it, or when the map reads less
+  // than minTimingMatch of either timing pattern's modules right (a pattern's place
+  // guessed: one format copy reads beside the other two whatever the guess).
   // REQUIRES: dimension 1 mod 4, 21 .. 177.
   static std::optional<SymbolGrid> Locate(const TBitMatrix& image, const FinderShape& topLeft,
                                           const FinderShape& topRight,
-                                          const FinderShape& bottomLeft, int dimension);
+                                          const FinderShape& bottomLeft, int dimension,
+                                          double minTimingMatch = 0);
 
   // How modules are placed: by the plain map; with offsets near the alignment patterns
   // found; with the columns and rows moved as the timing patterns show, then offsets near
