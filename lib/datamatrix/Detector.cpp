@@ -285,28 +285,29 @@ std::vector<PointF> Hull(std::vector<PointF> points) {
 
 double TriangleArea(PointF a, PointF b, PointF c) { return std::abs(Cross(a, b, c)) / 2; }
 
-// The largest quadrilateral with corners among the hull's vertices, in hull order.
+// The largest quadrilateral with corners among the hull's vertices, in hull order. On a convex
+// polygon the vertex farthest from a diagonal moves on as the diagonal's end does, so for each
+// first corner both searches resume where they stopped (the hull's integral corners keep the
+// areas exact, and the first farthest vertex is found as a full scan would).
 std::optional<std::array<PointF, 4>> LargestQuad(const std::vector<PointF>& hull) {
   const int n = static_cast<int>(hull.size());
   if (n < 4) return std::nullopt;
+  const auto area = [&](int a, int b, int c) {
+    return TriangleArea(hull[a % n], hull[b % n], hull[c % n]);
+  };
   double best = -1;
   std::array<int, 4> corners{};
   for (int i = 0; i < n; ++i) {
+    int j = i + 1, l = i + 3;
     for (int k = i + 2; k < n; ++k) {
       if (i == 0 && k == n - 1) continue;
-      double left = -1, right = -1;
-      int bestJ = i + 1, bestL = (k + 1) % n;
-      for (int j = i + 1; j < k; ++j) {
-        const double a = TriangleArea(hull[i], hull[j], hull[k]);
-        if (a > left) left = a, bestJ = j;
-      }
-      for (int l = k + 1; l < n + i; ++l) {
-        const double a = TriangleArea(hull[k], hull[l % n], hull[i]);
-        if (a > right) right = a, bestL = l % n;
-      }
-      if (left + right > best) {
-        best = left + right;
-        corners = {i, bestJ, k, bestL};
+      while (j + 1 < k && area(i, j + 1, k) > area(i, j, k)) ++j;
+      l = std::max(l, k + 1);
+      while (l + 1 < n + i && area(k, l + 1, i) > area(k, l, i)) ++l;
+      const double sum = area(i, j, k) + area(k, l, i);
+      if (sum > best) {
+        best = sum;
+        corners = {i, j, k, l % n};
       }
     }
   }
