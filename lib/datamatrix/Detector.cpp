@@ -348,10 +348,12 @@ std::array<PointF, 4> SmallestRectangle(const std::vector<PointF>& hull) {
   return rectangle;
 }
 
+// Whether the pixel under p is dark; outside the matrix is light. Bounds are tested on the
+// point itself, where truncation is the floor, since a floor call per sample is much of the
+// search's cost.
 bool DarkAt(const TBitMatrix& m, PointF p) {
-  const int x = static_cast<int>(std::floor(p.x));
-  const int y = static_cast<int>(std::floor(p.y));
-  return x >= 0 && y >= 0 && x < m.width() && y < m.height() && m.GetBit(x, y);
+  return p.x >= 0 && p.y >= 0 && p.x < m.width() && p.y < m.height() &&
+         m.GetBit(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 struct Line {
