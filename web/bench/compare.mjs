@@ -1,5 +1,6 @@
 // The package beside native Quillon and @undecaf/zbar-wasm, measured in one run: sizes, the
-// time of a VGA frame (with a QR symbol, with an EAN-13 symbol, with none) as ratios, and in
+// time of a VGA frame (with a QR symbol, with an EAN-13 symbol, with none) as ratios, with every
+// symbology on and with zbar-wasm's own set (at the default speed and at 'fast'), and in
 // headless Chromium the scanning page's worker: median frame (RGBA from a canvas) and the
 // first frame after the module loaded. Prints the README's table.
 //
@@ -32,11 +33,22 @@ async function timed(read, image, count) {
   return { ms: median(times), found };
 }
 
+// The symbologies zbar-wasm reads (its PDF417 reader is off by default and unfinished).
+const ZBAR_FORMATS = ['ean8', 'ean13', 'upca', 'upce', 'itf', 'databar', 'databar-expanded', 'codabar', 'code39',
+  'code93', 'code128', 'qr'];
+// What Quillon reads in each row: the package's options and quillon-scan's flags alike.
+const SETTINGS = [
+  { name: 'every symbology', options: {}, flags: [] },
+  { name: "zbar-wasm's symbologies", options: { formats: ZBAR_FORMATS }, flags: ['--format', ZBAR_FORMATS.join()] },
+  { name: "zbar-wasm's symbologies, speed 'fast'", options: { formats: ZBAR_FORMATS, speed: 'fast' },
+    flags: ['--format', ZBAR_FORMATS.join(), '--speed', 'fast'] },
+];
+
 // quillon-scan's own decode time of the frame (greyscale conversion included), as JSON gives it.
-function nativeMs(png, count) {
+function nativeMs(png, count, flags) {
   let output;
   try {
-    output = execFileSync(native, ['--json', '--all', ...Array(count + 3).fill(png)], { encoding: 'utf8' });
+    output = execFileSync(native, ['--json', '--all', ...flags, ...Array(count + 3).fill(png)], { encoding: 'utf8' });
   } catch (error) {
     if (error.status !== 1) throw error;  // 1: no symbol found
     output = error.stdout;
@@ -47,8 +59,8 @@ function nativeMs(png, count) {
 
 // The three readers in turns, so that a busy spell of the machine falls on all of them: the
 // median over the turns of each turn's ratios.
-async function ratios(rgba, png) {
-  const read = (image) => quillon.readBarcodes(image);
+async function ratios(rgba, png, setting) {
+  const read = (image) => quillon.readBarcodes(image, setting.options);
   const scan = (image) => zbar.scanImageData(image);
   // Warm: memory grown, and V8's optimizing tier has taken over from its baseline code.
   await timed(read, rgba, 20);
@@ -57,7 +69,7 @@ async function ratios(rgba, png) {
   for (let turn = 0; turn < 7; ++turn) {
     const ours = await timed(read, rgba, repeats);
     const theirs = await timed(scan, rgba, repeats);
-    const base = nativeMs(png, repeats);
+    const base = nativeMs(png, repeats, setting.flags);
     turns.push({ native: ours.ms / base.ms, zbar: ours.ms / theirs.ms, ms: [ours.ms, base.ms, theirs.ms],
       found: [ours.found.length, base.found, theirs.found.length] });
   }
@@ -94,9 +106,11 @@ try {
   execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc2=size=640x480', '-frames:v', '1',
     '-pix_fmt', 'gray', frames[2].pgm]);
   const rows = [];
-  for (const frame of frames) {
-    const r = await ratios(rgbaOf(greyOf(frame.pgm)), pngOf(dir, frame.pgm, 'rgba'));
-    rows.push(`| ${frame.name} | ${r.native.toFixed(2)} | ${r.zbar.toFixed(2)} | ${r.ms.join(' / ')} | ${r.found.join(', ')} |`);
+  for (const setting of SETTINGS) {
+    for (const frame of frames) {
+      const r = await ratios(rgbaOf(greyOf(frame.pgm)), pngOf(dir, frame.pgm, 'rgba'), setting);
+      rows.push(`| ${frame.name}, ${setting.name} | ${r.native.toFixed(2)} | ${r.zbar.toFixed(2)} | ${r.ms.join(' / ')} | ${r.found.join(', ')} |`);
+    }
   }
   const require = createRequire(import.meta.url);
   const zbarWasm = join(require.resolve('@undecaf/zbar-wasm').replace(/dist\/.*$/, 'dist'), 'zbar.wasm');

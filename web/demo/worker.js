@@ -15,9 +15,12 @@ function warmUpFrame(width = 640, height = 480) {
   return { data: grey, width, height };
 }
 
+// Camera frames at the library's speed for live frames; a photo gets every pass.
+const LIVE = { speed: 'fast' };
+
 const loading = init().then(async () => {
   const frame = warmUpFrame();
-  for (let i = 0; i < 3; ++i) await readBarcodes(frame);
+  for (let i = 0; i < 3; ++i) await readBarcodes(frame, LIVE);
   postMessage({ kind: 'ready', ms: performance.now() });  // since the worker started
   return performance.now();
 });
@@ -43,7 +46,7 @@ onmessage = async ({ data }) => {
     const start = performance.now();
     const image = pixelsOf(bitmap);
     const read = performance.now();
-    const barcodes = await readBarcodes(image);
+    const barcodes = await readBarcodes(image, data.kind === 'camera' ? LIVE : {});
     const end = performance.now();
     const reply = { kind: 'result', source: data.kind, name: data.name, barcodes, ms: end - start, readMs: end - read };
     if (data.kind === 'camera' && firstFrame) {

@@ -189,6 +189,7 @@ __attribute__((used)) char* quillon_options_set(ReaderOptions* options, const ch
     else if (option == "code39ExtendedMode") options->setCode39ExtendedMode(on);
     else if (option == "codabarStartStop") options->setCodabarStartStop(on);
     else if (option == "skipPasses") options->setSkipPasses(Split(text));
+    else if (option == "speed") options->setSpeed(quillon::ScanSpeedFromString(text));
     else throw quillon::Error("unknown option '" + std::string(option) + "'");
   });
 }

@@ -59,6 +59,9 @@ export interface ReaderOptions {
   /** Further scan passes to leave out: pass names ('qr-shapes', ...), groups ('qr', 'linear')
    *  or 'all', as an array or a comma list. */
   skipPasses?: string | readonly string[];
+  /** How much work a read does: 'fast' (live frames: the readers' own search and the cheapest
+   *  further passes), 'balanced' (the default) or 'everything' (every search on every image). */
+  speed?: 'fast' | 'balanced' | 'everything';
 }
 
 /** A point in the image's pixel coordinates. */

@@ -6,7 +6,7 @@
 const ImageFormat = { GREY: 0, RGB: 1, RGBA: 3 };
 const BOOLEAN_OPTIONS = ['tryHarder', 'tryRotate', 'tryInvert', 'allSymbols', 'gs1',
   'code39CheckDigit', 'code39ExtendedMode', 'codabarStartStop'];
-const TEXT_OPTIONS = ['characterSet'];
+const TEXT_OPTIONS = ['characterSet', 'speed'];
 const NAME_LIST_OPTIONS = ['formats', 'skipPasses'];
 const LIST_OPTIONS = ['allowedLengths', 'eanAddOns'];
 
@@ -233,7 +233,8 @@ function read(wasm, image, options) {
 // when there is none. options carries the library's option names: formats (a name such as
 // 'qr' or an array of names; none: every format), tryHarder, tryRotate, tryInvert,
 // allSymbols, characterSet, gs1, allowedLengths, eanAddOns, code39CheckDigit,
-// code39ExtendedMode, codabarStartStop, skipPasses (names of passes or groups). A bad option or image rejects with a
+// code39ExtendedMode, codabarStartStop, skipPasses (names of passes or groups), speed ('fast',
+// 'balanced' or 'everything'). A bad option or image rejects with a
 // QuillonError; the module stays usable.
 export async function readBarcodes(image, options = {}) {
   const wasm = await exportsOf();

@@ -61,6 +61,7 @@ test('a bad option or image rejects with the reason, and the next read works', a
     [{ characterSet: 'NO-SUCH-CHARSET' }, /unknown character set 'NO-SUCH-CHARSET'/],
     [{ tryHarder: 'yes' }, /option tryHarder takes true or false/],
     [{ tryHardr: true }, /unknown option 'tryHardr'/],
+    [{ speed: 'slow' }, /fast.*balanced.*everything/],
   ];
   for (const [options, message] of cases) {
     await assert.rejects(quillon.readBarcodes(grey, options), (error) =>
@@ -87,7 +88,7 @@ test('formats as names of the library, options by the names of the C++ API', asy
   assert.ok(formats.includes('QR_CODE') && formats.includes('EAN_13'), formats.join());
   assert.deepEqual(await quillon.readBarcodes(qr, { formats: ['ean13', 'linear'] }), []);
   assert.deepEqual((await quillon.readBarcodes(ean, { formats: 'EAN_13' })).map((b) => b.symbologyIdentifier), [']E0']);
-  const first = await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true, skipPasses: ['linear'] });
+  const first = await quillon.readBarcode(qr, { formats: 'qr', tryHarder: true, skipPasses: ['linear'], speed: 'fast' });
   assert.deepEqual([first.ecLevel, first.version, first.structuredAppend.index, first.gs1], ['L', '1', -1, false]);
 });
 

@@ -5,7 +5,7 @@ import type { Barcode, PixelData, ReaderOptions } from 'quillon-wasm';
 declare const console: { log(text: string): void };  // no DOM or Node types in this project
 
 await init();
-const options: ReaderOptions = { formats: ['qr', 'ean13'], tryHarder: true, eanAddOns: [2, 5] };
+const options: ReaderOptions = { formats: ['qr', 'ean13'], tryHarder: true, eanAddOns: [2, 5], speed: 'fast' };
 const frame: PixelData = { data: new Uint8ClampedArray(64 * 48 * 4), width: 64, height: 48 };
 const found: Barcode[] = await readBarcodes(frame, options);
 const corners: number[] = found.flatMap((barcode) => barcode.position.map(({ x, y }) => x + y));
@@ -18,6 +18,8 @@ try {
 }
 // @ts-expect-error: an option the library does not have
 await readBarcodes(frame, { tryHardr: true }).catch(() => {});
+// @ts-expect-error: a speed the library does not have
+await readBarcodes(frame, { speed: 'slow' }).catch(() => {});
 // @ts-expect-error: a flag is a boolean
 await readBarcodes(frame, { tryHarder: 'yes' }).catch(() => {});
 const formats: string[] = await barcodeFormats();
