@@ -145,9 +145,13 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
   const auto emit = [&](Counts& c, Reduced& r, int y) {
     uint8_t* out = r.dark.get() + static_cast<size_t>(y) * width;
     if (packed) {
-      for (int x = 0; x < width; ++x) {
-        const uint32_t lanes = (x & 1) ? c.odd[x / cellsPerWord] : c.even[x / cellsPerWord];
-        out[x] = ((lanes + bias) >> (laneBits * ((x % cellsPerWord) / 2) + laneBits - 1)) & 1;
+      for (int x = 0, w = 0; x < width; x += cellsPerWord, ++w) {
+        // Each lane's top bit, even and odd cells in turn.
+        const uint32_t even = (c.even[w] + bias) >> (laneBits - 1);
+        const uint32_t odd = (c.odd[w] + bias) >> (laneBits - 1);
+        const int cells = std::min(cellsPerWord, width - x);
+        for (int k = 0; k < cells; ++k)
+          out[x + k] = (((k & 1) ? odd : even) >> (laneBits * (k >> 1))) & 1;
       }
       std::fill(c.even.begin(), c.even.end(), 0);
       std::fill(c.odd.begin(), c.odd.end(), 0);
