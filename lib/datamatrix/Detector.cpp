@@ -21,6 +21,11 @@ constexpr int kReducedSide = 1200;
 // Shapes, largest first, that the search follows at full resolution: what bounds the cost of
 // a busy frame without symbols.
 constexpr int kMaxFullResolution = 300;
+// Shapes parted from solid patches that the search follows at full resolution, at the most.
+constexpr int kMaxPartedFullResolution = 150;
+// Pixels from a solid patch's centre to its edges: a dark square of twice this size is more
+// than a few modules of the symbols read, so that a symbol's own dark clusters stay.
+constexpr int kSolidPatch = 20;
 // Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
 // lines, label edges and shadow fringes that touch it.
 constexpr int kErosion = 2;
@@ -573,6 +578,137 @@ bool Inside(const std::array<PointF, 4>& quad, PointF p) {
   return true;
 }
 
+// A reduced copy without its solid patches (cells within `radius` of a square of
+// 2 radius + 1 cells that is dark throughout): shadows and dark print beside a symbol go,
+// while a symbol, whose modules are smaller, stays.
+struct Opened {
+  Reduced rest;
+  std::vector<uint8_t> removed;  // the patches' cells, 1 where dark cells went
+  int patches = 0;               // shapes that held a patch
+
+  // Whether a shape of the rest lies next to a removed patch (within its bounds and a cell).
+  bool Touches(const Component& c) const {
+    const int x0 = std::max(0, c.minX - 1), x1 = std::min(rest.width - 1, c.maxX + 1);
+    for (int y = std::max(0, c.minY - 1); y <= std::min(rest.height - 1, c.maxY + 1); ++y) {
+      const uint8_t* row = removed.data() + static_cast<size_t>(y) * rest.width;
+      if (RunEnd(row, x0, x1 + 1, 0) <= x1) return true;
+    }
+    return false;
+  }
+};
+
+// Each row of `in` (width x height cells) dilated by `radius` cells along the row, run by
+// run, into out.
+void RowPass(const uint8_t* in, uint8_t* out, int width, int height, int radius) {
+  std::fill_n(out, static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = in + static_cast<size_t>(y) * width;
+    uint8_t* to = out + static_cast<size_t>(y) * width;
+    for (int x = RunEnd(row, 0, width, 0); x < width; x = RunEnd(row, x, width, 0)) {
+      const int from = std::max(0, x - radius);
+      x = RunEnd(row, x, width, 1);
+      std::memset(to + from, 1, static_cast<size_t>(std::min(width, x + radius) - from));
+    }
+  }
+}
+
+// The same down the columns, by running counts over the rows (radius below 127).
+void ColumnPass(const uint8_t* in, uint8_t* out, int width, int height, int radius) {
+  std::vector<uint8_t> count(static_cast<size_t>(width), 0);
+  for (int y = -radius; y < height; ++y) {
+    if (const int add = y + radius; add < height) {
+      const uint8_t* row = in + static_cast<size_t>(add) * width;
+      for (int x = 0; x < width; ++x) count[x] = static_cast<uint8_t>(count[x] + row[x]);
+    }
+    if (const int drop = y - radius - 1; drop >= 0) {
+      const uint8_t* row = in + static_cast<size_t>(drop) * width;
+      for (int x = 0; x < width; ++x) count[x] = static_cast<uint8_t>(count[x] - row[x]);
+    }
+    if (y < 0) continue;
+    uint8_t* to = out + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) to[x] = count[x] != 0;
+  }
+}
+
+// The copy without its solid patches, within the bounds of the shapes (of that copy) that
+// hold one: a symbol parted from a patch was part of such a shape, and elsewhere nothing
+// changes.
+Opened Open(const Reduced& r, int radius, const std::vector<Component>& shapes) {
+  const size_t cells = static_cast<size_t>(r.width) * r.height;
+  const int side = 2 * radius + 1;
+  Opened o{{r.scale, r.width, r.height, nullptr}, {}, 0};
+  // The centres of the dark squares: cells `radius` inside a run of `side` or more along
+  // their row, and the same in the `radius` rows above and below. Most rows of most frames
+  // have no such run, and only the cells of such runs are counted.
+  std::vector<uint8_t> centres;
+  std::vector<uint8_t> stack(static_cast<size_t>(r.width));  // rows in a row inside such runs
+  std::vector<std::pair<int, int>> runs;
+  bool any = false;
+  for (int y = 0, streak = 0; y < r.height; ++y) {
+    const uint8_t* row = r.dark.get() + static_cast<size_t>(y) * r.width;
+    runs.clear();
+    // A run of `side` cells (7 or more) holds 4 aligned dark ones, which one word shows.
+    for (int x = 0; x + 4 <= r.width;) {
+      uint32_t word;
+      std::memcpy(&word, row + x, 4);
+      if (word != 0x01010101u) {
+        x += 4;
+        continue;
+      }
+      int x0 = x;
+      while (x0 > 0 && row[x0 - 1]) --x0;
+      x = RunEnd(row, x, r.width, 1);
+      if (x - x0 >= side) runs.push_back({x0 + radius, x - radius});
+    }
+    if (runs.empty()) {
+      streak = 0;
+      continue;
+    }
+    if (++streak == 1) std::fill(stack.begin(), stack.end(), 0);
+    int previous = 0;
+    for (const auto& [from, to] : runs) {
+      std::fill(stack.begin() + previous, stack.begin() + from, 0);
+      for (int x = from; x < to; ++x) stack[x] = static_cast<uint8_t>(std::min(stack[x] + 1, 255));
+      previous = to;
+    }
+    std::fill(stack.begin() + previous, stack.end(), 0);
+    if (streak < side) continue;
+    for (const auto& [from, to] : runs) {
+      for (int x = from; x < to; ++x) {
+        if (stack[x] < side) continue;
+        if (centres.empty()) centres.assign(cells, 0);
+        centres[static_cast<size_t>(y - radius) * r.width + x] = 1;
+        any = true;
+      }
+    }
+  }
+  if (!any) return o;
+  std::vector<uint8_t> a(cells);
+  o.removed.resize(cells);
+  uint8_t* const patch = o.removed.data();
+  // The squares themselves: the centres dilated along the rows, then down the columns. They
+  // lie within the dark cells.
+  RowPass(centres.data(), a.data(), r.width, r.height, radius);
+  ColumnPass(a.data(), patch, r.width, r.height, radius);
+  o.rest.dark = std::make_unique<uint8_t[]>(cells);
+  for (const Component& c : shapes) {
+    if (c.maxX - c.minX < side || c.maxY - c.minY < side) continue;
+    const bool holds = std::any_of(c.rows.begin(), c.rows.end(), [&](const Component::Span& s) {
+      return RunEnd(patch + static_cast<size_t>(s.y) * r.width, s.left, s.right + 1, 0) <= s.right;
+    });
+    if (!holds) continue;
+    ++o.patches;
+    for (int y = c.minY; y <= c.maxY; ++y) {
+      const size_t row = static_cast<size_t>(y) * r.width;
+      const uint8_t* dark = r.dark.get() + row;
+      const uint8_t* removed = patch + row;
+      uint8_t* rest = o.rest.dark.get() + row;
+      for (int x = c.minX; x <= c.maxX; ++x) rest[x] = dark[x] & (removed[x] ^ 1);
+    }
+  }
+  return o;
+}
+
 class Search {
  public:
   Search(const TBitMatrix& matrix, const DetectorOptions& options)
@@ -592,10 +728,7 @@ class Search {
       for (int i = 0; i < static_cast<int>(labelled[k].size()); ++i) {
         const Component& c = labelled[k][i];
         const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
-        if (w < minSide || h < minSide) continue;
-        const double fill = static_cast<double>(c.count) / (static_cast<double>(w) * h);
-        if (fill < 0.05 || fill > 0.95) continue;
-        order.push_back({k, i});
+        if (w >= minSide && h >= minSide && Filled(c)) order.push_back({k, i});
       }
     }
     std::sort(order.begin(), order.end(), [&](auto a, auto b) {
@@ -603,32 +736,60 @@ class Search {
     });
     int fullResolution = 0;
     for (const auto& [copy, index] : order) {
-      const Reduced& reduced = copies[copy];
-      const Component& c = labelled[copy][index];
-      const double scale = reduced.scale;
-      const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
-      if (Covered(centre)) continue;
-      Count(&DetectorStats::shapes);
-      auto quad = ShapeQuad(c, scale);
-      if (!quad) {
-        Reached(centre, 1);
-        continue;
-      }
-      Count(&DetectorStats::quads);
-      // The hull's largest quadrilateral misses the corner where the timing sides meet when
-      // modules there are light; the smallest rectangle around it lies along the solid sides.
-      if (!ReducedFinder(reduced, quad->first)) quad->first = quad->second;
-      if (!ReducedFinder(reduced, quad->first) || ++fullResolution > kMaxFullResolution) {
-        Reached(centre, 2);
-        continue;
-      }
-      Reached(centre, TryQuad(quad->first, scale) + 1);
-      if (!options_.all && !found_.empty()) break;
+      if (Follow(copies[copy], labelled[copy][index], fullResolution, kMaxFullResolution)) break;
     }
+    if (!options_.erodedShapes || (!options_.all && !found_.empty())) return std::move(found_);
+    // Symbols whose shape merged with a shadow or a dark patch beside them: the copy without
+    // the solid patches, where the symbol is a shape of its own. Only its shapes next to a
+    // patch are new, and only those as large as a patch: smaller ones are what a patch left
+    // of print or texture around it.
+    const int radius = std::max(3, kSolidPatch / copies[0].scale), side = 2 * radius + 1;
+    const Opened opened = Open(copies[0], radius, labelled[0]);
+    if (opened.patches == 0) return std::move(found_);
+    std::vector<Component> parted = Label(opened.rest);
+    std::erase_if(parted, [&](const Component& c) {
+      const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
+      return w < side || h < side || !Filled(c) || !opened.Touches(c);
+    });
+    std::sort(parted.begin(), parted.end(),
+              [](const Component& a, const Component& b) { return a.count > b.count; });
+    int partedFollowed = 0;
+    for (const Component& c : parted)
+      if (Follow(opened.rest, c, partedFollowed, kMaxPartedFullResolution)) break;
     return std::move(found_);
   }
 
  private:
+  // Whether a shape fills enough of its bounds, and not all of them, to be a symbol.
+  static bool Filled(const Component& c) {
+    const double area = static_cast<double>(c.maxX - c.minX + 1) * (c.maxY - c.minY + 1);
+    return c.count >= 0.05 * area && c.count <= 0.95 * area;
+  }
+
+  // Follows one shape of a reduced copy through the steps, counting it in `followed` when it
+  // reaches full resolution (at most `cap`); true when the search is done.
+  bool Follow(const Reduced& reduced, const Component& c, int& followed, int cap) {
+    const double scale = reduced.scale;
+    const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
+    if (Covered(centre)) return false;
+    Count(&DetectorStats::shapes);
+    auto quad = ShapeQuad(c, scale);
+    if (!quad) {
+      Reached(centre, 1);
+      return false;
+    }
+    Count(&DetectorStats::quads);
+    // The hull's largest quadrilateral misses the corner where the timing sides meet when
+    // modules there are light; the smallest rectangle around it lies along the solid sides.
+    if (!ReducedFinder(reduced, quad->first)) quad->first = quad->second;
+    if (!ReducedFinder(reduced, quad->first) || ++followed > cap) {
+      Reached(centre, 2);
+      return false;
+    }
+    Reached(centre, TryQuad(quad->first, scale) + 1);
+    return !options_.all && !found_.empty();
+  }
+
   // The largest quadrilateral on the shape's hull and the smallest rectangle around it, when
   // the quadrilateral fills most of the hull and the shape is about half dark, as a symbol is.
   static std::optional<std::pair<std::array<PointF, 4>, std::array<PointF, 4>>> ShapeQuad(

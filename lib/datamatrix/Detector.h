@@ -45,8 +45,9 @@ struct DetectorOptions {
   int greyWidth = 0;
   int greyHeight = 0;
   bool greyInverted = false;
-  // Also the shapes of the matrix eroded by a few pixels, which part a symbol from lines and
-  // shadows touching it; a search for rarer symbols (light on dark) may spare that cost.
+  // Also the shapes of the matrix eroded by a few pixels and of the matrix without its solid
+  // dark patches, which part a symbol from lines and shadows touching it; a search for rarer
+  // symbols (light on dark) may spare that cost.
   bool erodedShapes = true;
 };
 
