@@ -56,8 +56,8 @@ bool IsRamp(std::span<const float> profile, const TExtreme& a, const TExtreme& b
 
 // Where profile crosses level between the extremes a and b: the middle of its first and its
 // last crossing, each interpolated between samples.
-float Crossing(std::span<const float> profile, const TExtreme& a, const TExtreme& b) {
-  const float level = (a.value + b.value) / 2;
+float Crossing(std::span<const float> profile, const TExtreme& a, const TExtreme& b,
+               float level) {
   const bool falling = a.isMax;
   float first = -1;
   float last = -1;
@@ -74,6 +74,59 @@ float Crossing(std::span<const float> profile, const TExtreme& a, const TExtreme
   return (first + last) / 2;
 }
 
+// Extremes on either side of an extreme (of its own kind: every second one) that may show
+// the full paper or ink level of the elements around it.
+constexpr size_t kLevelReach = 4;
+// An extreme short of that level by more than this part of the full contrast belongs to an
+// element that blur kept from reaching it.
+constexpr float kWeakShare = 0.25f;
+// How far the crossing level may move from the middle of the edge's own extremes towards
+// either of them, as a part of their difference.
+constexpr float kLevelShift = 0.3f;
+
+// The level at which the edge between extremes[k] and extremes[k + 1] is placed, among the
+// extremes [first, last]. Blur lowers a narrow element's swing, and the middle of its own
+// weakened extreme and a full one beside it moves the edge outwards by a good part of a
+// sample, while the middle of the full contrast stays where the edge is. So where one of the
+// two is weak and the other full, the edge goes to the middle of the full levels, each the
+// mean of the furthest extremes of its kind before and after (which averages out light
+// growing along the line); where both are weak or both full, as in a run of narrow bars and
+// spaces, to the middle of its own. Held within kLevelShift of its own extremes so that a
+// narrow element still crosses it.
+float EdgeLevel(std::span<const TExtreme> extremes, size_t k, size_t first, size_t last) {
+  const auto full = [&](size_t at) {
+    const bool isMax = extremes[at].isMax;
+    const auto further = [&](float a, float b) { return isMax ? std::max(a, b) : std::min(a, b); };
+    float sum = 0;
+    int count = 0;
+    for (int side : {-1, 1}) {
+      bool found = false;
+      float best = 0;
+      for (size_t step = 2; step <= kLevelReach; step += 2) {
+        if (side < 0 ? at < first + step : at + step > last) break;
+        const float v = extremes[side < 0 ? at - step : at + step].value;
+        best = found ? further(best, v) : v;
+        found = true;
+      }
+      if (found) {
+        sum += best;
+        ++count;
+      }
+    }
+    const float own = extremes[at].value;
+    return count == 0 ? own : further(own, sum / count);
+  };
+  const float a = extremes[k].value, b = extremes[k + 1].value;
+  const float fullA = full(k), fullB = full(k + 1);
+  const float contrast = std::abs(fullA - fullB);
+  const bool weakA = std::abs(fullA - a) > kWeakShare * contrast;
+  const bool weakB = std::abs(fullB - b) > kWeakShare * contrast;
+  if (weakA == weakB) return (a + b) / 2;
+  const float low = std::min(a, b), high = std::max(a, b);
+  const float shift = kLevelShift * (high - low);
+  return std::clamp((fullA + fullB) / 2, low + shift, high - shift);
+}
+
 }  // namespace
 
 void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TBarEdge>& edges) {
@@ -83,21 +136,16 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
   std::vector<float> steps;
   steps.reserve(profile.size());
   minSwing = std::max(minSwing, kNoiseTurns * NoiseOf(profile, steps));
-  // The extremes found so far: only the last is needed to place the next edge.
-  TExtreme previous{};
-  bool havePrevious = false;
+  // The extremes in order, each turn past the threshold from the one before.
+  std::vector<TExtreme> extremes;
   float swing = 0;
   const auto threshold = [&] { return std::max(minSwing, kSwingFraction * swing); };
-  bool firstRamp = false;
   const auto commit = [&](const TExtreme& extreme) {
-    if (havePrevious) {
-      if (edges.empty()) firstRamp = IsRamp(profile, previous, extreme);
-      edges.push_back({Crossing(profile, previous, extreme), previous.isMax});
-      const float latest = std::abs(extreme.value - previous.value);
+    if (!extremes.empty()) {
+      const float latest = std::abs(extreme.value - extremes.back().value);
       swing = swing == 0 ? latest : swing + kSwingWeight * (latest - swing);
     }
-    previous = extreme;
-    havePrevious = true;
+    extremes.push_back(extreme);
   };
 
   // Before the first turn, the lowest and highest samples so far.
@@ -128,10 +176,16 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
       candidate = {i, v, !candidate.isMax};
     }
   }
-  const TExtreme last = previous;
   commit(candidate);
-  if (edges.size() >= 2 && IsRamp(profile, last, candidate)) edges.pop_back();
-  if (firstRamp && !edges.empty()) edges.erase(edges.begin());
+  // Turns at either end that are light falling off across the paper make no edge.
+  size_t first = 0;
+  size_t last = extremes.size() - 1;
+  if (last >= 1 && IsRamp(profile, extremes[0], extremes[1])) first = 1;
+  if (last >= first + 2 && IsRamp(profile, extremes[last - 1], extremes[last])) --last;
+  for (size_t k = first; k < last; ++k)
+    edges.push_back({Crossing(profile, extremes[k], extremes[k + 1],
+                              EdgeLevel(extremes, k, first, last)),
+                     extremes[k].isMax});
 }
 
 void InkEdges(std::span<const float> profile, std::vector<TBarEdge>& edges) {

@@ -8,8 +8,9 @@
 namespace quillon {
 
 // Where a grey profile across a linear symbol changes between bar and space, at a fraction of
-// a sample: the crossing of the midpoint between the neighbouring local extremes, so blur,
-// glare and a lighting gradient along the line move no edge. darkAfter: a bar begins there.
+// a sample: the crossing of the midpoint between the neighbouring local extremes, so glare and
+// a lighting gradient along the line move no edge, or, beside a narrow element that blur kept
+// from the full contrast, of the midpoint of that contrast. darkAfter: a bar begins there.
 struct TBarEdge {
   float position;
   bool darkAfter;

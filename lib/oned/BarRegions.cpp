@@ -22,6 +22,11 @@ constexpr double kMinCoherence = 0.5;
 // their ends: bars give under 2 whatever their number, while one edge across the block gives
 // the samples on the edge, 8 and more.
 constexpr double kMaxImbalance = 3;
+// Blur spreads each edge over more samples and so raises that ratio for fine bars. A block
+// failing it still counts when the component's sum is at most this part of its summed
+// magnitudes, which blur keeps: one edge across the block sums to its whole variation, bars
+// of n edges to about 1/n.
+constexpr double kMaxNetShare = 0.5;
 // A block whose y components carry more than this part of its x components' energy has its
 // y balance measured down its columns.
 constexpr double kColumnShare = 0.25;
@@ -35,6 +40,7 @@ constexpr int kRowsPerBlock = 4;
 struct TBlockSums {
   int64_t xx = 0, yy = 0, xy = 0;
   int64_t x = 0;
+  int64_t ax = 0;  // summed magnitudes of the x components
 };
 
 struct TBlock {
@@ -78,19 +84,21 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
       const int16_t* gxs = gxRow.data();
       const int16_t* gys = gyRow.data();
       for (int bx = 0; bx < cols; ++bx) {
-        int32_t xx = 0, yy = 0, xy = 0, sx = 0;
+        int32_t xx = 0, yy = 0, xy = 0, sx = 0, ax = 0;
         const int from = 1 + bx * size;
         for (int x = from; x < from + size; ++x) {
           xx += gxs[x] * gxs[x];
           yy += gys[x] * gys[x];
           xy += gxs[x] * gys[x];
           sx += gxs[x];
+          ax += std::abs(gxs[x]);
         }
         TBlockSums& s = sums[static_cast<size_t>(by) * cols + bx];
         s.xx += xx;
         s.yy += yy;
         s.xy += xy;
         s.x += sx;
+        s.ax += ax;
       }
     }
   }
@@ -103,14 +111,18 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
     const double d = 2.0 * static_cast<double>(s.xy);
     const double r = std::sqrt(c * c + d * d);
     if (r < kMinCoherence * total) continue;
+    // Bars lying along the rows give x components of a faint slope alone, all of one sign.
     const double sx = static_cast<double>(s.x);
-    if (sx * sx > kMaxImbalance * static_cast<double>(s.xx)) continue;
+    if (static_cast<double>(s.xx) >= kColumnShare * static_cast<double>(s.yy) &&
+        std::abs(sx) > kMaxNetShare * static_cast<double>(s.ax) &&
+        sx * sx > kMaxImbalance * static_cast<double>(s.xx))
+      continue;
     // Where the bars lie along the rows, few of the four rows cross their edges: the y
     // components are summed down columns of the block instead, as many as its rows.
     if (static_cast<double>(s.yy) > kColumnShare * static_cast<double>(s.xx)) {
       const int bx = static_cast<int>(i) % cols;
       const int by = static_cast<int>(i) / cols;
-      int64_t sy = 0, yy = 0;
+      int64_t sy = 0, yy = 0, ay = 0;
       for (int y = 1 + by * size; y < 1 + (by + 1) * size; ++y) {
         const uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * w;
         const uint8_t* down = row + w;
@@ -118,9 +130,12 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
           const int gy = down[x] + down[x + 1] - row[x] - row[x + 1];
           sy += gy;
           yy += gy * gy;
+          ay += std::abs(gy);
         }
       }
-      if (static_cast<double>(sy) * static_cast<double>(sy) > kMaxImbalance * static_cast<double>(yy))
+      const double syd = static_cast<double>(sy);
+      if (syd * syd > kMaxImbalance * static_cast<double>(yy) &&
+          std::abs(syd) > kMaxNetShare * static_cast<double>(ay))
         continue;
     }
     TBlock& b = blocks[i];

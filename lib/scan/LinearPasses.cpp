@@ -66,6 +66,9 @@ constexpr float kFollowLeast = 0.75f, kFollowMost = 1.33f;
 // text, and how many times the readings of any other text there they must number.
 constexpr int kMinVotes = 2;
 constexpr int kVoteMargin = 3;
+// UPC-E needs one more: its six digits from strokes of blurred text pass their parity
+// pattern and check digit more often than the longer symbologies' do.
+constexpr int kMinUPCEVotes = 3;
 // Readings of one place lie this part of the longer one's length apart along them and at
 // most across: a symbol's bars reach across to over half its length (EAN-13), but one place
 // more or less costs only a repeat, dropped, where a neighbour taken in costs its vote.
@@ -279,6 +282,7 @@ bool ReportAndMask(TScanState& state, TLineAgreement& agreement, TLineScanner& s
 struct THeldReading {
   std::unique_ptr<TReadResult> result;
   TImageLine line;
+  TAcross across;
 };
 
 // Reports the held readings by vote: the readings of one place (their middles within
@@ -286,7 +290,7 @@ struct THeldReading {
 // kVoteMargin times as many as give any other text there. The symbologies held have checks
 // a misreading passes now and then; across the many lines of a crowded label's region one
 // such misreading repeats, while a symbol itself is read the same way on most lines.
-void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcross across,
+void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask,
                  std::vector<THeldReading>& held) {
   struct TPlace {
     float x, y, dx, dy, length;
@@ -338,6 +342,8 @@ void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcr
       }
     }
     if (winner == held.size() || most < kMinVotes || most < kVoteMargin * second) continue;
+    if (held[winner].result->BarcodeFormat() == TBarcodeFormat::UPC_E && most < kMinUPCEVotes)
+      continue;
     elected.push_back(winner);
   }
   // Longer texts first, so that part of a symbol elected at a place of its own repeats it.
@@ -355,7 +361,7 @@ void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask, TAcr
       continue;
     const TResultPoints points = chosen.result->ResultPoints();
     state.Add(std::move(chosen.result));
-    if (auto area = ReadArea(scanner, chosen.line, points, across)) mask.Add(*area);
+    if (auto area = ReadArea(scanner, chosen.line, points, chosen.across)) mask.Add(*area);
   }
 }
 
@@ -391,7 +397,7 @@ std::vector<TImageLine> SweepLines(const TBarRegion& region, int width, int heig
 // turnBudget counts down the unread stretches the scan may still try turned.
 void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& agreement,
                       TReadMask& mask, const TBarRegion& region, TAcross across,
-                      int& turnBudget) {
+                      int& turnBudget, std::vector<THeldReading>& held) {
   // The region's span at its lines' offsets: on a crowded label its centre may lie between
   // symbols.
   const bool edges = std::any_of(std::begin(kRegionOffsets), std::end(kRegionOffsets), [&](float offset) {
@@ -407,9 +413,6 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
   const std::vector<TImageLine> sweep = SweepLines(region, state.Width(), state.Height(), across);
   lines.insert(lines.end(), sweep.begin(), sweep.end());
   bool bars = false;  // a line so far crossed edges enough for a symbol
-  // Readings of the symbologies with a weak check (retail ones without a supplement among
-  // them, as ReportOrHold holds them) wait for the region's end, and a vote.
-  std::vector<THeldReading> held;
   std::vector<std::unique_ptr<TReadResult>> results;
   for (size_t i = 0; i < lines.size(); ++i) {
     // The region's own lines with too few edges for any symbol: bars of a few strokes, no
@@ -422,7 +425,7 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     const auto take = [&](const TImageLine& line) {
       for (auto& result : results) {
         if (NeedsAgreement(*result, state.Hints()) && !HasSupplement(*result)) {
-          held.push_back({std::move(result), line});
+          held.push_back({std::move(result), line, across});
           continue;
         }
         ReportAndMask(state, agreement, scanner, mask, line, across, std::move(result));
@@ -455,7 +458,6 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
       auto result = scanner.Decode(line, across);
       if (result && IsDataBar(result->BarcodeFormat())) Report(state, agreement, std::move(result));
     }
-  ReportVoted(state, scanner, mask, across, held);
 }
 
 }  // namespace
@@ -699,10 +701,13 @@ void ScanBarRegions(TScanState& state) {
   TReadMask mask;
   if (state.WantAll()) scanner.SetMask(&mask);
   int turnBudget = kMaxTurnedStretches;
+  // Every symbol wanted, the readings held for a vote from all regions: a symbol split
+  // between two regions is elected whole before its parts.
+  std::vector<THeldReading> voted;
   for (const TBarRegion& region : regions) {
     const TAcross across = RegionAcross(region);
     if (state.WantAll()) {
-      ScanRegionForAll(state, scanner, agreement, mask, region, across, turnBudget);
+      ScanRegionForAll(state, scanner, agreement, mask, region, across, turnBudget, voted);
       continue;
     }
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
@@ -736,6 +741,7 @@ void ScanBarRegions(TScanState& state) {
     if (!reported) ReportHeld(state, agreement, held);
     if (state.Satisfied()) return;
   }
+  ReportVoted(state, scanner, mask, voted);
 }
 
 void ScanLineGrid(TScanState& state) {

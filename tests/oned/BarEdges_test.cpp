@@ -84,6 +84,18 @@ TEST(BarEdges, WidthsSurviveBlurLightAndNoise) {
   }
 }
 
+// Under blur a narrow space between wide bars (a narrow bar between wide spaces) keeps only
+// part of its swing; its edges are placed at the surrounding contrast's middle, not at that
+// of its own weakened extremes, which widened it by most of a sample.
+TEST(BarEdges, NarrowElementsBesideWideOnesKeepTheirWidthUnderBlur) {
+  const std::vector<float> widths = {5, 1.5f, 5, 1.5f, 5, 6, 1.5f, 6, 1.5f, 6, 5};
+  std::vector<TBarEdge> edges;
+  FindBarEdges(Profile(widths, 20.4f, 0.8f, 1, 0, 1), 10, edges);
+  ASSERT_EQ(edges.size(), widths.size() + 1);
+  for (size_t k = 0; k < widths.size(); ++k)
+    EXPECT_NEAR(edges[k + 1].position - edges[k].position, widths[k], 0.6f) << k;
+}
+
 // Light falling off towards the ends of the line turns the signal there but makes no edge, so
 // the quiet zones keep their width.
 TEST(BarEdges, LightFallingOffAtTheEndsMakesNoEdge) {
