@@ -30,8 +30,12 @@ constexpr int kMaxRowBits = 1 << 16;
 constexpr float kRegionOffsets[] = {0, 0.4f, -0.4f, 0.75f, -0.75f};
 constexpr float kTurnedOffsets[] = {0, 0.4f, -0.4f};
 constexpr float kRegionTurns[] = {0.05f, -0.05f};  // radians, about 3 degrees
-// Lines on each side of a region's centre line when a stacked symbol's rows are wanted.
+// Lines on each side of a region's centre line when a stacked symbol's rows are wanted, and
+// the further lines past the region's ends: its blocks may lie over one row only, and the
+// rows beside it (a stacked symbol's short top row, over a third of the region's height
+// past its end) have too few bars for a block of their own.
 constexpr int kStackedLines = 10;
+constexpr int kStackedBeyond = 5;
 // Samples averaged across the bars for each point of a region's lines: over a third of a
 // block (blocks hold a few bars, so this stays well within them), 3 to 40 pixels, at most 7
 // samples spread over it.
@@ -682,8 +686,10 @@ std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int hei
 std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, int height,
                                            TAcross across) {
   std::vector<TImageLine> lines;
-  for (int k = -kStackedLines; k <= kStackedLines; ++k) {
-    const float offset = 0.95f * k / kStackedLines;
+  for (int k = -kStackedLines - kStackedBeyond; k <= kStackedLines + kStackedBeyond; ++k) {
+    // Out to 0.95 of the half extent in even steps, then at twice the step to 1.95.
+    const int beyond = std::max(0, std::abs(k) - kStackedLines);
+    const float offset = (0.95f * (std::abs(k) - beyond) / kStackedLines + 0.2f * beyond) * (k < 0 ? -1 : 1);
     const float x = region.x - region.dy * offset * region.halfAcross;
     const float y = region.y + region.dx * offset * region.halfAcross;
     if (auto line = LineThrough(width, height, x, y, region.dx, region.dy, across))

@@ -119,8 +119,8 @@ class TLineAgreement {
 // through the centre and at offsets along them, then slightly turned.
 std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height,
                                     TAcross across);
-// Lines across the whole of a region, evenly spread along its bars, for the rows of a stacked
-// symbol.
+// Lines across the whole of a region, evenly spread along its bars, and a few past its ends,
+// for the rows of a stacked symbol.
 std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, int height,
                                            TAcross across);
 // How a region's lines average along the bars.
