@@ -5,7 +5,7 @@
 (small, curved, with glare, one or two DataBar symbols each) read with the every-symbol scan.
 Prints Markdown tables: symbols read exactly, and wrong texts, per kind and distortion.
 
-Usage: scripts/databar-sweep.py [--samples N] [--labels N] [--scan PATH] [--keep DIR | --again DIR]
+Usage: scripts/databar-sweep.py [--samples N] [--labels N] [--seed N] [--scan PATH] [--keep DIR | --again DIR]
 --keep writes the images, a list of them (cases.json) and what Quillon missed (misses.txt) into
 DIR; --again reads a kept DIR's images again, for a changed reader.
 Needs zint, gs, libpostscriptbarcode, python3-zbar, numpy and PIL (Debian's python3).
@@ -225,6 +225,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--samples', type=int, default=12, help='symbols per kind, encoder and distortion')
     parser.add_argument('--labels', type=int, default=200)
+    parser.add_argument('--seed', type=int, default=21, help='another seed makes other symbols and distortions')
     parser.add_argument('--scan', default=os.path.join(TOP, 'build', 'cli', 'quillon-scan'))
     parser.add_argument('--keep', help='keep the images in this folder')
     parser.add_argument('--again', help='read the images kept in this folder again')
@@ -234,7 +235,7 @@ def main():
             kept = json.load(f)
         report(args, args.again, [tuple(c) for c in kept['cases']], [tuple(l) for l in kept['labels']])
         return
-    rng = random.Random(21)
+    rng = random.Random(args.seed)
     work = args.keep or tempfile.mkdtemp(prefix='databar-sweep-')
     os.makedirs(work, exist_ok=True)
 

@@ -71,8 +71,9 @@ struct TFinderMatch {
 };
 
 // The pattern of finders that runs (5 pixel widths, the first a bar when firstBar) match,
-// either way round, or nullopt.
+// either way round, no element off by more than tolerance modules once the pattern's unit and
+// spread are fitted; or nullopt.
 std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar,
-                                        std::span<const std::array<int, 5>> finders);
+                                        std::span<const std::array<int, 5>> finders, float tolerance);
 
 }  // namespace quillon

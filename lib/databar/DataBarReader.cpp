@@ -23,6 +23,24 @@ constexpr long kRecentRows = 32;
 // The farthest apart, in pair lengths, the centres of a DataBar symbol's halves lie (stacked
 // omnidirectional rows: about 1.3).
 constexpr float kHalvesApart = 2.5f;
+// How far apart along their row, in pair lengths, the ends of a symbol's halves that meet
+// may be found (lines cross the symbol at an angle, perspective shortens one half), and
+// across it (the bars' height: 33 modules of a 46-module half); and how nearly opposite
+// their rows run (the cosine: about 35 degrees).
+constexpr float kHalvesMeet = 0.3f;
+constexpr float kBarsHigh = 0.8f;
+constexpr float kOpposite = 0.8f;
+// The farthest, in pair lengths, a stacked symbol's bottom row lies below its top row
+// (stacked omnidirectional: 34 modules of a 46-module half).
+constexpr float kRowsApart = 1.2f;
+// The readings of one half's place that may outnumber the one taken: blur makes a one- and a
+// two-module element alike, and one misreading of them may come more often than the reading.
+constexpr long kRivals = 2;
+// A reading lies on a reported pair's bars when it covers this part of them along the row
+// (or of itself, when shorter), and its centre lies across the row within this many pair
+// lengths of the pair's sightings (the bars end a few modules past the lines that read them).
+constexpr float kOnBarsAlong = 0.5f;
+constexpr float kOnBarsAcross = 0.1f;
 
 // The finders of an Expanded symbol of 2 to 11 pairs, in order (A1 = 0, A2 = 1, B1 = 2 ...).
 constexpr std::array<std::array<int, 11>, 10> kSequences = {{
@@ -104,6 +122,31 @@ float Apart(const Seen& a, const Seen& b) {
   const float dx = (a.startX + a.endX - b.startX - b.endX) / 2;
   const float dy = (a.startY + a.endY - b.startY - b.endY) / 2;
   return std::hypot(dx, dy) / length;
+}
+
+// Whether a left and a right half lie as one symbol's: their rows run opposite ways (each
+// half reads from its outer end inwards), and either their inner ends meet along the row
+// (one row; lines may cross its bars anywhere along their height) or each half's inner end
+// lies across the rows from the other's outer end (stacked, the left half on top as printed,
+// not mirrored). Pairs of other symbols, misread as halves, seldom lie so.
+template <typename Seen>
+bool Halves(const Seen& left, const Seen& right) {
+  const float lx = left.endX - left.startX, ly = left.endY - left.startY;
+  const float rx = right.endX - right.startX, ry = right.endY - right.startY;
+  const float length = std::max({std::hypot(lx, ly), std::hypot(rx, ry), 1.0f});
+  if (lx * rx + ly * ry > -kOpposite * std::hypot(lx, ly) * std::hypot(rx, ry)) return false;
+  // Positions along the left half's row from its outer end, and across it (below positive).
+  const float ux = lx / length, uy = ly / length;
+  const auto along = [&](float x, float y) { return (x - left.startX) * ux + (y - left.startY) * uy; };
+  const auto across = [&](float x, float y) { return (y - left.startY) * ux - (x - left.startX) * uy; };
+  const float meet = kHalvesMeet * length;
+  const float innerAlong = along(right.endX, right.endY) - along(left.endX, left.endY);
+  const float innerAcross = across(right.endX, right.endY) - across(left.endX, left.endY);
+  if (std::abs(innerAlong) <= meet && std::abs(innerAcross) <= kBarsHigh * length) return true;
+  const float below = across(right.endX, right.endY);
+  return std::abs(along(right.endX, right.endY)) <= meet &&
+         std::abs(along(right.startX, right.startY) - along(left.endX, left.endY)) <= meet &&
+         below > 0 && below <= kRowsApart * length;
 }
 
 // Keeps list within kMaxPairs by dropping the pair seen least (the oldest among equals).
@@ -228,18 +271,23 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
       // Past the GTINs a Limited symbol holds, the value says a composite component is linked.
       if (value >= 2015133531096LL) value -= 2015133531096LL;
       if (value >= 2000000000000LL) continue;
-      // No finder and a modulo-89 check: a Limited symbol counts once two lines agree.
-      auto seen = std::find_if(limitedSeen_.begin(), limitedSeen_.end(),
-                               [&](const auto& entry) { return entry.first == value; });
+      // No finder and a modulo-89 check: a Limited symbol counts once two lines agree, and
+      // not where a reported symbol lies (its bars misread).
+      const float x0 = x(symbol.start), y0 = y(symbol.start), x1 = x(symbol.end), y1 = y(symbol.end);
+      auto seen = std::find_if(limitedSeen_.begin(), limitedSeen_.end(), [&](const auto& entry) {
+        return entry.pair.value == value && SamePlace(entry, x0, y0, x1, y1);
+      });
       if (seen == limitedSeen_.end()) {
-        limitedSeen_.emplace_back(value, 1);
-        if (limitedSeen_.size() > kMaxPairs) limitedSeen_.erase(limitedSeen_.begin());
+        limitedSeen_.push_back({{value, symbol.start, symbol.end}, 1, x0, y0, x1, y1, false, rows_});
+        limitedSeen_.back().Sighted(x0, y0, x1, y1);
+        Bound(limitedSeen_);
         continue;
       }
-      if (++seen->second < kSightings) continue;
-      const TSeen<TLimitedSymbol> at{symbol, 2, x(symbol.start), y(symbol.start), x(symbol.end),
-                                     y(symbol.end)};
-      const TSeen<TLimitedSymbol>* const pairs[] = {&at};
+      seen->Sighted(x0, y0, x1, y1);
+      if (++seen->count < kSightings || seen->used || taken(x0, y0, x1, y1, -1)) continue;
+      seen->used = true;
+      const TSeen<TLimitedSymbol> here{symbol, kSightings, x0, y0, x1, y1};
+      const TSeen<TLimitedSymbol>* const pairs[] = {&here};
       if (auto result = Report(Result<TSeen<TLimitedSymbol>>(
               "01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR_LIMITED, pairs)))
         return result;
@@ -272,28 +320,35 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
   if (it != omniPairs_.end()) {
     ++it->count;
     it->last = rows_;
+    it->Sighted(x0, y0, x1, y1);
     if (it->used) return nullptr;
   } else {
     omniPairs_.push_back({pair, 1, x0, y0, x1, y1, false, rows_});
+    omniPairs_.back().Sighted(x0, y0, x1, y1);
     Bound(omniPairs_);
     return nullptr;
   }
   // A misread pair passes the checksum with one partner in 79: pairs count once seen twice,
-  // beside their partner, and not less often than another reading of the same place.
+  // beside their partner, outnumbered by at most one other reading of the same place, and
+  // not on a reported symbol's bars.
   auto& seen = *it;
   if (seen.count < kSightings) return nullptr;
-  const auto leading = [&](const TSeen<TOmniPair>& candidate) {
-    return std::none_of(omniPairs_.begin(), omniPairs_.end(), [&](const auto& rival) {
-      return rival.pair.left == candidate.pair.left && rival.count > candidate.count &&
-             SamePlace(rival, candidate.startX, candidate.startY, candidate.endX, candidate.endY);
-    });
+  const auto takenHalf = [&](const TSeen<TOmniPair>& half) {
+    return taken(half.startX, half.startY, half.endX, half.endY, half.pair.left ? 1 : 0);
   };
-  if (!leading(seen)) return nullptr;
+  const auto leading = [&](const TSeen<TOmniPair>& candidate) {
+    return std::count_if(omniPairs_.begin(), omniPairs_.end(), [&](const auto& rival) {
+             return rival.pair.left == candidate.pair.left && rival.count > candidate.count &&
+                    SamePlace(rival, candidate.startX, candidate.startY, candidate.endX, candidate.endY);
+           }) < kRivals;
+  };
+  if (!leading(seen) || takenHalf(seen)) return nullptr;
   for (auto& other : omniPairs_) {
     if (other.pair.left == pair.left || other.count < kSightings || other.used) continue;
-    if (Apart(seen, other) > kHalvesApart || !leading(other)) continue;
+    if (Apart(seen, other) > kHalvesApart || !leading(other) || takenHalf(other)) continue;
     const auto& left = pair.left ? seen : other;
     const auto& right = pair.left ? other : seen;
+    if (!Halves(left, right)) continue;
     // Two finder values stand for the checksum; the two combinations that would repeat the
     // first finder on both sides are left out.
     int checksum = (left.pair.checksum + right.pair.checksum) % 79;
@@ -311,6 +366,46 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
   return nullptr;
 }
 
+template <typename Pair>
+std::pair<float, float> TDataBarReader::TSeen<Pair>::Frame(float x, float y) const {
+  const float length = std::max(std::hypot(endX - startX, endY - startY), 1.0f);
+  const float ux = (endX - startX) / length, uy = (endY - startY) / length;
+  return {(x - startX) * ux + (y - startY) * uy, (y - startY) * ux - (x - startX) * uy};
+}
+
+template <typename Pair>
+void TDataBarReader::TSeen<Pair>::Sighted(float x0, float y0, float x1, float y1) {
+  const auto [along, across] = Frame((x0 + x1) / 2, (y0 + y1) / 2);
+  const bool first = !sighted;
+  sighted = true;
+  loAlong = first ? along : std::min(loAlong, along);
+  hiAlong = first ? along : std::max(hiAlong, along);
+  loAcross = first ? across : std::min(loAcross, across);
+  hiAcross = first ? across : std::max(hiAcross, across);
+}
+
+template <typename Pair>
+bool TDataBarReader::TSeen<Pair>::OnBars(float x0, float y0, float x1, float y1) const {
+  const float length = std::max(std::hypot(endX - startX, endY - startY), 1.0f);
+  const float across = Frame((x0 + x1) / 2, (y0 + y1) / 2).second;
+  if (across < loAcross - kOnBarsAcross * length || across > hiAcross + kOnBarsAcross * length)
+    return false;
+  // Along the row the reading covers much of the stretch the pair was read on.
+  const float a0 = Frame(x0, y0).first, a1 = Frame(x1, y1).first;
+  const float overlap = std::min(std::max(a0, a1), hiAlong + length / 2) -
+                        std::max(std::min(a0, a1), loAlong - length / 2);
+  return overlap >= kOnBarsAlong * std::min(length, std::abs(a1 - a0));
+}
+
+bool TDataBarReader::taken(float x0, float y0, float x1, float y1, int side) const {
+  const auto there = [&](const auto& other) { return other.used && other.OnBars(x0, y0, x1, y1); };
+  return std::any_of(expandedPairs_.begin(), expandedPairs_.end(), there) ||
+         std::any_of(limitedSeen_.begin(), limitedSeen_.end(), there) ||
+         std::any_of(omniPairs_.begin(), omniPairs_.end(), [&](const auto& other) {
+           return (side < 0 || other.pair.left == (side == 1)) && there(other);
+         });
+}
+
 std::unique_ptr<TReadResult> TDataBarReader::addExpanded(const TExpandedPair& pair,
                                                          const TRowPlacement& placement) {
   const float x0 = placement.x + pair.start * placement.dx, y0 = placement.y + pair.start * placement.dy;
@@ -319,11 +414,13 @@ std::unique_ptr<TReadResult> TDataBarReader::addExpanded(const TExpandedPair& pa
     if (seen.pair == pair && SamePlace(seen, x0, y0, x1, y1)) {
       // Joined into symbols once seen twice, as DataBar pairs.
       seen.last = rows_;
+      seen.Sighted(x0, y0, x1, y1);
       if (++seen.count != kSightings || seen.used) return nullptr;
       return assembleExpanded();
     }
   }
   expandedPairs_.push_back({pair, 1, x0, y0, x1, y1, false, rows_});
+  expandedPairs_.back().Sighted(x0, y0, x1, y1);
   Bound(expandedPairs_);
   return nullptr;
 }
@@ -331,8 +428,15 @@ std::unique_ptr<TReadResult> TDataBarReader::addExpanded(const TExpandedPair& pa
 std::unique_ptr<TReadResult> TDataBarReader::assembleExpanded() {
   // Candidates for each finder, the most often seen first.
   std::array<std::vector<TSeen<TExpandedPair>*>, 12> byFinder;
+  // A reported symbol's pair keeps its place: other readings there are its misreadings.
+  const auto misread = [&](const TSeen<TExpandedPair>& seen) {
+    return std::any_of(expandedPairs_.begin(), expandedPairs_.end(), [&](const auto& other) {
+      return other.used && other.pair.finder == seen.pair.finder &&
+             SamePlace(other, seen.startX, seen.startY, seen.endX, seen.endY);
+    });
+  };
   for (auto& seen : expandedPairs_)
-    if (seen.count >= kSightings && !seen.used) byFinder[seen.pair.finder].push_back(&seen);
+    if (seen.count >= kSightings && !seen.used && !misread(seen)) byFinder[seen.pair.finder].push_back(&seen);
   for (auto& list : byFinder)
     std::stable_sort(list.begin(), list.end(),
                      [](const auto* a, const auto* b) { return a->count > b->count; });

@@ -58,6 +58,15 @@ class TDataBarReader : public IReader {
     float startX, startY, endX, endY;
     bool used = false;
     long last = 0;  // the row it was last seen on, counted from Reset
+    // The centres of its sightings along the first one and across it, in pixels from its
+    // start: the stretch of bars it was read on.
+    float loAlong = 0, hiAlong = 0, loAcross = 0, hiAcross = 0;
+    bool sighted = false;
+    void Sighted(float x0, float y0, float x1, float y1);
+    // Whether a reading from (x0, y0) to (x1, y1) lies on those bars.
+    bool OnBars(float x0, float y0, float x1, float y1) const;
+    // A point's position along the first sighting from its start, and across it.
+    std::pair<float, float> Frame(float x, float y) const;
   };
 
   // True when a pair seen twice since Reset is in no symbol yet.
@@ -68,6 +77,10 @@ class TDataBarReader : public IReader {
   // result unless a symbol of its format and text was reported before; null passes through.
   std::unique_ptr<TReadResult> Report(std::unique_ptr<TReadResult> result);
   std::unique_ptr<TReadResult> addOmni(const TOmniPair& pair, const TRowPlacement& placement);
+  // Whether a reported symbol's pair lies at the place from (x0, y0) to (x1, y1): a reading
+  // there that is none of its pairs misreads its bars. side 1 or 0 counts only DataBar left or
+  // right halves, -1 both.
+  bool taken(float x0, float y0, float x1, float y1, int side) const;
   std::unique_ptr<TReadResult> addExpanded(const TExpandedPair& pair,
                                            const TRowPlacement& placement);
   std::unique_ptr<TReadResult> assembleExpanded();
@@ -82,7 +95,7 @@ class TDataBarReader : public IReader {
   std::vector<TLimitedSymbol> limitedFound_;
   std::vector<TSeen<TOmniPair>> omniPairs_;
   std::vector<TSeen<TExpandedPair>> expandedPairs_;
-  std::vector<std::pair<long long, int>> limitedSeen_;  // values and sightings
+  std::vector<TSeen<TLimitedSymbol>> limitedSeen_;
   std::vector<std::pair<TBarcodeFormat, std::string>> reported_;
   long rows_ = 0;  // rows offered since Reset
 };

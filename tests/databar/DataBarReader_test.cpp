@@ -181,10 +181,11 @@ TEST(DataBarReader, PairsJoinAcrossRowsOfTheirOwnSymbol) {
     return part;
   };
   TDataBarReader reader(nullptr);
-  const TRowPlacement placement;
-  // Each half on two rows: a pair counts once seen twice.
+  // Each half on two rows, the right half's below the left's: a pair counts once seen twice.
+  // The second symbol lies beside the first.
   const auto rows = [&](const std::vector<int>& runs, bool left) {
     const TBitArray row = test::RowOfModules(half(runs, left), 2, 20, 20);
+    const TRowPlacement placement{&runs == &first ? 0.0f : 150.0f, left ? 0.0f : 14.0f, 1, 0};
     EXPECT_FALSE(reader.DecodeRow(row, placement));
     return reader.DecodeRow(row, placement);
   };
@@ -196,21 +197,70 @@ TEST(DataBarReader, PairsJoinAcrossRowsOfTheirOwnSymbol) {
   EXPECT_FALSE(rows(first, false));
 }
 
-// The halves of a symbol read join no other symbol where they lie: a misread of the other half
-// there that passes the checksum (one in 79) would give a second, wrong text. Elsewhere an
-// equal half is another symbol's. These two symbols share their left half.
-TEST(DataBarReader, ReadHalvesJoinNoOtherSymbolInTheirPlace) {
-  const TBitArray first = test::RowOfModules(test::ZintRuns("-b DBAR_OMN", "0952123454321"), 2, 20, 20);
-  const TBitArray second = test::RowOfModules(test::ZintRuns("-b DBAR_OMN", "0952123454332"), 2, 20, 20);
-  TDataBarReader reader(nullptr);
-  const auto twice = [&](const TBitArray& row, float y) {
-    const TRowPlacement placement{0, y, 1, 0};
-    EXPECT_FALSE(reader.DecodeRow(row, placement));
-    return reader.DecodeRow(row, placement);
+// Halves join only where a symbol's halves lie: the inner ends meeting on one row, or the right
+// half's row below the left one's, as stacked. Elsewhere they are pairs of other symbols (an
+// Expanded symbol's pairs misread as halves pass the checksum one time in 79).
+TEST(DataBarReader, HalvesJoinOnlyWhereOneSymbolsLie) {
+  const std::vector<int> runs = test::ZintRuns("-b DBAR_OMN", "0952123454321");
+  const TBitArray left = test::RowOfModules({runs.begin(), runs.begin() + 23}, 2, 20, 20);
+  const TBitArray right = test::RowOfModules({runs.begin() + 22, runs.end()}, 2, 20, 20);
+  // Where the right half's row starts for its inner end to meet the left half's.
+  float meet = 0;
+  for (int i = 0; i < 22; ++i) meet += 2.0f * runs[i];
+  struct Case {
+    const char* name;
+    TRowPlacement right;
+    bool reads;
   };
-  EXPECT_EQ(TextOf(twice(first, 10)), "0109521234543213");
-  EXPECT_FALSE(twice(second, 12));
-  EXPECT_EQ(TextOf(twice(second, 500)), "0109521234543329");
+  const Case kCases[] = {
+      {"one row", {meet, 0, 1, 0}, true},
+      {"stacked", {0, 14, 1, 0}, true},
+      {"right half's row above", {0, -14, 1, 0}, false},
+      {"right half beyond the row's end", {meet + 60, 0, 1, 0}, false},
+      {"inner ends further apart than bars are high", {meet, 120, 1, 0}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TDataBarReader reader(nullptr);
+    for (const auto& [row, placement] : {std::pair{&left, TRowPlacement{}}, std::pair{&left, TRowPlacement{}},
+                                         std::pair{&right, c.right}})
+      EXPECT_FALSE(reader.DecodeRow(*row, placement));
+    EXPECT_EQ(TextOf(reader.DecodeRow(right, c.right)), c.reads ? "0109521234543213" : "(nothing)");
+  }
+}
+
+// A symbol read keeps its place: another reading there is a misreading of its bars, which
+// would pass a DataBar checksum by chance (one in 79, or 89 for Limited) and give a second,
+// wrong text. Elsewhere an equal reading is another symbol's. Each pair of symbols here
+// shares what a line sees first (the DataBar left half, the Expanded first pair).
+TEST(DataBarReader, ReadSymbolsKeepTheirPlace) {
+  struct Case {
+    const char* options;
+    const char* first;
+    const char* second;
+    std::string firstText;
+    std::string secondText;
+  };
+  const Case kCases[] = {
+      {"-b DBAR_OMN", "0952123454321", "0952123454332", "0109521234543213", "0109521234543329"},
+      {"-b DBAR_LTD", "0952123454321", "0952123454332", "0109521234543213", "0109521234543329"},
+      {"-b DBAR_EXP", "[01]09521234543213[10]AB", "[01]09521234543213[10]CD", "010952123454321310AB",
+       "010952123454321310CD"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.options);
+    const TBitArray first = test::RowOfModules(test::ZintRuns(c.options, c.first), 2, 20, 20);
+    const TBitArray second = test::RowOfModules(test::ZintRuns(c.options, c.second), 2, 20, 20);
+    TDataBarReader reader(nullptr);
+    const auto twice = [&](const TBitArray& row, float y) {
+      const TRowPlacement placement{0, y, 1, 0};
+      EXPECT_FALSE(reader.DecodeRow(row, placement));
+      return reader.DecodeRow(row, placement);
+    };
+    EXPECT_EQ(TextOf(twice(first, 10)), c.firstText);
+    EXPECT_FALSE(twice(second, 12));
+    EXPECT_EQ(TextOf(twice(second, 500)), c.secondText);
+  }
 }
 
 // Every symbol of an image with several, one of each kind.
