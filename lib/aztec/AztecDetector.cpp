@@ -322,11 +322,15 @@ std::optional<TPerspectiveTransform> WithReferenceGrid(const Ink& ink, TPerspect
 // lie: a crease shifts part of a label, and perspective and curved surfaces bend the grid, by
 // more than one plane map from the bullseye allows. The symbol is cut into an odd number of
 // blocks a side, about five modules each, fitted from the bullseye's block outward: each
-// block's shift in module space is expected where its fitted neighbours' shifts lead
-// (continued outward where two lie in line) and searched within half a module of that for
-// the shift at which points a third of a module about each centre agree most with the
-// centre's colour. A module's shift is the blocks' interpolated between their middles.
-ModulePlaces LocallyRefitted(const Ink& ink, const TPerspectiveTransform& map, int size) {
+// block's shift in module space is expected where its fitted neighbours' shifts lead and
+// searched within half a module of that for the shift at which points a third of a module
+// about each centre agree most with the centre's colour. A module's shift is the blocks'
+// interpolated between their middles.
+// A grid agrees as well shifted by a whole module, and along a row of like modules by any
+// amount, so blocks left free may drift off. Free: the neighbours' shifts are continued
+// outward where two lie in line (perspective grows outward); steady: their mean is expected
+// and each shift pays for its distance from it.
+ModulePlaces LocallyRefitted(const Ink& ink, const TPerspectiveTransform& map, int size, bool steady) {
   const int half = size / 2;
   const int blocks = std::max(3, (size / 5) | 1);
   const int middleBlock = blocks / 2;
@@ -348,7 +352,7 @@ ModulePlaces LocallyRefitted(const Ink& ink, const TPerspectiveTransform& map, i
               continue;
             PointF guess = shifts[index(nx, ny)];
             const int fx = nx + dx, fy = ny + dy;
-            if (fx >= 0 && fy >= 0 && fx < blocks && fy < blocks && fitted[index(fx, fy)])
+            if (!steady && fx >= 0 && fy >= 0 && fx < blocks && fy < blocks && fitted[index(fx, fy)])
               guess = guess + (guess - shifts[index(fx, fy)]);
             expected = expected + guess;
             ++guesses;
@@ -376,7 +380,12 @@ ModulePlaces LocallyRefitted(const Ink& ink, const TPerspectiveTransform& map, i
           }
           return pure;
         };
-        shifts[index(bx, by)] = BestShift(expected, purity);
+        // Half a module off costs as much as one point in twenty disagreeing.
+        const double cost = steady ? 6.0 * static_cast<double>(centres.size()) : 0;
+        shifts[index(bx, by)] = BestShift(expected, [&](PointF at) {
+          const PointF off = at - expected;
+          return static_cast<int>(std::lround(8 * purity(at) - cost * (off.x * off.x + off.y * off.y)));
+        });
         fitted[index(bx, by)] = 1;
       }
   return [map, shifts = std::move(shifts), blocks, pitch, half](int x, int y) {
@@ -494,15 +503,15 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& 
       return content.has_value();
     };
     // Each map's modules through the black matrix, then through the greyscale; then each map
-    // refitted region by region, through both.
-    for (int pass = 0; pass < 3 && !used; ++pass)
+    // refitted region by region, free and then steady, through both.
+    for (int pass = 0; pass < 4 && !used; ++pass)
       for (const auto& candidate : candidates) {
         if (!candidate) continue;
         bool found = false;
         if (pass < 2) {
           found = read(PlacesThrough(*candidate), pass == 1);
         } else {
-          const ModulePlaces local = LocallyRefitted(ink, *candidate, size);
+          const ModulePlaces local = LocallyRefitted(ink, *candidate, size, pass == 3);
           found = read(local, false) || read(local, true);
         }
         if (found) {
