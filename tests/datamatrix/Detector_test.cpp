@@ -94,6 +94,36 @@ TEST(DataMatrixDetector, SymbolTouchingALine) {
   EXPECT_EQ(result->Text(), TextFor(4));
 }
 
+// A shadow over a symbol's corner, from there on as dark as the symbol's modules, makes one
+// shape of the two, even eroded; without the shadow's solid part the symbol is a shape of
+// its own.
+TEST(DataMatrixDetector, SymbolUnderAShadowsEdge) {
+  for (const double degrees : {0.0, 10.0}) {
+    for (const int module : {3, 5}) {
+      SCOPED_TRACE(testing::Message() << degrees << " degrees, " << module << " px");
+      const TTestImage one = Draw(4, {.module = static_cast<double>(module), .degrees = degrees});
+      const int pad = 120;
+      TTestImage image = TTestImage::Grey(one.width + 2 * pad, one.height + 2 * pad, 255);
+      int right = 0, bottom = 0;
+      for (int y = 0; y < one.height; ++y) {
+        for (int x = 0; x < one.width; ++x) {
+          image.setGrey(x + pad, y + pad, one.grey(x, y));
+          if (one.grey(x, y) >= 128) continue;
+          right = std::max(right, x + pad);
+          bottom = std::max(bottom, y + pad);
+        }
+      }
+      // Everything beyond a diagonal three modules inside the bottom-right corner.
+      for (int y = bottom - 3 * module + 1; y < image.height; ++y)
+        for (int x = right - 3 * module + 1; x < image.width; ++x)
+          if ((x - right) + (y - bottom) > -3 * module) image.setGrey(x, y, 20);
+      const auto found = datamatrix::DetectSymbols(Threshold(image), {});
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].decoded.content.text, TextFor(4));
+    }
+  }
+}
+
 // Several symbols in one image: the every-symbol scan finds each once.
 TEST(DataMatrixDetector, EverySymbolOfAnImage) {
   TTestImage canvas = TTestImage::Grey(600, 400, 255);
