@@ -85,6 +85,16 @@ bool RightAt(TWindow w, int s6, int s8, float& module, int& address) {
   return true;
 }
 
+// A left row address pattern alone from w[0] beside its quiet zone of `quiet` pixels, s6 the
+// sum of its 6 runs: for lines up to some 8 degrees off the rows, which stay in one row along
+// its 10 modules but not along the 27 with the codeword after it.
+bool LeftAloneAt(TWindow w, int s6, int quiet, float& module, int& address) {
+  if (50 * quiet < 4 * s6 || 100 * w[0] < 14 * s6 || 100 * w[0] > 45 * s6 || !Varied(w, 0, 6)) return false;
+  address = SideRowAddress(RoundedPattern(w, 0, 1, 6, s6, 10, 4));
+  module = static_cast<float>(s6) / 10;
+  return address >= 0;
+}
+
 // Left and right edge patterns on one line's runs, either way; the runs' running sums make
 // each window's test a few operations until its widths fit.
 struct TLineHits {
@@ -99,12 +109,19 @@ struct TLineHits {
     auto sum = [&](int from, int to) { return sums[to] - sums[from]; };  // runs from .. to-1
     float module = 0;
     int address = -1;
+    // The light run before and after run k; beyond the line's ends counts as quiet.
+    auto before = [&](int k) { return k > 0 ? runs[k - 1] : sums[n]; };
+    auto after = [&](int k) { return k + 1 < n ? runs[k + 1] : sums[n]; };
     for (int k = firstDark ? 0 : 1; k < n; k += 2) {
       const float begin = static_cast<float>(at + sums[k]), end = static_cast<float>(at + sums[k + 1]);
       if (k + 14 <= n && LeftAt({&runs[k], 1}, sum(k, k + 6), sum(k + 6, k + 14), module, address))
         found.push_back({line, true, +1, begin, module, address});
+      else if (k + 6 < n && LeftAloneAt({&runs[k], 1}, sum(k, k + 6), before(k), module, address))
+        found.push_back({line, true, +1, begin, module, address, true});
       if (k >= 13 && LeftAt({&runs[k], -1}, sum(k - 5, k + 1), sum(k - 13, k - 5), module, address))
         found.push_back({line, true, -1, end, module, address});
+      else if (k >= 6 && LeftAloneAt({&runs[k], -1}, sum(k - 5, k + 1), after(k), module, address))
+        found.push_back({line, true, -1, end, module, address, true});
       if (k + 15 <= n && RightAt({&runs[k], 1}, sum(k + 1, k + 7), sum(k + 7, k + 15), module, address))
         found.push_back({line, false, +1, begin, module, address});
       if (k >= 14 && RightAt({&runs[k], -1}, sum(k - 6, k), sum(k - 14, k - 6), module, address))
@@ -112,34 +129,6 @@ struct TLineHits {
     }
   }
 };
-
-// The same on a column's newest runs: what can end with the run that just ended.
-void HitsInColumn(int c, int y, const std::array<int, 15>& runs, int count, bool dark,
-                  std::vector<TFound>& found) {
-  const float line = static_cast<float>(c), end = static_cast<float>(y);
-  float module = 0;
-  int address = -1;
-  auto sum = [&](int from, int to) {
-    int s = 0;
-    for (int i = from; i < to; ++i) s += runs[i];
-    return s;
-  };
-  if (!dark) {
-    if (count >= 14 && LeftAt({&runs[1], 1}, sum(1, 7), sum(7, 15), module, address))
-      found.push_back({line, true, +1, end - sum(1, 15), module, address});
-    return;
-  }
-  if (count < 14) return;
-  const int upper8 = sum(1, 9), lower6 = sum(9, 15);
-  if (LeftAt({&runs[14], -1}, lower6, upper8, module, address))
-    found.push_back({line, true, -1, end, module, address});
-  if (count < 15) return;
-  const int last6 = sum(8, 14), middle8 = sum(0, 8);
-  if (RightAt({&runs[0], 1}, sum(1, 7), sum(7, 15), module, address))
-    found.push_back({line, false, +1, end - sum(0, 15), module, address});
-  if (RightAt({&runs[14], -1}, last6, middle8, module, address))
-    found.push_back({line, false, -1, end, module, address});
-}
 
 // What one line across the symbol read of a row laid out for some number of columns.
 struct TRowRead {
@@ -347,6 +336,43 @@ TRowFit FitRows(const std::vector<std::pair<float, TPoint>>& points) {
   return fit;
 }
 
+// Whether lines across the edge, at right angles to it, read a left row address pattern and
+// the codeword after it in the cluster the address gives, one line in eight at least, their
+// addresses moving on from row to row more often than they jump: an edge of other bars, which
+// lone patterns chain now and then and single lines read by chance, or of stripes, which read
+// one pattern on every line, is given up before the whole symbol is sampled.
+bool ReadsLeftColumn(const TBitMatrix& image, const TEdge& left, TPoint u, float from, float to,
+                     float step, TLineRuns& runs) {
+  const float m = left.module;
+  const int lines = static_cast<int>((to - from) / step) + 1, needed = std::max(2, lines / 8);
+  int read = 0, previous = -1, previousLine = 0, steps = 0, jumps = 0;
+  for (int i = 0; i < lines; ++i) {
+    const TPoint a = At(left.first, u, from + i * step);
+    SampleLine(image, At(a, left.across, -3 * m), At(a, left.across, 30 * m), runs);
+    const int r = DarkStartNear(runs, 3 * m, 2 * m + 1);
+    if (r < 0 || r + 14 >= static_cast<int>(runs.edges.size())) continue;
+    const float span = runs.edges[r + 6] - runs.edges[r];
+    if (span < 7 * m || span > 14 * m) continue;
+    float widths[6];
+    for (int k = 0; k < 6; ++k) widths[k] = runs.edges[r + k + 1] - runs.edges[r + k];
+    const int address = SideRowAddress(PatternOfWidths(widths, 6, 10, 5));
+    if (address < 0) continue;
+    float width = 0;
+    const TCodeword c = CodewordAt(runs, r + 6, 17 * span / 10, width);
+    if (c.value < 0 || c.cluster != address % 3) continue;
+    ++read;
+    if (previous >= 0 && address != previous) {
+      // Rows are 2 modules high.
+      const bool next = std::abs(address - previous) <= 1 + (i - previousLine) * step / (1.5f * m);
+      ++(next ? steps : jumps);
+    }
+    previous = address;
+    previousLine = i;
+    if (read >= needed && steps > 0 && steps >= jumps) return true;
+  }
+  return false;
+}
+
 // Reads the symbol whose left edge is `left` (right edge `right` when found): lines across
 // at right angles to it first; when they do not decode, lines from row to row between the
 // two edges as the addresses place the rows on each (perspective).
@@ -358,8 +384,13 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
   if (length <= 0) return false;
   const TPoint u{ex / length, ey / length};
   const float extra = 4 * m, step = std::max(1.0f, 0.5f * m);
-  std::vector<TLine> lines;
   TLineRuns runs;
+  // Edges found by lone address patterns are checked first; those of whole ones are sure enough.
+  const auto whole = std::count_if(left.chain->hits.begin(), left.chain->hits.end(),
+                                   [](const TFound& h) { return !h.alone; });
+  if (whole < 3 && !ReadsLeftColumn(image, left, u, -extra, length + extra, std::max(1.0f, m), runs))
+    return false;
+  std::vector<TLine> lines;
   for (float s = -extra; s <= length + extra; s += step) {
     const TPoint a = At(left.first, u, s);
     TLine line = ReadLineAcross(image, a, At(a, left.across, 1.2f * RowModules(4) * m), m, 0, runs);
@@ -438,25 +469,32 @@ bool RowsInOrder(const TChain& c) {
   int lo = c.hits.front().address, hi = lo;
   for (const TFound& h : c.hits) lo = std::min(lo, h.address), hi = std::max(hi, h.address);
   const float rows = (c.hits.back().line - c.hits.front().line) / (2 * c.hits.front().module);
-  if (hi - lo < 0.3f * rows - 1 || (hi == lo && rows >= 2)) return false;
-  int direction = 0;
+  // A row at least: stripes of other bars, which read as patterns of wide modules, span less.
+  if (rows < 1 || hi - lo < 0.3f * rows - 1 || (hi == lo && rows >= 2)) return false;
+  // A line that crossed two rows within a lone address pattern may read another address: a
+  // hit out of order is passed over, one in four at most.
+  int direction = 0, outOfOrder = 0;
+  const TFound* a = &c.hits.front();
   for (size_t i = 1; i < c.hits.size(); ++i) {
-    const TFound &a = c.hits[i - 1], &b = c.hits[i];
-    const int step = ((b.address - a.address) % 52 + 52 + 26) % 52 - 26;  // wraps on the right
-    if (std::abs(step) > (b.line - a.line) / (1.5f * a.module) + 1) return false;
-    if (step == 0) continue;
-    if (direction != 0 && (step > 0) != (direction > 0)) return false;
-    direction = step;
+    const TFound& b = c.hits[i];
+    const int step = ((b.address - a->address) % 52 + 52 + 26) % 52 - 26;  // wraps on the right
+    if (std::abs(step) > (b.line - a->line) / (1.5f * a->module) + 1 ||
+        (step != 0 && direction != 0 && (step > 0) != (direction > 0))) {
+      ++outOfOrder;
+      continue;
+    }
+    if (step != 0) direction = step;
+    a = &b;
   }
-  return true;
+  return 4 * outOfOrder <= static_cast<int>(c.hits.size());
 }
 
 }  // namespace
 
 std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymbols,
                                             bool everyAngle, const THintDictionary* hints) {
-  const std::vector<TChain> chains = FindChains<15>(image, everyAngle ? kEveryAngleFamilies : 2, kMaxGap,
-                                                    kMinHits, TLineHits{}, HitsInColumn);
+  const std::vector<TChain> chains =
+      FindLineChains(image, everyAngle ? kEveryAngleFamilies : 2, kMaxGap, kMinHits, TLineHits{});
   std::vector<TEdge> lefts, rights;
   for (const auto& c : chains)
     if (RowsInOrder(c)) (c.start ? lefts : rights).push_back(FitEdge(c));

@@ -75,17 +75,6 @@ void HitsOnLine(const std::vector<int>& runs, bool firstDark, int at, float line
   }
 }
 
-// Start and stop patterns ending with a column's newest run: a start pattern ends with a
-// light run, a stop pattern (read upwards) with a dark one.
-void HitsInColumn(int c, int y, const std::array<int, 9>& runs, int count, bool dark,
-                  std::vector<TFound>& found) {
-  int sum8 = 0;
-  for (int i = 1; i < 9; ++i) sum8 += runs[i];
-  TFound f{static_cast<float>(c), false, 0, 0, 0};
-  if (count >= 8 && PatternAt(&runs[1], 8, !dark, y - sum8, true, false, f)) found.push_back(f);
-  if (count >= 9 && PatternAt(&runs[0], 9, dark, y - sum8 - runs[0], false, true, f)) found.push_back(f);
-}
-
 // The edge followed along its line beyond the hits that found it, as far as lines across it
 // (along its normal, so at any angle) still cross its pattern, and fitted again through all
 // the points: the pattern's full length however the scan lines met it.
@@ -341,8 +330,7 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
 
 std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
                                          bool everyAngle) {
-  const std::vector<TChain> chains = FindChains<9>(image, everyAngle ? kFamilies : 2, kMaxGap,
-                                                   kMinHits, HitsOnLine, HitsInColumn);
+  const std::vector<TChain> chains = FindLineChains(image, everyAngle ? kFamilies : 2, kMaxGap, kMinHits, HitsOnLine);
   std::vector<TEdge> starts, stops;
   for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, FitEdge(c), c.start));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };

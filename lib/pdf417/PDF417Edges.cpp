@@ -45,7 +45,31 @@ void WordRuns(const uint32_t* words, int width, std::vector<int>& runs, bool& fi
   }
 }
 
+// a[i] bit j and a[j] bit i exchanged: the 32 by 32 block transposed in halves, quarters...
+void Transpose32(uint32_t (&a)[32]) {
+  uint32_t mask = 0x0000FFFF;
+  for (int j = 16; j != 0; j >>= 1, mask ^= mask << j)
+    for (int k = 0; k < 32; k = (k + j + 1) & ~j) {
+      const uint32_t t = ((a[k] >> j) ^ a[k + j]) & mask;
+      a[k + j] ^= t;
+      a[k] ^= t << j;
+    }
+}
+
 }  // namespace
+
+TBitMatrix Transposed(const TBitMatrix& image) {
+  const int w = image.width(), h = image.height();
+  TBitMatrix t(h, w);
+  uint32_t block[32];
+  for (int y0 = 0; y0 < h; y0 += 32)
+    for (int g = 0; g < image.rowSize(); ++g) {
+      for (int i = 0; i < 32; ++i) block[i] = y0 + i < h ? image.rowWords(y0 + i)[g] : 0;
+      Transpose32(block);
+      for (int i = 0; i < 32 && g * 32 + i < w; ++i) t.rowWords(g * 32 + i)[y0 / 32] = block[i];
+    }
+  return t;
+}
 
 TPoint ImagePoint(int family, float along, float line) {
   if (family >= kFamilies) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
+#include <utility>
 #include <vector>
 
 #include "core/BitMatrix.h"
@@ -36,6 +35,7 @@ struct TFound {
   float inner;   // along the line: the edge's position
   float module;  // in units of along
   int address = -1;  // MicroPDF417: the row address read beside the edge
+  bool alone = false;  // MicroPDF417: the address pattern read without the codeword after it
 };
 
 // Patterns of one kind seen along one edge of a symbol.
@@ -67,73 +67,46 @@ void AddToChains(const TFound& f, int family, float maxGap, std::vector<TChain>&
 void CloseChains(int line, float maxGap, size_t minHits, std::vector<TChain>& open,
                  std::vector<TChain>& chains);
 
-// Every kScanStep-th column's runs, the image read row after row with each word serving 32
-// columns. At the end of each run, onRun(column, y, last, count, endedDark) gets the
-// column's newest N runs in `last` (newest last; count of them seen so far, may exceed N) and
-// y, the row where the newest began its successor.
-template <size_t N, typename OnRun>
-void ForEachColumnRun(const TBitMatrix& image, OnRun&& onRun) {
-  const int w = image.width(), h = image.height(), groups = (w + 31) / 32;
-  std::vector<uint32_t> masks(groups, 0);
-  for (int c = 0; c < w; c += kScanStep) masks[c / 32] |= 1u << (c % 32);
-  std::vector<int> start(w, 0), count(w, 0);
-  std::vector<std::array<int, N>> last(w);
-  for (int y = 1; y <= h; ++y) {
-    const uint32_t* previous = image.rowWords(y - 1);
-    const uint32_t* word = y < h ? image.rowWords(y) : nullptr;
-    for (int g = 0; g < groups; ++g) {
-      // The image's end closes every column's last run.
-      const uint32_t change = word != nullptr ? (word[g] ^ previous[g]) & masks[g] : masks[g];
-      for (uint32_t m = change; m != 0; m &= m - 1) {
-        const int bit = __builtin_ctz(m);
-        const int c = g * 32 + bit;
-        auto& runs = last[c];
-        std::copy(runs.begin() + 1, runs.end(), runs.begin());
-        runs[N - 1] = y - start[c];
-        start[c] = y;
-        onRun(c, y, runs, ++count[c], ((previous[g] >> bit) & 1) != 0);
-      }
-    }
+// The image turned about its diagonal (row x holds column x), so that columns read a word at
+// a time as rows do.
+TBitMatrix Transposed(const TBitMatrix& image);
+
+// Chains of one family from every kScanStep-th line k in [k0, k1) of `lines` (read as
+// runsFamily), through lineHits(runs, firstDark, at, line, found); appended to chains.
+template <typename LineHits>
+void ChainLines(const TBitMatrix& lines, int runsFamily, int family, int k0, int k1, float maxGap,
+                size_t minHits, LineHits& lineHits, std::vector<TChain>& chains) {
+  std::vector<TChain> open;
+  std::vector<TFound> found;
+  std::vector<int> runs;
+  for (int line = k0; line < k1; line += kScanStep) {
+    bool firstDark = false;
+    int at = 0;
+    LineRuns(lines, runsFamily, line, runs, firstDark, at);
+    found.clear();
+    lineHits(runs, firstDark, at, static_cast<float>(line), found);
+    for (const TFound& f : found) AddToChains(f, family, maxGap, open);
+    CloseChains(line, maxGap, minHits, open, chains);
   }
+  for (auto& c : open)
+    if (c.hits.size() >= minHits) chains.push_back(std::move(c));
 }
 
-// Chains of every family up to `families`: rows and diagonals through lineHits(runs,
-// firstDark, at, line, found), columns through columnHits(column, y, last, count, endedDark,
-// found) over their newest N runs; each appends what it meets.
-template <size_t N, typename LineHits, typename ColumnHits>
-std::vector<TChain> FindChains(const TBitMatrix& image, int families, float maxGap,
-                               size_t minHits, LineHits&& lineHits, ColumnHits&& columnHits) {
+// Chains of every family up to `families`, each line's runs through lineHits(runs, firstDark,
+// at, line, found), which appends what it meets; columns are read as the rows of the
+// transposed image.
+template <typename LineHits>
+std::vector<TChain> FindLineChains(const TBitMatrix& image, int families, float maxGap,
+                                   size_t minHits, LineHits&& lineHits) {
   std::vector<TChain> chains;
-  std::vector<TFound> found;
   for (int family = 0; family < families; ++family) {
-    std::vector<TChain> open;
     if (family == 1) {
-      found.clear();
-      ForEachColumnRun<N>(image, [&](int c, int y, const std::array<int, N>& last, int count,
-                                     bool endedDark) { columnHits(c, y, last, count, endedDark, found); });
-      std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
-        return a.line < b.line || (a.line == b.line && a.inner < b.inner);
-      });
-      for (const TFound& f : found) {
-        CloseChains(static_cast<int>(f.line), maxGap, minHits, open, chains);
-        AddToChains(f, family, maxGap, open);
-      }
+      ChainLines(Transposed(image), 0, 1, 0, image.width(), maxGap, minHits, lineHits, chains);
     } else {
       int k0 = 0, k1 = 0;
       LineRange(image, family, k0, k1);
-      std::vector<int> runs;
-      for (int line = k0; line < k1; line += kScanStep) {
-        bool firstDark = false;
-        int at = 0;
-        LineRuns(image, family, line, runs, firstDark, at);
-        found.clear();
-        lineHits(runs, firstDark, at, static_cast<float>(line), found);
-        for (const TFound& f : found) AddToChains(f, family, maxGap, open);
-        CloseChains(line, maxGap, minHits, open, chains);
-      }
+      ChainLines(image, family, family, k0, k1, maxGap, minHits, lineHits, chains);
     }
-    for (auto& c : open)
-      if (c.hits.size() >= minHits) chains.push_back(std::move(c));
   }
   return chains;
 }

@@ -69,7 +69,9 @@ TEST(MicroPDF417Reader, TurnedMirroredBlurredNoisy) {
   const std::string data = "Turned and mirrored 0123";
   const TTestImage image =
       OnCanvas(RenderZint(dir, "-b MICROPDF417 --cols=3 --quietzones --scale=2", data), 20, 255);
-  for (double degrees : {0.0, 2.0, -3.0, 90.0, 92.0, 180.0, 270.0}) {
+  // Some 8 degrees either side of the rows or columns: a lone left address pattern stays in
+  // one row where the codeword after it does not.
+  for (double degrees : {0.0, 2.0, -3.0, 6.0, -7.0, 84.0, 90.0, 92.0, 180.0, 187.0, 270.0}) {
     SCOPED_TRACE(degrees);
     ExpectReads(Turned(image, degrees, 255), data);
   }
