@@ -75,8 +75,9 @@ float Crossing(std::span<const float> profile, const TExtreme& a, const TExtreme
 }
 
 // Extremes on either side of an extreme (of its own kind: every second one) that may show
-// the full paper or ink level of the elements around it.
-constexpr size_t kLevelReach = 4;
+// the full paper or ink level of the elements around it: a run of narrow elements between
+// two wide ones in DataBar's characters spans up to eight.
+constexpr size_t kLevelReach = 8;
 // An extreme short of that level by more than this part of the full contrast belongs to an
 // element that blur kept from reaching it.
 constexpr float kWeakShare = 0.25f;
@@ -90,8 +91,8 @@ constexpr float kLevelShift = 0.3f;
 // sample, while the middle of the full contrast stays where the edge is. So where one of the
 // two is weak and the other full, the edge goes to the middle of the full levels, each the
 // mean of the furthest extremes of its kind before and after (which averages out light
-// growing along the line); where both are weak or both full, as in a run of narrow bars and
-// spaces, to the middle of its own. Held within kLevelShift of its own extremes so that a
+// growing along the line, and so is taken only with extremes on both sides); where both are
+// weak or both full, as in a run of narrow bars and spaces, to the middle of its own. Held within kLevelShift of its own extremes so that a
 // narrow element still crosses it.
 float EdgeLevel(std::span<const TExtreme> extremes, size_t k, size_t first, size_t last) {
   const auto full = [&](size_t at) {
@@ -114,7 +115,7 @@ float EdgeLevel(std::span<const TExtreme> extremes, size_t k, size_t first, size
       }
     }
     const float own = extremes[at].value;
-    return count == 0 ? own : further(own, sum / count);
+    return count < 2 ? own : further(own, sum / count);
   };
   const float a = extremes[k].value, b = extremes[k + 1].value;
   const float fullA = full(k), fullB = full(k + 1);
