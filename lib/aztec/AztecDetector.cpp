@@ -162,9 +162,14 @@ class CornerMatches {
 struct Ink {
   const TBitMatrix& image;
   bool inverted;
+  // The pixel as pixelAt reads it (a point up to a pixel off the edge reads the edge's, one
+  // further off or not finite is light), inline: the region refits read millions. Within
+  // that reach truncation and flooring agree once clamped.
   bool at(PointF p) const {
-    const auto pixel = pixelAt(image, p);
-    return pixel && *pixel != inverted;
+    const int width = image.width(), height = image.height();
+    if (!(p.x >= -1.0 && p.x < width + 1.0 && p.y >= -1.0 && p.y < height + 1.0)) return false;
+    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+    return image.GetBit(x, y) != inverted;
   }
 };
 
