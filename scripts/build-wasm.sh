@@ -3,8 +3,9 @@
 # alone (no command line, window or tests), then web/src/bindings.cpp linked against it into
 # one standalone quillon.wasm, which web/src/quillon.js loads in browsers, workers and Node.
 # C++ exceptions are WebAssembly's own (the library reports a caller's mistake by throwing) and
-# SIMD carries the SSE2 paths of the binarizers. Every source sees web/src/compact-sort.h first:
-# one sort for all comparators instead of one per comparator.
+# SIMD carries the SSE2 paths of the binarizers; float-to-int conversions saturate in one
+# instruction instead of a range check around a trapping one. Every source sees
+# web/src/compact-sort.h first: one sort for all comparators instead of one per comparator.
 #
 #   scripts/build-wasm.sh [OUT]      the package folder to fill (web/dist)
 #   QUILLON_WASM_ICONV=ON            keep iconv's tables (about 140 KB more) instead of
@@ -14,7 +15,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$top/web/dist}"
 build="$top/build-wasm"
 iconv="${QUILLON_WASM_ICONV:-OFF}"
-flags="-fwasm-exceptions -msimd128 -msse2 -include $top/web/src/compact-sort.h"
+flags="-fwasm-exceptions -msimd128 -msse2 -mnontrapping-fptoint -include $top/web/src/compact-sort.h"
 # Less inlining and no unrolled loops: a quarter smaller than -O3 at the same speed per frame.
 optimize="-O2 -fno-unroll-loops -mllvm -inline-threshold=100"
 # The layers a frame spends little time in are built for size. emcc adds -fno-inline-functions
