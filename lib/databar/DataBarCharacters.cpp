@@ -7,6 +7,9 @@
 namespace quillon {
 namespace {
 
+// The largest error, in modules, of any finder element once its pattern is fitted.
+constexpr float kFinderTolerance = 0.45f;
+
 // One value group: the values from start on have odd and even elements of these module
 // sums, no element wider than its widest, and tOdd by tEven combinations.
 struct TGroup {
@@ -197,7 +200,7 @@ std::optional<int> CharacterValue(std::span<const int> modules, TDataBarCharacte
 }
 
 std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar,
-                                        std::span<const std::array<int, 5>> finders, float tolerance) {
+                                        std::span<const std::array<int, 5>> finders) {
   const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
   if (total < 15) return std::nullopt;
   // The two narrow elements (3.2 of 15 modules at most) sit at one end: the cheap test that
@@ -251,7 +254,9 @@ std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar
   // The narrow bar and space: the last two elements, or the first two reversed.
   for (int i = reversed ? 0 : 3; i < (reversed ? 2 : 5); ++i)
     (c[i] > 0 ? match.narrowBar : match.narrowSpace) = static_cast<float>(runs[i]);
-  if (best > tolerance) return std::nullopt;
+  // Neighbouring patterns differ by two modules in two elements: a fitted pattern within
+  // well under a module of every element is that one.
+  if (best > kFinderTolerance) return std::nullopt;
   return match;
 }
 

@@ -71,9 +71,8 @@ struct TFinderMatch {
 };
 
 // The pattern of finders that runs (5 pixel widths, the first a bar when firstBar) match,
-// either way round, no element off by more than tolerance modules once the pattern's unit and
-// spread are fitted; or nullopt.
+// either way round, or nullopt.
 std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar,
-                                        std::span<const std::array<int, 5>> finders, float tolerance);
+                                        std::span<const std::array<int, 5>> finders);
 
 }  // namespace quillon

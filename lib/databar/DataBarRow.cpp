@@ -118,14 +118,6 @@ constexpr int kLimitedChecks[89][14] = {
 
 };
 
-// The largest error, in modules, of any finder element once its pattern is fitted. Print at
-// 2 or 3 pixels a module moves each edge by up to half a pixel, and blur moves those beside
-// narrow elements further. Expanded finders may lie that far: the characters beside them, the
-// modulo-211 checksum and the pairs' sequence decide. A DataBar half has only a one-in-79
-// check, and its finders come within well under a module.
-constexpr float kOmniFinderTolerance = 0.45f;
-constexpr float kExpandedFinderTolerance = 0.65f;
-
 // Copies count runs from runs[from], backwards when reversed, into out, each corrected as the
 // finder's widths tell (bars are the even runs).
 void Take(std::span<const int> runs, size_t from, size_t count, bool reversed,
@@ -186,7 +178,7 @@ void FindOmniPairs(std::span<const int> runs, std::span<const float> at, std::ve
   if (n < 21) return;
   const auto& weights = Weights<79, 32>();
   for (size_t i = 8; i + 13 <= n; ++i) {
-    const auto match = MatchFinder(runs.subspan(i, 5), i % 2 == 0, kOmniFinders, kOmniFinderTolerance);
+    const auto match = MatchFinder(runs.subspan(i, 5), i % 2 == 0, kOmniFinders);
     if (!match) continue;
     const float unit = std::accumulate(runs.begin() + i, runs.begin() + i + 5, 0) / 15.0f;
     float outerPixels[8], innerPixels[8];
@@ -223,8 +215,7 @@ void FindExpandedPairs(std::span<const int> runs, std::span<const float> at,
   if (n < 13) return;
   const auto& weights = Weights<211, 8 * 24>();
   for (size_t i = 0; i + 5 <= n; ++i) {
-    const auto match = MatchFinder(runs.subspan(i, 5), i % 2 == 0, kExpandedFinders,
-                                   kExpandedFinderTolerance);
+    const auto match = MatchFinder(runs.subspan(i, 5), i % 2 == 0, kExpandedFinders);
     if (!match) continue;
     // The finder's first element is a space in the pairs whose finder reads forward (A1, B1
     // ...), a bar in the others; with the way it lies that tells which side the pair's first
