@@ -336,35 +336,39 @@ TRowFit FitRows(const std::vector<std::pair<float, TPoint>>& points) {
   return fit;
 }
 
-// Whether lines across the edge, at right angles to it, read a left row address pattern and
-// the codeword after it in the cluster the address gives, one line in eight at least, their
+// Whether lines across the side edge e, at right angles to it, read its row address pattern
+// and the codeword beside it (for the left side, in the cluster the address gives; the right
+// side's are read from the termination bar inwards), one line in eight at least, their
 // addresses moving on from row to row more often than they jump: an edge of other bars, which
 // lone patterns chain now and then and single lines read by chance, or of stripes, which read
 // one pattern on every line, is given up before the whole symbol is sampled.
-bool ReadsLeftColumn(const TBitMatrix& image, const TEdge& left, TPoint u, float from, float to,
-                     float step, TLineRuns& runs) {
-  const float m = left.module;
+bool ReadsSideColumn(const TBitMatrix& image, const TEdge& e, bool left, TPoint u, float from,
+                     float to, float step, TLineRuns& runs) {
+  const float m = e.module;
   const int lines = static_cast<int>((to - from) / step) + 1, needed = std::max(2, lines / 8);
+  const int first = left ? 0 : 1;  // the right side's termination bar before its pattern
   int read = 0, previous = -1, previousLine = 0, steps = 0, jumps = 0;
   for (int i = 0; i < lines; ++i) {
-    const TPoint a = At(left.first, u, from + i * step);
-    SampleLine(image, At(a, left.across, -3 * m), At(a, left.across, 30 * m), runs);
+    const TPoint a = At(e.first, u, from + i * step);
+    SampleLine(image, At(a, e.across, -3 * m), At(a, e.across, 30 * m), runs);
     const int r = DarkStartNear(runs, 3 * m, 2 * m + 1);
-    if (r < 0 || r + 14 >= static_cast<int>(runs.edges.size())) continue;
-    const float span = runs.edges[r + 6] - runs.edges[r];
+    if (r < 0 || r + first + 14 >= static_cast<int>(runs.edges.size())) continue;
+    float widths[14];
+    for (int k = 0; k < 14; ++k) widths[k] = runs.edges[r + first + k + 1] - runs.edges[r + first + k];
+    if (!left) std::reverse(widths, widths + 6), std::reverse(widths + 6, widths + 14);
+    const float span = runs.edges[r + first + 6] - runs.edges[r + first];
     if (span < 7 * m || span > 14 * m) continue;
-    float widths[6];
-    for (int k = 0; k < 6; ++k) widths[k] = runs.edges[r + k + 1] - runs.edges[r + k];
     const int address = SideRowAddress(PatternOfWidths(widths, 6, 10, 5));
     if (address < 0) continue;
-    float width = 0;
-    const TCodeword c = CodewordAt(runs, r + 6, 17 * span / 10, width);
-    if (c.value < 0 || c.cluster != address % 3) continue;
+    const float codeword = runs.edges[r + first + 14] - runs.edges[r + first + 6];
+    if (codeword < 1.2f * span || codeword > 2.2f * span) continue;
+    const TCodeword c = CodewordOfPattern(PatternOfWidths(widths + 6));
+    if (c.value < 0 || (left && c.cluster != address % 3)) continue;
     ++read;
     if (previous >= 0 && address != previous) {
-      // Rows are 2 modules high.
-      const bool next = std::abs(address - previous) <= 1 + (i - previousLine) * step / (1.5f * m);
-      ++(next ? steps : jumps);
+      // Rows are 2 modules high; right addresses wrap.
+      const int step52 = std::abs(((address - previous) % 52 + 52 + 26) % 52 - 26);
+      ++(step52 <= 1 + (i - previousLine) * step / (1.5f * m) ? steps : jumps);
     }
     previous = address;
     previousLine = i;
@@ -388,7 +392,7 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
   // Edges found by lone address patterns are checked first; those of whole ones are sure enough.
   const auto whole = std::count_if(left.chain->hits.begin(), left.chain->hits.end(),
                                    [](const TFound& h) { return !h.alone; });
-  if (whole < 3 && !ReadsLeftColumn(image, left, u, -extra, length + extra, std::max(1.0f, m), runs))
+  if (whole < 3 && !ReadsSideColumn(image, left, true, u, -extra, length + extra, std::max(1.0f, m), runs))
     return false;
   std::vector<TLine> lines;
   for (float s = -extra; s <= length + extra; s += step) {
@@ -500,15 +504,42 @@ std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymb
     if (RowsInOrder(c)) (c.start ? lefts : rights).push_back(FitEdge(c));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };
   std::sort(lefts.begin(), lefts.end(), longer);
+  std::sort(rights.begin(), rights.end(), longer);
   std::vector<TMicroSymbol> found;
+  auto seen = [&](const TEdge& e) {
+    const TPoint middle{(e.first.x + e.last.x) / 2, (e.first.y + e.last.y) / 2};
+    for (const auto& f : found)
+      if (Inside(f.corners, middle, e.module * 3)) return true;
+    return false;
+  };
   for (const TEdge& e : lefts) {
     if (static_cast<int>(found.size()) >= maxSymbols) break;
-    const TPoint middle{(e.first.x + e.last.x) / 2, (e.first.y + e.last.y) / 2};
-    bool seen = false;
-    for (const auto& f : found) seen = seen || Inside(f.corners, middle, e.module * 3);
-    if (seen) continue;
+    if (seen(e)) continue;
     TMicroSymbol symbol;
     if (ReadSymbol(image, e, FacingEdge(e, rights, 30), hints, symbol)) found.push_back(std::move(symbol));
+  }
+  // A right edge with no symbol read beside it: its left column lost (to glare, a scratch),
+  // the left edge is where each layout's width puts it.
+  TLineRuns runs;
+  for (const TEdge& r : rights) {
+    if (static_cast<int>(found.size()) >= maxSymbols) break;
+    const float length = std::hypot(r.last.x - r.first.x, r.last.y - r.first.y);
+    if (seen(r) || length <= 0) continue;
+    const TPoint u{(r.last.x - r.first.x) / length, (r.last.y - r.first.y) / length};
+    const float m = r.module;
+    if (!ReadsSideColumn(image, r, false, u, -4 * m, length + 4 * m, std::max(1.0f, m), runs)) continue;
+    for (int columns = 1; columns <= 4; ++columns) {
+      TEdge left = r;
+      const float width = RowModules(columns) * r.module;
+      left.first = At(r.first, r.across, width);
+      left.last = At(r.last, r.across, width);
+      left.across = {-r.across.x, -r.across.y};
+      TMicroSymbol symbol;
+      if (ReadSymbol(image, left, &r, hints, symbol)) {
+        found.push_back(std::move(symbol));
+        break;
+      }
+    }
   }
   return found;
 }

@@ -94,6 +94,22 @@ TEST(MicroPDF417Reader, TurnedMirroredBlurredNoisy) {
   }
 }
 
+TEST(MicroPDF417Reader, LeftColumnLost) {
+  // Glare or a scratch over the left row address patterns: the right side places the symbol.
+  const TTempDir dir;
+  const std::string data = "Left column lost 42";
+  for (int columns : {1, 2, 4}) {
+    SCOPED_TRACE(columns);
+    TTestImage image = OnCanvas(
+        RenderZint(dir, "-b MICROPDF417 --cols=" + std::to_string(columns) + " --quietzones --scale=2", data), 20, 255);
+    // 20 pixels of canvas and 1 module of quiet zone, then modules 2 to 7 of the left pattern's 10.
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 20 + 4 + 8; x < 20 + 4 + 28; ++x) image.setGrey(x, y, 255);
+    ExpectReads(image, data);
+    ExpectReads(Turned(image, 180, 255), data);
+  }
+}
+
 TEST(MicroPDF417Reader, EverySymbolOfAPage) {
   // Two MicroPDF417 symbols, one turned a quarter, beside a PDF417 symbol, which stays PDF417.
   const TTempDir dir;

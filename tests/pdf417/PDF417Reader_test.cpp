@@ -88,8 +88,29 @@ TEST(PDF417Reader, RowsAndIndicatorsLostToDamage) {
   }
   // The left row indicator: 2 module widths of quiet zone, then 17 of start pattern.
   const int quiet = 4;
-  SCOPED_TRACE("the left row indicator");
-  ExpectReads(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), data);
+  {
+    SCOPED_TRACE("the left row indicator");
+    ExpectReads(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), data);
+  }
+  {
+    // Before the stop pattern's 18 modules.
+    SCOPED_TRACE("the right row indicator");
+    const int end = image.width - quiet - 2 * 18;
+    ExpectReads(Blanked(image, end - 20, end - 8, true), data);
+  }
+  {
+    SCOPED_TRACE("the left row indicator and a band of rows");
+    ExpectReads(Blanked(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), top, top + 2 * 6, false), data);
+  }
+  {
+    SCOPED_TRACE("the left row indicator, turned");
+    ExpectReads(Turned(OnCanvas(Blanked(image, quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true), 20, 255), 17, 255), data);
+  }
+  {
+    SCOPED_TRACE("the right row indicator, in perspective");
+    const int end = image.width - quiet - 2 * 18;
+    ExpectReads(InPerspective(OnCanvas(Blanked(image, end - 20, end - 8, true), 20, 255), 0.15, 255), data);
+  }
 }
 
 TEST(PDF417Reader, SymbolsStackedInLineAreReadApart) {

@@ -44,7 +44,8 @@ struct TDistortion {
 
 // The full sweep: every kind under every distortion, a table of read / wrong per cell.
 // SWEEP_N cases a cell (20), SWEEP_ONLY the kinds whose name holds it (all), SWEEP_HARDER set
-// for tryHarder scans; CTest runs small slices in the reader tests.
+// for tryHarder scans, SWEEP_DUMP a folder for the images not read; CTest runs small slices
+// in the reader tests.
 TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
   const int perCell = std::getenv("SWEEP_N") ? std::atoi(std::getenv("SWEEP_N")) : 20;
   const std::vector<TKind> kinds = {
@@ -87,6 +88,7 @@ TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
   int totalRead = 0, totalWrong = 0, total = 0;
   const char* only = std::getenv("SWEEP_ONLY");
   const bool harder = std::getenv("SWEEP_HARDER") != nullptr;
+  const char* dump = std::getenv("SWEEP_DUMP");  // a folder for the images not read
   THintDictionary hints;
   hints.Add(TDecodeHintType::TRY_HARDER);
   for (const auto& kind : kinds) {
@@ -99,8 +101,11 @@ TEST(PDF417Sweep, DISABLED_ByKindAndDistortion) {
       for (int i = 0; i < perCell; ++i) {
         TPhotoLike p = d.make(random);
         p.seed = static_cast<unsigned>(i + 1);
-        const auto result = ScanFirst(PhotoOf(flat, 2.0, p), harder ? &hints : nullptr);
+        const TTestImage photo = PhotoOf(flat, 2.0, p);
+        const auto result = ScanFirst(photo, harder ? &hints : nullptr);
         if (result && result->Text() == kind.data) ++read;
+        else if (dump != nullptr)
+          WriteImageFile(photo, std::string(dump) + "/" + kind.name + " - " + d.name + " - " + std::to_string(i + 1) + ".png");
         else if (result && ++wrong)
           std::fprintf(stderr, "wrong: %s, %s, case %d: format %x, %s\n", kind.name, d.name, i + 1,
                        static_cast<unsigned>(result->BarcodeFormat()), result->Text().c_str());
