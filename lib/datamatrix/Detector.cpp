@@ -22,7 +22,7 @@ constexpr int kReducedSide = 1200;
 // a busy frame without symbols.
 constexpr int kMaxFullResolution = 300;
 // Shapes parted from solid patches that the search follows at full resolution, at the most.
-constexpr int kMaxPartedFullResolution = 150;
+constexpr int kMaxPartedFullResolution = 40;
 // Pixels from a solid patch's centre to its edges: a dark square of twice this size is more
 // than a few modules of the symbols read, so that a symbol's own dark clusters stay.
 constexpr int kSolidPatch = 20;
