@@ -51,6 +51,7 @@ std::vector<std::unique_ptr<TReadResult>> ReadDataMatrixSymbols(
   datamatrix::DetectorOptions options;
   options.all = all;
   options.erodedShapes = !inverted;
+  options.dottedShapes = !inverted && HasHint(hints, TDecodeHintType::TRY_HARDER);
   // Held for the search: the source may make its matrix on request.
   std::shared_ptr<const TLuminances> pixels;
   if (grey != nullptr && grey->Width() == matrix.width() && grey->Height() == matrix.height()) {

@@ -23,6 +23,11 @@ constexpr int kReducedSide = 1200;
 constexpr int kMaxFullResolution = 300;
 // Shapes parted from solid patches that the search follows at full resolution, at the most.
 constexpr int kMaxPartedFullResolution = 40;
+// Shapes of dots joined that the search reads from the matrix closed around them, at the most.
+constexpr int kMaxDotted = 40;
+// How many times their dark cells a shape of dots has once each cell grows by one, at the
+// least: printed modules gain a rim, dots several times their size.
+constexpr double kDotGrowth = 1.8;
 // Pixels from a solid patch's centre to its edges: a dark square of twice this size is more
 // than a few modules of the symbols read, so that a symbol's own dark clusters stay.
 constexpr int kSolidPatch = 20;
@@ -745,7 +750,10 @@ class Search {
     // of print or texture around it.
     const int radius = std::max(3, kSolidPatch / copies[0].scale), side = 2 * radius + 1;
     const Opened opened = Open(copies[0], radius, labelled[0]);
-    if (opened.patches == 0) return std::move(found_);
+    if (opened.patches == 0) {
+      if (options_.dottedShapes) SearchDotted(copies[0], minSide);
+      return std::move(found_);
+    }
     std::vector<Component> parted = Label(opened.rest);
     std::erase_if(parted, [&](const Component& c) {
       const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
@@ -756,10 +764,95 @@ class Search {
     int partedFollowed = 0;
     for (const Component& c : parted)
       if (Follow(opened.rest, c, partedFollowed, kMaxPartedFullResolution)) break;
+    if (!options_.all && !found_.empty()) return std::move(found_);
+    if (options_.dottedShapes) SearchDotted(copies[0], minSide);
     return std::move(found_);
   }
 
  private:
+  // Dotted symbols (dot-peen marking), whose dots apart make no shape: the copy with each
+  // dark cell grown by one joins them, and a shape of it that shows a finder is read from the
+  // matrix closed around it.
+  void SearchDotted(const Reduced& r, int minSide) {
+    const size_t cells = static_cast<size_t>(r.width) * r.height;
+    Reduced grown{r.scale, r.width, r.height, std::make_unique_for_overwrite<uint8_t[]>(cells)};
+    {
+      std::vector<uint8_t> a(cells);
+      RowPass(r.dark.get(), a.data(), r.width, r.height, 1);
+      ColumnPass(a.data(), grown.dark.get(), r.width, r.height, 1);
+    }
+    std::vector<Component> shapes = Label(grown);
+    const auto dotted = [&](const Component& c) {
+      int dark = 0;
+      for (const Component::Span& span : c.rows) {
+        const uint8_t* row = r.dark.get() + static_cast<size_t>(span.y) * r.width;
+        for (int x = span.left; x <= span.right; ++x) dark += row[x];
+      }
+      return c.count >= kDotGrowth * dark;
+    };
+    std::erase_if(shapes, [&](const Component& c) {
+      return c.maxX - c.minX + 1 < minSide || c.maxY - c.minY + 1 < minSide || !Filled(c) ||
+             !dotted(c);
+    });
+    std::sort(shapes.begin(), shapes.end(),
+              [](const Component& a, const Component& b) { return a.count > b.count; });
+    int followed = 0;
+    const double scale = r.scale;
+    for (const Component& c : shapes) {
+      const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
+      if (Covered(centre)) continue;
+      auto quad = ShapeQuad(c, scale);
+      if (!quad) continue;
+      if (!ReducedFinder(grown, quad->first)) quad->first = quad->second;
+      if (!ReducedFinder(grown, quad->first)) continue;
+      if (++followed > kMaxDotted) break;
+      // Gaps of up to two pixels, then four.
+      const auto at = [&](int cell) { return static_cast<int>(cell * scale); };
+      const int x0 = at(c.minX - 2), y0 = at(c.minY - 2), x1 = at(c.maxX + 3), y1 = at(c.maxY + 3);
+      if (!ReadClosed(x0, y0, x1, y1, 1)) ReadClosed(x0, y0, x1, y1, 2);
+      if (!options_.all && !found_.empty()) return;
+    }
+  }
+
+  // Symbols in the matrix's region x0..x1, y0..y1 with every dark pixel grown by k pixels;
+  // whether it held one.
+  bool ReadClosed(int x0, int y0, int x1, int y1, int k) {
+    x0 = std::max(0, x0), y0 = std::max(0, y0);
+    x1 = std::min(m_.width(), x1), y1 = std::min(m_.height(), y1);
+    if (x1 - x0 < 8 || y1 - y0 < 8) return false;
+    TBitMatrix closed(x1 - x0, y1 - y0);
+    std::vector<uint8_t> column(static_cast<size_t>(x1 - x0));
+    for (int y = y0; y < y1; ++y) {
+      std::fill(column.begin(), column.end(), 0);
+      for (int dy = -k; dy <= k; ++dy) {
+        const int sy = std::clamp(y + dy, 0, m_.height() - 1);
+        for (int x = x0; x < x1; ++x) column[x - x0] |= m_.GetBit(x, sy);
+      }
+      for (int x = 0; x < x1 - x0; ++x) {
+        bool dark = false;
+        for (int dx = -k; dx <= k && !dark; ++dx) {
+          const int sx = x + dx;
+          dark = sx >= 0 && sx < x1 - x0 && column[sx];
+        }
+        closed.SetBit(x, y - y0, dark);
+      }
+    }
+    DetectorOptions nested;
+    nested.all = options_.all;
+    nested.defaultCharset = options_.defaultCharset;
+    nested.erodedShapes = false;
+    std::vector<DetectedSymbol> symbols = DetectSymbols(closed, nested);
+    for (DetectedSymbol& symbol : symbols) {
+      for (PointF& corner : symbol.corners) corner = corner + PointF{1.0 * x0, 1.0 * y0};
+      PointF centre{0, 0};
+      for (const PointF& corner : symbol.corners) centre = centre + 0.25 * corner;
+      if (Covered(centre)) continue;
+      found_.push_back(std::move(symbol));
+      Count(&DetectorStats::decoded);
+    }
+    return !symbols.empty();
+  }
+
   // Whether a shape fills enough of its bounds, and not all of them, to be a symbol.
   static bool Filled(const Component& c) {
     const double area = static_cast<double>(c.maxX - c.minX + 1) * (c.maxY - c.minY + 1);

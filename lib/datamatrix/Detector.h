@@ -49,6 +49,9 @@ struct DetectorOptions {
   // dark patches, which part a symbol from lines and shadows touching it; a search for rarer
   // symbols (light on dark) may spare that cost.
   bool erodedShapes = true;
+  // Also the shapes of dots joined (dot-peen marking), read from the matrix closed around
+  // them: another labelling of the frame, for scans that may spend more (with erodedShapes).
+  bool dottedShapes = false;
 };
 
 // Finds Data Matrix symbols at any angle, mirrored or with perspective: candidates are the

@@ -124,6 +124,37 @@ TEST(DataMatrixDetector, SymbolUnderAShadowsEdge) {
   }
 }
 
+// Dot-peen marking: round dots with gaps between them, which no shape joins, read from the
+// matrix closed around the dots when the search may spend that.
+TEST(DataMatrixDetector, DottedSymbol) {
+  const auto grid = ZintDataMatrix("--vers=4", TextFor(4));
+  ASSERT_TRUE(grid);
+  for (const double module : {4.0, 5.0}) {
+    SCOPED_TRACE(module);
+    const int quiet = 4 * static_cast<int>(module);
+    const int side = 2 * quiet + static_cast<int>(module * grid->width());
+    TTestImage image = TTestImage::Grey(side, side, 255);
+    const double radius = 0.35 * module;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        if (x < quiet || y < quiet) continue;
+        const int mx = static_cast<int>((x - quiet) / module);
+        const int my = static_cast<int>((y - quiet) / module);
+        if (mx >= grid->width() || my >= grid->height()) continue;
+        if (!grid->GetBit(mx, my)) continue;
+        const double dx = x + 0.5 - quiet - (mx + 0.5) * module;
+        const double dy = y + 0.5 - quiet - (my + 0.5) * module;
+        if (dx * dx + dy * dy <= radius * radius) image.setGrey(x, y, 0);
+      }
+    }
+    datamatrix::DetectorOptions options;
+    options.dottedShapes = true;
+    const auto found = datamatrix::DetectSymbols(Threshold(image), options);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].decoded.content.text, TextFor(4));
+  }
+}
+
 // Several symbols in one image: the every-symbol scan finds each once.
 TEST(DataMatrixDetector, EverySymbolOfAnImage) {
   TTestImage canvas = TTestImage::Grey(600, 400, 255);
