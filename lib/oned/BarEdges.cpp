@@ -85,45 +85,37 @@ constexpr float kWeakShare = 0.25f;
 // either of them, as a part of their difference.
 constexpr float kLevelShift = 0.3f;
 
-// The level at which the edge between extremes[k] and extremes[k + 1] is placed, among the
-// extremes [first, last]. Blur lowers a narrow element's swing, and the middle of its own
-// weakened extreme and a full one beside it moves the edge outwards by a good part of a
-// sample, while the middle of the full contrast stays where the edge is. So where one of the
-// two is weak and the other full, the edge goes to the middle of the full levels, each the
-// mean of the furthest extremes of its kind before and after (which averages out light
-// growing along the line, and so is taken only with extremes on both sides); where both are
-// weak or both full, as in a run of narrow bars and spaces, to the middle of its own. Held within kLevelShift of its own extremes so that a
-// narrow element still crosses it.
-float EdgeLevel(std::span<const TExtreme> extremes, size_t k, size_t first, size_t last) {
-  const auto full = [&](size_t at) {
-    const bool isMax = extremes[at].isMax;
-    const auto further = [&](float a, float b) { return isMax ? std::max(a, b) : std::min(a, b); };
-    float sum = 0;
-    int count = 0;
-    for (int side : {-1, 1}) {
-      bool found = false;
-      float best = 0;
-      for (size_t step = 2; step <= kLevelReach; step += 2) {
-        if (side < 0 ? at < first + step : at + step > last) break;
-        const float v = extremes[side < 0 ? at - step : at + step].value;
-        best = found ? further(best, v) : v;
-        found = true;
-      }
-      if (found) {
-        sum += best;
-        ++count;
-      }
-    }
-    const float own = extremes[at].value;
-    return count < 2 ? own : further(own, sum / count);
-  };
-  const float a = extremes[k].value, b = extremes[k + 1].value;
-  const float fullA = full(k), fullB = full(k + 1);
+// The full level of the elements around extremes[at] (of its kind: paper for a maximum, ink
+// for a minimum), among the extremes [first, last]: the mean of the furthest extremes of its
+// kind within kLevelReach before and after it, which averages out light growing along the
+// line, and so taken only with extremes on both sides; or its own value when that is further.
+float FullLevel(std::span<const TExtreme> extremes, size_t at, size_t first, size_t last) {
+  const bool isMax = extremes[at].isMax;
+  const auto further = [&](float a, float b) { return isMax ? std::max(a, b) : std::min(a, b); };
+  const float own = extremes[at].value;
+  if (at < first + 2 || at + 2 > last) return own;
+  float before = extremes[at - 2].value;
+  for (size_t step = 4; step <= kLevelReach && at >= first + step; step += 2)
+    before = further(before, extremes[at - step].value);
+  float after = extremes[at + 2].value;
+  for (size_t step = 4; step <= kLevelReach && at + step <= last; step += 2)
+    after = further(after, extremes[at + step].value);
+  return further(own, (before + after) / 2);
+}
+
+// The level at which the edge between extremes a and b is placed, given their full levels.
+// Blur lowers a narrow element's swing, and the middle of its own weakened extreme and a full
+// one beside it moves the edge outwards by a good part of a sample, while the middle of the
+// full contrast stays where the edge is. So where one of the two is weak and the other full,
+// the edge goes to the middle of the full levels; where both are weak or both full, as in a
+// run of narrow bars and spaces, to the middle of its own. Held within kLevelShift of its own
+// extremes so that a narrow element still crosses it.
+float EdgeLevel(const TExtreme& a, const TExtreme& b, float fullA, float fullB) {
   const float contrast = std::abs(fullA - fullB);
-  const bool weakA = std::abs(fullA - a) > kWeakShare * contrast;
-  const bool weakB = std::abs(fullB - b) > kWeakShare * contrast;
-  if (weakA == weakB) return (a + b) / 2;
-  const float low = std::min(a, b), high = std::max(a, b);
+  const bool weakA = std::abs(fullA - a.value) > kWeakShare * contrast;
+  const bool weakB = std::abs(fullB - b.value) > kWeakShare * contrast;
+  if (weakA == weakB) return (a.value + b.value) / 2;
+  const float low = std::min(a.value, b.value), high = std::max(a.value, b.value);
   const float shift = kLevelShift * (high - low);
   return std::clamp((fullA + fullB) / 2, low + shift, high - shift);
 }
@@ -183,10 +175,14 @@ void FindBarEdges(std::span<const float> profile, float minSwing, std::vector<TB
   size_t last = extremes.size() - 1;
   if (last >= 1 && IsRamp(profile, extremes[0], extremes[1])) first = 1;
   if (last >= first + 2 && IsRamp(profile, extremes[last - 1], extremes[last])) --last;
-  for (size_t k = first; k < last; ++k)
+  float fullBefore = FullLevel(extremes, first, first, last);
+  for (size_t k = first; k < last; ++k) {
+    const float fullAfter = FullLevel(extremes, k + 1, first, last);
     edges.push_back({Crossing(profile, extremes[k], extremes[k + 1],
-                              EdgeLevel(extremes, k, first, last)),
+                              EdgeLevel(extremes[k], extremes[k + 1], fullBefore, fullAfter)),
                      extremes[k].isMax});
+    fullBefore = fullAfter;
+  }
 }
 
 void InkEdges(std::span<const float> profile, std::vector<TBarEdge>& edges) {

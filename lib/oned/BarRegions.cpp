@@ -27,6 +27,10 @@ constexpr double kMaxImbalance = 3;
 // magnitudes, which blur keeps: one edge across the block sums to its whole variation, bars
 // of n edges to about 1/n.
 constexpr double kMaxNetShare = 0.5;
+// Each magnitude in that sum counts only above this much, a few times a camera's pixel noise
+// in a 2 x 2 gradient: noise over a block would add to the magnitudes, not to the sum, and
+// pass a faint single edge.
+constexpr int kNoiseGradient = 16;
 // A block whose y components carry more than this part of its x components' energy has its
 // y balance measured down its columns.
 constexpr double kColumnShare = 0.25;
@@ -91,7 +95,7 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
           yy += gys[x] * gys[x];
           xy += gxs[x] * gys[x];
           sx += gxs[x];
-          ax += std::abs(gxs[x]);
+          ax += std::max(std::abs(gxs[x]) - kNoiseGradient, 0);
         }
         TBlockSums& s = sums[static_cast<size_t>(by) * cols + bx];
         s.xx += xx;
@@ -130,7 +134,7 @@ std::vector<TBarRegion> FindBarRegions(const TGreyView& image) {
           const int gy = down[x] + down[x + 1] - row[x] - row[x + 1];
           sy += gy;
           yy += gy * gy;
-          ay += std::abs(gy);
+          ay += std::max(std::abs(gy) - kNoiseGradient, 0);
         }
       }
       const double syd = static_cast<double>(sy);
