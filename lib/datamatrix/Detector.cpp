@@ -31,6 +31,8 @@ constexpr double kDotGrowth = 1.8;
 // Pixels from a solid patch's centre to its edges: a dark square of twice this size is more
 // than a few modules of the symbols read, so that a symbol's own dark clusters stay.
 constexpr int kSolidPatch = 20;
+// The same for the smaller patches every-symbol scans also take away.
+constexpr int kSmallPatch = 12;
 // Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
 // lines, label edges and shadow fringes that touch it.
 constexpr int kErosion = 2;
@@ -748,22 +750,24 @@ class Search {
     // the solid patches, where the symbol is a shape of its own. Only its shapes next to a
     // patch are new, and only those as large as a patch: smaller ones are what a patch left
     // of print or texture around it.
-    const int radius = std::max(3, kSolidPatch / copies[0].scale), side = 2 * radius + 1;
-    const Opened opened = Open(copies[0], radius, labelled[0]);
-    if (opened.patches == 0) {
-      if (options_.dottedShapes) SearchDotted(copies[0], minSide);
-      return std::move(found_);
+    // Every-symbol scans also take smaller patches away, which frames without symbols hold
+    // more of.
+    for (const int patch : {kSolidPatch, kSmallPatch}) {
+      if (patch == kSmallPatch && !options_.all) break;
+      const int radius = std::max(3, patch / copies[0].scale), side = 2 * radius + 1;
+      const Opened opened = Open(copies[0], radius, labelled[0]);
+      if (opened.patches == 0) continue;
+      std::vector<Component> parted = Label(opened.rest);
+      std::erase_if(parted, [&](const Component& c) {
+        const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
+        return w < side || h < side || !Filled(c) || !opened.Touches(c);
+      });
+      std::sort(parted.begin(), parted.end(),
+                [](const Component& a, const Component& b) { return a.count > b.count; });
+      int followed = 0;
+      for (const Component& c : parted)
+        if (Follow(opened.rest, c, followed, kMaxPartedFullResolution)) return std::move(found_);
     }
-    std::vector<Component> parted = Label(opened.rest);
-    std::erase_if(parted, [&](const Component& c) {
-      const int w = c.maxX - c.minX + 1, h = c.maxY - c.minY + 1;
-      return w < side || h < side || !Filled(c) || !opened.Touches(c);
-    });
-    std::sort(parted.begin(), parted.end(),
-              [](const Component& a, const Component& b) { return a.count > b.count; });
-    int partedFollowed = 0;
-    for (const Component& c : parted)
-      if (Follow(opened.rest, c, partedFollowed, kMaxPartedFullResolution)) break;
     if (!options_.all && !found_.empty()) return std::move(found_);
     if (options_.dottedShapes) SearchDotted(copies[0], minSide);
     return std::move(found_);
