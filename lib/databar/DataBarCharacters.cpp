@@ -9,6 +9,9 @@ namespace {
 
 // The largest error, in modules, of any finder element once its pattern is fitted.
 constexpr float kFinderTolerance = 0.45f;
+// The largest spread fitted, in modules: more leaves a one-module space no width, and no
+// such print reads.
+constexpr float kMaxSpread = 0.6f;
 
 // One value group: the values from start on have odd and even elements of these module
 // sums, no element wider than its widest, and tOdd by tEven combinations.
@@ -223,6 +226,12 @@ std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar
   float best = 1e9f;
   TFinderMatch match{-1, reversed, 0};
   for (size_t p = 0; p < finders.size(); ++p) {
+    // Each element measures its modules give or take the largest spread and error, so the
+    // two wide elements' ratio rules out most patterns before their fit.
+    const float b = static_cast<float>(finders[p][1]), w = static_cast<float>(finders[p][2]);
+    const float rb = static_cast<float>(runs[reversed ? 3 : 1]), rw = static_cast<float>(runs[2]);
+    constexpr float kOff = kMaxSpread + kFinderTolerance;
+    if (rw * (b + kOff) < rb * (w - kOff) || (b > kOff && rw * (b - kOff) > rb * (w + kOff))) continue;
     float m[5];
     float mm = 0, mc = 0, mr = 0;
     for (int i = 0; i < 5; ++i) {
@@ -235,8 +244,7 @@ std::optional<TFinderMatch> MatchFinder(std::span<const int> runs, bool firstBar
     float unit = (mr * 5 - mc * sumCR) / determinant;
     float spread = (mm * sumCR - mc * mr) / determinant;
     if (unit <= 0) continue;
-    // More spread than this leaves a one-module space no width: no such print reads.
-    const float limit = 0.6f * unit;
+    const float limit = kMaxSpread * unit;
     if (std::abs(spread) > limit) {
       spread = std::clamp(spread, -limit, limit);
       unit = (mr - spread * mc) / mm;
