@@ -779,7 +779,8 @@ class Search {
   // matrix closed around it.
   void SearchDotted(const Reduced& r, int minSide) {
     const size_t cells = static_cast<size_t>(r.width) * r.height;
-    Reduced grown{r.scale, r.width, r.height, std::make_unique_for_overwrite<uint8_t[]>(cells)};
+    // Each cell written by the column pass.
+    Reduced grown{r.scale, r.width, r.height, std::unique_ptr<uint8_t[]>(new uint8_t[cells])};
     {
       std::vector<uint8_t> a(cells);
       RowPass(r.dark.get(), a.data(), r.width, r.height, 1);
