@@ -324,6 +324,19 @@ def main(top):
         if width <= 512:
             write('datamatrix_detect', 'symbol%d_bits' % n,
                   [4 | (0x80 if width - 1 >= 256 else 0), (width - 1) & 0xFF] + pack_bits(image))
+        # The same symbol dot-peened (each module a 2-pixel dot in 4, with gaps between), read
+        # with TRY_HARDER (option bit 0).
+        scale = 4
+        width = (len(rows[0]) + 2 * quiet) * scale
+        dotted = [False] * (width * quiet * scale)
+        for row in rows:
+            dots = [False] * (quiet * scale) + [m and 0 < i < 3 for m in row for i in range(scale)] \
+                + [False] * (quiet * scale)
+            dotted += [False] * width + dots * 2 + [False] * width
+        dotted += [False] * (width * quiet * scale)
+        if width <= 512:
+            write('datamatrix_detect', 'symbol%d_dotted' % n,
+                  [4 | 1 | (0x80 if width - 1 >= 256 else 0), (width - 1) & 0xFF] + pack_bits(dotted))
     for n, codewords in enumerate(DATAMATRIX_CODEWORDS):
         write('datamatrix_decoder', 'codewords%d' % n, [0x80, 0] + codewords)
     random.seed(1)
