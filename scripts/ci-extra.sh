@@ -20,8 +20,10 @@ fuzz() {
   local targets=(scan scan_all qr_decoder bitstream linear_row reed_solomon image_file gs1
                  pdf417_decoder pdf417_detect micropdf417_detect databar aztec_decoder bullseye datamatrix_decoder
                  datamatrix_detect maxicode_decoder)
+  # Line tables only (-g1), as in scripts/test.sh: reports name file and line.
   CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DQUILLON_BUILD_FUZZ=ON \
-    -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
   cmake --build "$top/build-fuzz" -j "$jobs" --target "${targets[@]/#/quillon_fuzz_}"
   python3 "$top/fuzz/make_seeds.py" "$work/seeds"
   # The targets run side by side, one a core; each writes what it finds into its own folder.
@@ -67,6 +69,7 @@ fuzz() {
 
 tsan() {
   cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DQUILLON_SANITIZE_THREAD=ON -DQUILLON_BUILD_BENCH=OFF >/dev/null
   # The window itself too: the window's tests run it (its --version).
   local programs=(quillon_scan_tests quillon-reader)

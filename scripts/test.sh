@@ -17,8 +17,11 @@ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_
 cmake --build "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
 
+# The sanitizer builds keep line tables only (-g1): their reports still name file and line,
+# and compiling takes about a quarter less.
 cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=ON
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF \
+  -DBUILD_SHARED_LIBS=ON
 cmake --build "$top/build-sanitize" -j "$jobs"
 ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs"
 
