@@ -17,7 +17,6 @@ Usage: scripts/crowded-labels.py [--labels N] [--seed S] [--scan PATH] [--scan-a
 Needs zint, python3-pil, python3-numpy, fonts-dejavu-core and (for the peer) python3-zbar.
 """
 import argparse
-import io
 import json
 import math
 import os
@@ -30,7 +29,7 @@ import tempfile
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-from sweep_images import zbar_texts
+from sweep_images import homography, jpeg, noise, zbar_texts
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONTS = ['/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf',
@@ -286,15 +285,6 @@ def compose(rng, work, font, layout):
     return canvas, symbols
 
 
-def homography(source, target):
-    a, b = [], []
-    for (x, y), (u, v) in zip(source, target):
-        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
-        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
-        b += [u, v]
-    return np.linalg.solve(np.array(a), np.array(b))
-
-
 def apply(h, points):
     out = []
     for x, y in points:
@@ -310,20 +300,9 @@ def perspective(image, rng, strength, fill, points):
     corners = [(rng.uniform(0, d), rng.uniform(0, d)), (w - rng.uniform(0, d), rng.uniform(0, d)),
                (w - rng.uniform(0, d), h - rng.uniform(0, d)), (rng.uniform(0, d), h - rng.uniform(0, d))]
     source = [(0, 0), (w, 0), (w, h), (0, h)]
-    a, b = [], []
-    for (x, y), (u, v) in zip(corners, source):
-        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
-        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
-        b += [u, v]
-    coefficients = np.linalg.solve(np.array(a), np.array(b))
     points[:] = apply(homography(source, corners), points)
-    return image.transform((w, h), Image.PERSPECTIVE, tuple(coefficients), Image.BILINEAR, fillcolor=fill)
-
-
-def jpeg(image, quality):
-    buffer = io.BytesIO()
-    image.save(buffer, 'JPEG', quality=quality)
-    return Image.open(io.BytesIO(buffer.getvalue())).convert('L')
+    return image.transform((w, h), Image.PERSPECTIVE, tuple(homography(corners, source)), Image.BILINEAR,
+                           fillcolor=fill)
 
 
 def uneven_light(image, rng):
@@ -338,12 +317,6 @@ def uneven_light(image, rng):
     array *= 1 + rng.uniform(0.3, 0.55) * ramp
     cx, cy, r = rng.uniform(0, w), rng.uniform(0, h), rng.uniform(0.2, 0.5) * max(w, h)
     array *= 1 - rng.uniform(0.2, 0.4) * np.exp(-((xx - cx) ** 2 + (yy - cy) ** 2) / (r * r))
-    return Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
-
-
-def noise(image, rng, sigma):
-    array = np.asarray(image, dtype=np.float32)
-    array = array + np.random.default_rng(rng.randrange(1 << 30)).normal(0, sigma, array.shape)
     return Image.fromarray(np.clip(array, 0, 255).astype(np.uint8))
 
 

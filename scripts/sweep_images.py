@@ -12,6 +12,17 @@ def margin(image, pad, fill=255):
     return canvas
 
 
+def homography(source, target):
+    """The eight coefficients of the plane projection taking the four source points to the
+    four target points, as PIL's PERSPECTIVE transform takes them."""
+    a, b = [], []
+    for (x, y), (u, v) in zip(source, target):
+        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
+        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
+        b += [u, v]
+    return np.linalg.solve(np.array(a), np.array(b))
+
+
 def perspective(image, rng, strength, fill=255):
     """Seen at a slant: the image on a canvas a quarter larger each way, its corners moved in
     by up to `strength` of the canvas at random."""
@@ -23,12 +34,7 @@ def perspective(image, rng, strength, fill=255):
     corners = [(rng.uniform(0, d), rng.uniform(0, d)), (W - rng.uniform(0, d), rng.uniform(0, d)),
                (W - rng.uniform(0, d), H - rng.uniform(0, d)), (rng.uniform(0, d), H - rng.uniform(0, d))]
     source = [(0, 0), (W, 0), (W, H), (0, H)]
-    a, b = [], []
-    for (x, y), (u, v) in zip(corners, source):  # output pixels to input pixels
-        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y])
-        a.append([0, 0, 0, x, y, 1, -v * x, -v * y])
-        b += [u, v]
-    coefficients = np.linalg.solve(np.array(a), np.array(b))
+    coefficients = homography(corners, source)  # output pixels to input pixels
     return canvas.transform((W, H), Image.PERSPECTIVE, tuple(coefficients), Image.BILINEAR, fillcolor=fill)
 
 
