@@ -743,6 +743,11 @@ class Search {
     });
     int fullResolution = 0;
     for (const auto& [copy, index] : order) {
+      if (fullResolution >= kMaxFullResolution) {
+        // Past the cap no shape reaches full resolution: the rest are only counted.
+        Passed(copies[copy], labelled[copy][index]);
+        continue;
+      }
       if (Follow(copies[copy], labelled[copy][index], fullResolution, kMaxFullResolution)) break;
     }
     if (!options_.erodedShapes || (!options_.all && !found_.empty())) return std::move(found_);
@@ -765,8 +770,10 @@ class Search {
       std::sort(parted.begin(), parted.end(),
                 [](const Component& a, const Component& b) { return a.count > b.count; });
       int followed = 0;
-      for (const Component& c : parted)
+      for (const Component& c : parted) {
+        if (followed >= kMaxPartedFullResolution) break;
         if (Follow(opened.rest, c, followed, kMaxPartedFullResolution)) return std::move(found_);
+      }
     }
     if (!options_.all && !found_.empty()) return std::move(found_);
     if (options_.dottedShapes) SearchDotted(copies[0], minSide);
@@ -886,6 +893,16 @@ class Search {
     }
     Reached(centre, TryQuad(quad->first, scale) + 1);
     return !options_.all && !found_.empty();
+  }
+
+  // Counts a shape left for the cap, as the first step it reached, when steps are counted.
+  void Passed(const Reduced& reduced, const Component& c) const {
+    if (options_.stats == nullptr) return;
+    const double scale = reduced.scale;
+    const PointF centre{(c.minX + c.maxX + 1) * scale / 2, (c.minY + c.maxY + 1) * scale / 2};
+    if (Covered(centre)) return;
+    Count(&DetectorStats::shapes);
+    Reached(centre, 1);
   }
 
   // The largest quadrilateral on the shape's hull and the smallest rectangle around it, when

@@ -1,7 +1,8 @@
 #include "scan/TileActivity.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "core/Helpers.h"
 
 namespace quillon {
 namespace {
@@ -41,8 +42,8 @@ TTileActivity::TTileActivity(const TBitMatrix& matrix)
       const uint32_t* next = y + 1 < bottom ? matrix.rowWords(y + 1) : nullptr;
       for (int c = 0; c < columns_; ++c) {
         const uint32_t inside = c + 1 == columns_ ? lastAcross : 0x7FFFFFFFu;
-        across[c] += std::popcount((row[c] ^ (row[c] >> 1)) & inside);
-        if (next != nullptr) down[c] += std::popcount(row[c] ^ next[c]);
+        across[c] += bitCount((row[c] ^ (row[c] >> 1)) & inside);
+        if (next != nullptr) down[c] += bitCount(row[c] ^ next[c]);
       }
     }
     for (int c = 0; c < columns_; ++c) {
