@@ -38,7 +38,7 @@ struct Barcode {
   std::vector<uint8_t> rawBytes;  // as the reader saw them: QR data codewords, Code 128 codes
   BarcodeFormat format = BarcodeFormat::NONE;
   // QR: the symbol's four corners, clockwise from the top-left as the symbol reads. Linear:
-  // the two ends of the scanned line across the bars.
+  // the two ends of the scanned line across the bars; DataBar: the corners of its bars' box.
   std::vector<Point> position;
   int orientation = 0;         // degrees clockwise the symbol is turned from upright
   std::string ecLevel;         // QR: "L", "M", "Q" or "H"; empty for linear formats

@@ -41,6 +41,9 @@ constexpr long kRivals = 2;
 // lengths of the pair's sightings (the bars end a few modules past the lines that read them).
 constexpr float kOnBarsAlong = 0.5f;
 constexpr float kOnBarsAcross = 0.1f;
+// How far, in modules, a symbol's box is looked for across its row each way: past the tallest
+// bars printed (a stacked symbol's row box ends at the rows the reader saw).
+constexpr int kBoxReach = 80;
 
 // The finders of an Expanded symbol of 2 to 11 pairs, in order (A1 = 0, A2 = 1, B1 = 2 ...).
 constexpr std::array<std::array<int, 11>, 10> kSequences = {{
@@ -67,36 +70,63 @@ std::string Digits(long long value, int count) {
   return text;
 }
 
+// The points round ends (pairs' ends, the first two along the symbol's first row in reading
+// order): the line of that row when all lie on it and !box, otherwise the corners of the box
+// round them with its sides along (ux, uy) (a unit vector; zero: along that row), widened
+// along by alongMargin pixels and across by acrossMargin, the first two along the first row.
+TResultPoints Around(std::span<const std::pair<float, float>> ends, bool box, float ux = 0, float uy = 0,
+                     float alongMargin = 0, float acrossMargin = 0) {
+  const auto [x0, y0] = ends[0];
+  const float rx = ends[1].first - x0, ry = ends[1].second - y0;
+  const float length = std::max(std::hypot(rx, ry), 1.0f);
+  if (ux == 0 && uy == 0) {
+    ux = rx / length;
+    uy = ry / length;
+  }
+  float minU = 0, maxU = 0, minV = 0, maxV = 0;
+  for (const auto& [x, y] : ends) {
+    const float u = (x - x0) * ux + (y - y0) * uy;
+    const float v = (y - y0) * ux - (x - x0) * uy;
+    minU = std::min(minU, u);
+    maxU = std::max(maxU, u);
+    minV = std::min(minV, v);
+    maxV = std::max(maxV, v);
+  }
+  const auto point = [&](float u, float v) {
+    return std::make_shared<TResultPoint>(x0 + u * ux - v * uy, y0 + u * uy + v * ux);
+  };
+  // Lines through one row lie within a fifth of a pair's length of each other.
+  if (!box && maxV - minV <= 0.2f * length) return {point(minU, 0), point(maxU, 0)};
+  minU -= alongMargin;
+  maxU += alongMargin;
+  minV -= acrossMargin;
+  maxV += acrossMargin;
+  return {point(minU, minV), point(maxU, minV), point(maxU, maxV), point(minU, maxV)};
+}
+
+// Gives result its points; the corners of a box are also its position, as a 2-D symbol's.
+void Place(TReadResult& result, TResultPoints points) {
+  if (points.size() == 4) {
+    std::vector<PointF> corners;
+    for (const TResultPointPtr& p : points) corners.push_back({p->x(), p->y()});
+    result.setPosition(std::move(corners));
+  }
+  result.setResultPoints(std::move(points));
+}
+
 // A symbol's result; its points the line of a single row, from its start to its end, or for
 // a stacked symbol the corners of the box round its rows' lines, the first two along the
 // first row in reading order.
 template <typename Seen>
 std::unique_ptr<TReadResult> Result(std::string text, TBarcodeFormat format,
                                     std::span<const Seen* const> pairs) {
-  const Seen& first = *pairs.front();
-  float ux = first.endX - first.startX, uy = first.endY - first.startY;
-  const float length = std::max(std::hypot(ux, uy), 1.0f);
-  ux /= length;
-  uy /= length;
-  float minU = 0, maxU = 0, minV = 0, maxV = 0;
-  for (const Seen* seen : pairs)
-    for (const auto& [x, y] : {std::pair{seen->startX, seen->startY}, std::pair{seen->endX, seen->endY}}) {
-      const float u = (x - first.startX) * ux + (y - first.startY) * uy;
-      const float v = (y - first.startY) * ux - (x - first.startX) * uy;
-      minU = std::min(minU, u);
-      maxU = std::max(maxU, u);
-      minV = std::min(minV, v);
-      maxV = std::max(maxV, v);
-    }
-  const auto point = [&](float u, float v) {
-    return std::make_shared<TResultPoint>(first.startX + u * ux - v * uy, first.startY + u * uy + v * ux);
-  };
-  // Lines through one row lie within a fifth of a pair's length of each other.
-  const bool stacked = maxV - minV > 0.2f * length;
-  const TResultPoints points =
-      stacked ? TResultPoints{point(minU, minV), point(maxU, minV), point(maxU, maxV), point(minU, maxV)}
-              : TResultPoints{point(minU, 0), point(maxU, 0)};
-  auto result = std::make_unique<TReadResult>(std::move(text), TByteArray{}, std::move(points), format);
+  std::vector<std::pair<float, float>> ends;
+  for (const Seen* seen : pairs) {
+    ends.emplace_back(seen->startX, seen->startY);
+    ends.emplace_back(seen->endX, seen->endY);
+  }
+  auto result = std::make_unique<TReadResult>(std::move(text), TByteArray{}, TResultPoints{}, format);
+  Place(*result, Around(ends, false));
   // Every DataBar symbol holds GS1 data.
   result->setSymbologyIdentifier("]e0");
   result->setGS1(true);
@@ -215,7 +245,13 @@ std::unique_ptr<TReadResult> TDataBarReader::scanRows(TBinaryBitmap& image, bool
       // downwards.
       const TRowPlacement placement = rotated ? TRowPlacement{static_cast<float>(height - y - 1), 0, 0, 1}
                                               : TRowPlacement{0, static_cast<float>(y), 1, 0};
-      if (auto result = DecodeRow(row, placement)) return result;
+      if (auto result = DecodeRow(row, placement)) {
+        Box(*result, placement, [&](const TRowPlacement& beside, TBitArray& out) {
+          const int at = static_cast<int>(std::lround(rotated ? height - 1 - beside.x : beside.y));
+          return at >= 0 && at < height && image.getBlackRow(at, out);
+        });
+        return result;
+      }
     }
   }
   return nullptr;
@@ -251,8 +287,128 @@ std::unique_ptr<TReadResult> TDataBarReader::Report(std::unique_ptr<TReadResult>
 std::unique_ptr<TReadResult> TDataBarReader::DecodeRow(const TBitArray& row,
                                                        const TRowPlacement& placement) {
   ++rows_;
+  last_.clear();
   runs_.Measure(row);
   return decodeRuns(placement);
+}
+
+void TDataBarReader::Box(TReadResult& result, const TRowPlacement& placement, const TRowAt& rowAt) {
+  const float step = std::hypot(placement.dx, placement.dy);
+  if (last_.empty() || step <= 0) return;
+  std::vector<std::pair<float, float>> ends;
+  for (const TReportedPair& pair : last_) {
+    ends.emplace_back(pair.startX, pair.startY);
+    ends.emplace_back(pair.endX, pair.endY);
+  }
+  const TReportedPair& first = last_.front();
+  const float module = std::max(
+      1.0f, std::hypot(first.endX - first.startX, first.endY - first.startY) / static_cast<float>(first.modules));
+  // Across the row, to its left, a module a step: rows from the one through each pair's first
+  // sighting (a stacked symbol's other rows), outwards.
+  const float nx = -placement.dy / step, ny = placement.dx / step;
+  std::vector<std::pair<int, bool>> tried;  // rows read and whether they showed it
+  std::vector<std::pair<float, float>> trail;  // the first pair's start on the rows that show it
+  const auto show = [&](int k) {
+    const auto known = std::find_if(tried.begin(), tried.end(), [&](const auto& row) { return row.first == k; });
+    if (known != tried.end()) return known->second;
+    const TRowPlacement shifted{placement.x + k * module * nx, placement.y + k * module * ny, placement.dx,
+                                placement.dy};
+    bool shown = false;
+    if (rowAt(shifted, probe_)) {
+      runs_.Measure(probe_);
+      shown = showsReported(shifted, ends, trail);
+    }
+    tried.emplace_back(k, shown);
+    return shown;
+  };
+  std::vector<int> seeds{0};
+  for (const TReportedPair& pair : last_)
+    seeds.push_back(static_cast<int>(std::lround(((pair.startX + pair.endX) / 2 - placement.x) * nx / module +
+                                                 ((pair.startY + pair.endY) / 2 - placement.y) * ny / module)));
+  for (const int seed : seeds)
+    for (const int side : {-1, 1}) {
+      int misses = 0;
+      for (int k = 0; k <= kBoxReach && misses < 2; ++k) misses = show(seed + side * k) ? 0 : misses + 1;
+    }
+  // The bars run along the first pair's start from row to row; the box's sides lie along and
+  // across them (a line may cross them at a slant), the guards a module or two past the pairs.
+  float ux = 0, uy = 0;
+  if (trail.size() >= 3) {
+    float mx = 0, my = 0;
+    for (const auto& [x, y] : trail) {
+      mx += x;
+      my += y;
+    }
+    mx /= static_cast<float>(trail.size());
+    my /= static_cast<float>(trail.size());
+    float sxx = 0, sxy = 0, syy = 0;
+    for (const auto& [x, y] : trail) {
+      sxx += (x - mx) * (x - mx);
+      sxy += (x - mx) * (y - my);
+      syy += (y - my) * (y - my);
+    }
+    // The trail's principal direction is the bars'; the rows run across it, the way the first
+    // row reads.
+    const float angle = 0.5f * std::atan2(2 * sxy, sxx - syy);
+    ux = -std::sin(angle);
+    uy = std::cos(angle);
+    if (ux * (ends[1].first - ends[0].first) + uy * (ends[1].second - ends[0].second) < 0) {
+      ux = -ux;
+      uy = -uy;
+    }
+  }
+  Place(result, Around(ends, true, ux, uy, 2 * module, module));
+}
+
+bool TDataBarReader::showsReported(const TRowPlacement& placement, std::vector<std::pair<float, float>>& ends,
+                                   std::vector<std::pair<float, float>>& trail) {
+  const std::span<const int> runs = runs_.widths();
+  if (runs.size() < 13) return false;
+  positions_.resize(runs.size() + 1);
+  RunPositions(runs, static_cast<float>(runs_.leading()), positions_);
+  const std::span<const float> at(positions_);
+  const auto there = [&](const TReportedPair& reported, float t0, float t1) {
+    const float x0 = placement.x + t0 * placement.dx, y0 = placement.y + t0 * placement.dy;
+    const float x1 = placement.x + t1 * placement.dx, y1 = placement.y + t1 * placement.dy;
+    const float length = std::hypot(reported.endX - reported.startX, reported.endY - reported.startY);
+    const float apart = std::hypot((reported.startX + reported.endX - x0 - x1) / 2,
+                                   (reported.startY + reported.endY - y0 - y1) / 2);
+    if (apart > std::max(length, 1.0f)) return false;
+    ends.emplace_back(x0, y0);
+    ends.emplace_back(x1, y1);
+    if (&reported == &last_.front()) trail.emplace_back(x0, y0);
+    return true;
+  };
+  bool shown = false;
+  const auto kind = [&](int k) {
+    return std::any_of(last_.begin(), last_.end(), [&](const auto& reported) { return reported.kind == k; });
+  };
+  if (kind(0)) {
+    omniFound_.clear();
+    FindOmniPairs(runs, at, omniFound_);
+    for (const TOmniPair& pair : omniFound_)
+      for (const TReportedPair& reported : last_)
+        if (reported.kind == 0 && reported.omni.left == pair.left && reported.omni.value == pair.value &&
+            reported.omni.finder == pair.finder && there(reported, pair.outer, pair.inner))
+          shown = true;
+  }
+  if (kind(1)) {
+    expandedFound_.clear();
+    FindExpandedPairs(runs, at, expandedFound_);
+    for (const TExpandedPair& pair : expandedFound_)
+      for (const TReportedPair& reported : last_)
+        if (reported.kind == 1 && reported.expanded == pair && there(reported, pair.start, pair.end)) shown = true;
+  }
+  if (kind(2)) {
+    limitedFound_.clear();
+    FindLimitedSymbols(runs, at, limitedFound_);
+    for (const TLimitedSymbol& symbol : limitedFound_)
+      for (const TReportedPair& reported : last_)
+        if (reported.kind == 2 && reported.limited.value == symbol.value &&
+            there(reported, symbol.start, symbol.end))
+          shown = true;
+  }
+  return shown;
 }
 
 std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& placement) {
@@ -288,6 +444,7 @@ std::unique_ptr<TReadResult> TDataBarReader::decodeRuns(const TRowPlacement& pla
       seen->used = true;
       const TSeen<TLimitedSymbol> here{symbol, kSightings, x0, y0, x1, y1};
       const TSeen<TLimitedSymbol>* const pairs[] = {&here};
+      last_.assign(1, {2, {}, {}, symbol, x0, y0, x1, y1, 74});
       if (auto result = Report(Result<TSeen<TLimitedSymbol>>(
               "01" + WithCheckDigit(Digits(value, 13)), TBarcodeFormat::DATABAR_LIMITED, pairs)))
         return result;
@@ -360,6 +517,9 @@ std::unique_ptr<TReadResult> TDataBarReader::addOmni(const TOmniPair& pair,
     if (value >= 10000000000000LL) continue;
     seen.used = other.used = true;
     const TSeen<TOmniPair>* const halves[] = {&left, &right};
+    last_.clear();
+    for (const TSeen<TOmniPair>* half : halves)
+      last_.push_back({0, half->pair, {}, {}, half->startX, half->startY, half->endX, half->endY, 46});
     return Result<TSeen<TOmniPair>>("01" + WithCheckDigit(Digits(value, 13)),
                                     TBarcodeFormat::DATABAR, halves);
   }
@@ -470,6 +630,12 @@ std::unique_ptr<TReadResult> TDataBarReader::assembleExpanded() {
         }
         auto text = DecodeExpandedBits(bits);
         if (!text) return false;
+        last_.clear();
+        for (int j = 0; j < pairs; ++j) {
+          const TSeen<TExpandedPair>& seen = *chosen[j];
+          last_.push_back({1, {}, seen.pair, {}, seen.startX, seen.startY, seen.endX, seen.endY,
+                           seen.pair.rightValue < 0 ? 32 : 49});
+        }
         result = Result<TSeen<TExpandedPair>>(std::move(*text), TBarcodeFormat::DATABAR_EXPANDED,
                                               {chosen.data(), static_cast<size_t>(pairs)});
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,14 @@ class TDataBarReader : public IReader {
   // not reported since Reset, its points in image coordinates through placement, or null.
   std::unique_ptr<TReadResult> DecodeRow(const TBitArray& row, const TRowPlacement& placement);
 
+  // Fills row with the image's row at placement; false where it leaves the image.
+  using TRowAt = std::function<bool(const TRowPlacement&, TBitArray&)>;
+  // Sets the points of result, which DecodeRow just gave for the row at placement, to the box
+  // round its symbol's bars: rows parallel to that one, about a module apart, are read each
+  // way until two in a row no longer show the symbol's pairs at their places. A line gives
+  // no height, and other readings on those bars are told apart by the box.
+  void Box(TReadResult& result, const TRowPlacement& placement, const TRowAt& rowAt);
+
  private:
   // A pair and where in the image it was first seen; how often it was seen ranks
   // candidates. Once part of a reported symbol it is used: its later sightings are that
@@ -85,6 +94,21 @@ class TDataBarReader : public IReader {
                                            const TRowPlacement& placement);
   std::unique_ptr<TReadResult> assembleExpanded();
 
+  // A pair of the symbol reported last, where it was first seen; kind 0 a DataBar half, 1
+  // an Expanded pair, 2 a Limited symbol.
+  struct TReportedPair {
+    int kind = 0;
+    TOmniPair omni;
+    TExpandedPair expanded;
+    TLimitedSymbol limited;
+    float startX = 0, startY = 0, endX = 0, endY = 0;
+    int modules = 0;  // the pair's length in modules
+  };
+  // Whether the runs of runs_ show a pair of the symbol reported last at its place; the ends
+  // of those shown are added to ends, and the start of its first pair to trail.
+  bool showsReported(const TRowPlacement& placement, std::vector<std::pair<float, float>>& ends,
+                     std::vector<std::pair<float, float>>& trail);
+
   bool omni_ = true;
   bool expanded_ = true;
   bool limited_ = true;
@@ -97,6 +121,8 @@ class TDataBarReader : public IReader {
   std::vector<TSeen<TExpandedPair>> expandedPairs_;
   std::vector<TSeen<TLimitedSymbol>> limitedSeen_;
   std::vector<std::pair<TBarcodeFormat, std::string>> reported_;
+  std::vector<TReportedPair> last_;  // of the symbol the last DecodeRow completed
+  TBitArray probe_;
   long rows_ = 0;  // rows offered since Reset
 };
 

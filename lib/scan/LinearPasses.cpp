@@ -578,14 +578,32 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
     if (!every) return;
   }
   if (results.empty() && databar_)
-    if (auto result = decodeDataBar(line, scale)) results.push_back(std::move(result));
+    if (auto result = decodeDataBar(line, across, scale)) results.push_back(std::move(result));
 }
 
-std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line, int scale) {
+std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line, TAcross across,
+                                                          int scale) {
   FillBarRow(edges_, 0, line.count, scale, row_);
   TRowPlacement placement{line.x, line.y, line.dx / scale, line.dy / scale};
   std::unique_ptr<TReadResult> result = databar_->DecodeRow(row_, placement);
-  if (!result || result->ResultPoints().size() < 2) return result;
+  if (!result) return result;
+  // Lines beside this one, as far as they still show the symbol, give its box; their own
+  // buffers keep this line's edges for the caller.
+  const float margin = across.Margin();
+  const auto inside = [&](float x, float y) {
+    return x >= margin && y >= margin && x <= state_.Width() - 1 - margin && y <= state_.Height() - 1 - margin;
+  };
+  databar_->Box(*result, placement, [&](const TRowPlacement& beside, TBitArray& row) {
+    const TImageLine shifted{beside.x, beside.y, line.dx, line.dy, line.count};
+    if (!inside(shifted.X(0), shifted.Y(0)) || !inside(shifted.X(line.count - 1), shifted.Y(line.count - 1)))
+      return false;
+    SampleLine(grey_, shifted, across, boxProfile_);
+    if (mask_ && !mask_->Empty()) mask_->Flatten(shifted, boxProfile_);
+    FindBarEdges(boxProfile_, kMinSwing, boxEdges_);
+    FillBarRow(boxEdges_, 0, line.count, scale, row);
+    return true;
+  });
+  if (result->ResultPoints().size() < 2) return result;
   // The first two points run along the symbol's first row in reading order.
   const TResultPoint& start = *result->ResultPoints()[0];
   const TResultPoint& end = *result->ResultPoints()[1];

@@ -62,8 +62,9 @@ class TLineScanner {
   // backward when reversed.
   std::unique_ptr<TReadResult> decodeRow(const TImageLine& line, std::span<const TBarEdge> edges,
                                          float from, int count, int scale, bool reversed);
-  // The DataBar reader's result for the whole of the last sampled line, or null.
-  std::unique_ptr<TReadResult> decodeDataBar(const TImageLine& line, int scale);
+  // The DataBar reader's result for the whole of the last sampled line, or null; its points
+  // the box round the symbol's bars.
+  std::unique_ptr<TReadResult> decodeDataBar(const TImageLine& line, TAcross across, int scale);
   // Decode, or DecodeEvery when every.
   void decode(const TImageLine& line, TAcross across, bool every,
               std::vector<std::unique_ptr<TReadResult>>& results);
@@ -86,6 +87,8 @@ class TLineScanner {
   std::vector<TBarEdge> inkEdges_;  // edges_ as the ink places them, made when wanted
   std::vector<TEdgeGroup> groups_;
   std::vector<TUnreadStretch> unread_;
+  std::vector<float> boxProfile_;  // lines sampled for a DataBar symbol's box
+  std::vector<TBarEdge> boxEdges_;
   TBitArray row_;
 };
 

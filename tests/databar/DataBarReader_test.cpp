@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "databar/DataBarRow.h"
 #include "scan/ScanManager.h"
@@ -260,6 +261,66 @@ TEST(DataBarReader, ReadSymbolsKeepTheirPlace) {
     EXPECT_EQ(TextOf(twice(first, 10)), c.firstText);
     EXPECT_FALSE(twice(second, 12));
     EXPECT_EQ(TextOf(twice(second, 500)), c.secondText);
+  }
+}
+
+// A result's points are the box round its symbol's bars, whatever line read it: a line's ends
+// alone let a misreading on the bars' far part (a UPC-E along a tilted symbol's top) pass
+// for another symbol. Every dark pixel lies in the box, and the box is not much larger.
+TEST(DataBarReader, ResultsBoxTheirBars) {
+  struct Case {
+    const char* options;
+    const char* data;
+  };
+  const Case kCases[] = {
+      {"-b DBAR_OMN", "0952123454321"},
+      {"-b DBAR_OMN --height=13", "0952123454321"},
+      {"-b DBAR_OMNSTK", "0952123454321"},
+      {"-b DBAR_LTD", "1000000000009"},
+      {"-b DBAR_EXP", "[01]09521234543213[3103]000123"},
+      {"-b DBAR_EXPSTK --cols=2", "[01]09521234543213[10]LOT42"},
+  };
+  constexpr float kModule = 3;
+  const test::TTempDir dir;
+  for (const Case& c : kCases) {
+    const TTestImage upright = test::OnCanvas(
+        RenderZint(dir, std::string(c.options) + " --quietzones --notext --scale=1.5", c.data), 30, 255);
+    // The bars' own rectangle, upright.
+    int left = upright.width, right = 0, top = upright.height, bottom = 0;
+    for (int y = 0; y < upright.height; ++y)
+      for (int x = 0; x < upright.width; ++x)
+        if (upright.grey(x, y) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x + 1);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    const double bars = static_cast<double>(right - left) * (bottom - top);
+    for (const double degrees : {0.0, 9.0}) {
+      SCOPED_TRACE(std::string(c.options) + (degrees != 0 ? ", turned" : ""));
+      const TTestImage image = degrees != 0 ? test::Turned(upright, degrees, 255) : upright;
+      TScanManager manager;
+      const auto results = manager.ScanAll(image.view());
+      ASSERT_EQ(results.size(), 1u);
+      const std::vector<PointF>& box = results.front()->Position();
+      ASSERT_EQ(box.size(), 4u);
+      const double ux = box[1].x - box[0].x, uy = box[1].y - box[0].y;
+      const double vx = box[3].x - box[0].x, vy = box[3].y - box[0].y;
+      const double width = std::hypot(ux, uy), height = std::hypot(vx, vy);
+      ASSERT_GT(width * height, 0);
+      long outside = 0;
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+          if (image.grey(x, y) >= 128) continue;
+          const double u = ((x - box[0].x) * ux + (y - box[0].y) * uy) / width;
+          const double v = ((x - box[0].x) * vx + (y - box[0].y) * vy) / height;
+          if (u < -kModule || u > width + kModule || v < -kModule || v > height + kModule) ++outside;
+        }
+      EXPECT_EQ(outside, 0);
+      // A line slanting across the rows makes the box no larger than the bars' own rectangle
+      // and its guards.
+      EXPECT_LT(width * height, 1.25 * bars);
+    }
   }
 }
 
