@@ -1124,6 +1124,151 @@ class Search {
     return centres;
   }
 
+  // How far off `base` (module space) the symbol's outer edge lies along `outward`, from the
+  // `guess` on: the first dark sample from a module beyond the guess inwards. None when the
+  // side is light there (a timing side's gap, glare) or dark beyond (clutter touching it).
+  std::optional<double> EdgeOffset(const TPerspectiveTransform& t, PointF base, PointF outward,
+                                   double guess) const {
+    constexpr double kStep = 1.0 / 8;
+    const double outer = guess + 1;
+    if (DarkAt(m_, t.map(base + outer * outward))) return std::nullopt;
+    for (double d = outer - kStep; d > guess - 1; d -= kStep)
+      if (DarkAt(m_, t.map(base + d * outward))) return d + kStep / 2;
+    return std::nullopt;
+  }
+
+  // A timing side followed module by module from `base` on its outer edge (module space)
+  // along `along`, `outward` off the symbol, its first module dark or not: `most` modules, or
+  // when `counted` until the alternation stops (a module with neither its far boundary nor
+  // its colour: the light beyond the symbol, or a dark patch there). Each dark module's outer
+  // edge is found across it, so that the line sampled stays half a module inside the side
+  // where the label bends; each module's far boundary is the change nearest where the width
+  // so far puts it, the width following slowly, so that a foreshortened side keeps its count.
+  struct FollowedSide {
+    std::vector<double> centres;  // along the side, one a module
+    std::vector<double> edges;    // the outer edge's offset outward at each
+    double end = 0;               // the last module's far boundary
+  };
+  FollowedSide FollowTiming(const TPerspectiveTransform& t, PointF base, PointF along,
+                            PointF outward, bool firstDark, int most, bool counted) const {
+    constexpr int kPerModule = 8;
+    FollowedSide side;
+    double start = 0, width = 1, edge = 0;
+    const auto darkAt = [&](double a) {
+      return DarkAt(m_, t.map(base + a * along + (edge - 0.5) * outward));
+    };
+    std::vector<double> ends;
+    bool ended = false;
+    for (int k = 0; k < most && !ended; ++k) {
+      const bool dark = (k % 2 == 0) == firstDark;
+      if (dark)
+        if (const auto e = EdgeOffset(t, base + (start + width / 2) * along, outward, edge))
+          edge += std::clamp(*e - edge, -0.4, 0.4);
+      // The nearest change within half a width of the predicted boundary.
+      const double predicted = start + width, step = width / kPerModule;
+      double end = predicted, distance = width / 2;
+      bool was = darkAt(predicted - width / 2);
+      for (double a = predicted - width / 2 + step; a <= predicted + width / 2; a += step) {
+        const bool is = darkAt(a);
+        if (is != was && is != dark && std::abs(a - step / 2 - predicted) < distance) {
+          distance = std::abs(a - step / 2 - predicted);
+          end = a - step / 2;
+        }
+        was = is;
+      }
+      ended = counted && end == predicted && darkAt(start + width / 2) != dark;
+      width = std::clamp((width + (end - start)) / 2, 0.5, 2.0);
+      side.centres.push_back((start + end) / 2);
+      side.edges.push_back(edge);
+      ends.push_back(end);
+      start = end;
+    }
+    // Every side has an even count: the modules before the one that ended it, less one where
+    // the last ran on into a dark patch beyond the symbol.
+    const size_t n = ended ? (side.centres.size() - 1) & ~size_t{1} : side.centres.size();
+    side.centres.resize(n);
+    side.edges.resize(n);
+    side.end = n == 0 ? 0 : ends[n - 1];
+    return side;
+  }
+
+  // The outer edge's offset along `outward` at each of `at` (positions along `along` from
+  // `base`) on a solid side, each search starting from the last edge found.
+  std::vector<double> FollowSolid(const TPerspectiveTransform& t, PointF base, PointF along,
+                                  PointF outward, const std::vector<double>& at) const {
+    std::vector<double> edges(at.size());
+    double edge = 0;
+    for (size_t k = 0; k < at.size(); ++k) {
+      if (const auto e = EdgeOffset(t, base + at[k] * along, outward, edge))
+        edge += std::clamp(*e - edge, -0.4, 0.4);
+      edges[k] = edge;
+    }
+    return edges;
+  }
+
+  // A grid whose module centres the four sides, followed, put: columns along the top timing
+  // side and rows along the right one, each moved as the sides' edges bend between them, for
+  // labels bent around a tube and far ends foreshortened, which no one perspective maps. The
+  // timing sides also give the module counts: a solid arm that ran on into a dark patch beyond
+  // the symbol, or stopped short, leaves one timing side off the symbol, so the other is
+  // followed first, from the end of the arm it runs beside (`topFirst`: the top side, from
+  // the left arm's end).
+  struct FollowedGrid {
+    const SymbolSize* size = nullptr;
+    std::vector<PointF> centres;  // row by row
+    std::array<PointF, 4> corners;
+  };
+  std::optional<FollowedGrid> FollowGrid(const TPerspectiveTransform& t, const SymbolSize& size,
+                                         bool counted, bool topFirst) const {
+    const double c = size.columns, r = size.rows;
+    constexpr int kMost = 146;
+    FollowedSide top, right;
+    double topV = 0, rightU = c;
+    if (!counted) {
+      top = FollowTiming(t, {0, 0}, {1, 0}, {0, -1}, true, size.columns, false);
+      right = FollowTiming(t, {c, 0}, {0, 1}, {1, 0}, false, size.rows, false);
+    } else if (topFirst) {
+      top = FollowTiming(t, {0, 0}, {1, 0}, {0, -1}, true, kMost, true);
+      rightU = top.end;
+      right = FollowTiming(t, {rightU, 0}, {0, 1}, {1, 0}, false, kMost, true);
+    } else {
+      right = FollowTiming(t, {c, r}, {0, -1}, {1, 0}, true, kMost, true);
+      topV = r - right.end;
+      std::reverse(right.centres.begin(), right.centres.end());
+      std::reverse(right.edges.begin(), right.edges.end());
+      for (double& v : right.centres) v = r - v;
+      top = FollowTiming(t, {0, topV}, {1, 0}, {0, -1}, true, kMost, true);
+      rightU = top.end;
+    }
+    const int columns = static_cast<int>(top.centres.size());
+    const int rows = static_cast<int>(right.centres.size());
+    const SymbolSize* followed = SymbolSizeOf(rows, columns);
+    if (followed == nullptr) return std::nullopt;
+    const std::vector<double>& us = top.centres;
+    const std::vector<double>& vs = right.centres;
+    const double bottomV = counted && topFirst ? right.end : r;
+    const std::vector<double> left = FollowSolid(t, {0, 0}, {0, 1}, {-1, 0}, vs);
+    const std::vector<double> bottom = FollowSolid(t, {0, bottomV}, {1, 0}, {0, 1}, us);
+    FollowedGrid grid;
+    grid.size = followed;
+    grid.centres.reserve(static_cast<size_t>(columns) * rows);
+    for (int y = 0; y < rows; ++y) {
+      const double across = (y + 0.5) / rows;
+      for (int x = 0; x < columns; ++x) {
+        const double along = (x + 0.5) / columns;
+        // Offsets are outward: the left side's and the top's point to lower coordinates.
+        const double u = us[x] - (1 - along) * (left[y] - left[0]) +
+                         along * (right.edges[y] - right.edges[0]);
+        const double v = vs[y] - (1 - across) * (top.edges[x] - top.edges[columns - 1]) +
+                         across * (bottom[x] - bottom[columns - 1]);
+        grid.centres.push_back(t.map({u, v}));
+      }
+    }
+    grid.corners = {t.map({0, topV}), t.map({rightU, topV}), t.map({rightU, bottomV}),
+                    t.map({0, bottomV})};
+    return grid;
+  }
+
   // The grid read from the greyscale at centres (row by row), dark as the matrix has it; null
   // without a greyscale.
   std::unique_ptr<TBitMatrix> SampleGrey(const std::vector<PointF>& centres, int c, int r) const {
@@ -1318,35 +1463,75 @@ class Search {
     if (!hypotheses.empty()) Count(&DetectorStats::grids);
     std::sort(hypotheses.begin(), hypotheses.end(),
               [](const Hypothesis& x, const Hypothesis& y) { return x.match > y.match; });
+    // Frames whose counts the followed sides gave, which other hypotheses of the quad give
+    // again.
+    std::vector<std::array<PointF, 4>> counted;
     for (Hypothesis& h : hypotheses) {
-      std::optional<DecodedSymbol> decoded =
-          DecodeModules(*h.grid, *h.size, options_.defaultCharset);
-      // Glare and blur spoil a black matrix of small modules: the grey image read against
-      // its local mean; a bent label: the module centres where the timing patterns put them.
-      const int c = h.size->columns, r = h.size->rows;
-      if (!decoded) {
-        if (auto grid = SampleGrey(moduleCentres(h.transform, c, r), c, r))
-          decoded = DecodeModules(*grid, *h.size, options_.defaultCharset);
-      }
-      if (!decoded && h.match >= 0.85f) {
-        const std::vector<PointF> centres = TimingCentres(h.transform, *h.size);
-        if (auto grid = sampleModules(m_, c, r, centres))
-          decoded = DecodeModules(*grid, *h.size, options_.defaultCharset);
-        if (!decoded) {
-          if (auto grid = SampleGrey(centres, c, r))
-            decoded = DecodeModules(*grid, *h.size, options_.defaultCharset);
-        }
-      }
+      const double c = h.size->columns, r = h.size->rows;
+      std::array<PointF, 4> corners{h.transform.map({0, 0}), h.transform.map({c, 0}),
+                                    h.transform.map({c, r}), h.transform.map({0, r})};
+      std::optional<DecodedSymbol> decoded = DecodeGrid(*h.grid, h.transform, *h.size, h.match);
+      if (!decoded) decoded = DecodeFollowed(h.transform, *h.size, counted, corners);
       if (!decoded) continue;
-      DetectedSymbol symbol{std::move(*decoded), {}, h.mirrored};
-      const double cd = c, rd = r;
-      symbol.corners = {h.transform.map({0, 0}), h.transform.map({cd, 0}),
-                        h.transform.map({cd, rd}), h.transform.map({0, rd})};
-      found_.push_back(std::move(symbol));
+      found_.push_back({std::move(*decoded), corners, h.mirrored});
       Count(&DetectorStats::decoded);
       return 5;
     }
     return hypotheses.empty() ? 3 : 4;
+  }
+
+  // The grid's message: as sampled, then from the greyscale, then at the module centres the
+  // timing sides put (where the frame matches well); none when no reading decodes.
+  std::optional<DecodedSymbol> DecodeGrid(const TBitMatrix& sampled, const TPerspectiveTransform& t,
+                                          const SymbolSize& size, float match) const {
+    const auto decode = [&](const std::unique_ptr<TBitMatrix>& grid) {
+      return grid ? DecodeModules(*grid, size, options_.defaultCharset) : std::nullopt;
+    };
+    std::optional<DecodedSymbol> decoded = DecodeModules(sampled, size, options_.defaultCharset);
+    // Glare and blur spoil a black matrix of small modules: the grey image read against
+    // its local mean; a bent label: the module centres where the timing patterns put them.
+    const int c = size.columns, r = size.rows;
+    if (!decoded) decoded = decode(SampleGrey(moduleCentres(t, c, r), c, r));
+    if (!decoded && match >= 0.85f) {
+      const std::vector<PointF> centres = TimingCentres(t, size);
+      decoded = decode(sampleModules(m_, c, r, centres));
+      if (!decoded) decoded = decode(SampleGrey(centres, c, r));
+    }
+    return decoded;
+  }
+
+  // The message of the grid the frame's sides give when followed: with the frame's counts,
+  // then with the counts the timing sides show, followed from either arm's end (frames in
+  // `counted` are not read again; those read are added). Sets the corners to the grid's.
+  std::optional<DecodedSymbol> DecodeFollowed(const TPerspectiveTransform& t,
+                                              const SymbolSize& size,
+                                              std::vector<std::array<PointF, 4>>& counted,
+                                              std::array<PointF, 4>& corners) const {
+    for (const auto& [count, topFirst] : {std::pair{false, true}, {true, true}, {true, false}}) {
+      const auto followed = FollowGrid(t, size, count, topFirst);
+      if (!followed) continue;
+      if (count) {
+        if (std::any_of(counted.begin(), counted.end(), [&](const auto& other) {
+              for (int k = 0; k < 4; ++k)
+                if (length(other[k] - followed->corners[k]) >= 1) return false;
+              return true;
+            }))
+          continue;
+        counted.push_back(followed->corners);
+      }
+      const int c = followed->size->columns, r = followed->size->rows;
+      std::optional<DecodedSymbol> decoded;
+      if (auto grid = sampleModules(m_, c, r, followed->centres))
+        decoded = DecodeModules(*grid, *followed->size, options_.defaultCharset);
+      if (!decoded)
+        if (auto grid = SampleGrey(followed->centres, c, r))
+          decoded = DecodeModules(*grid, *followed->size, options_.defaultCharset);
+      if (decoded) {
+        corners = followed->corners;
+        return decoded;
+      }
+    }
+    return std::nullopt;
   }
 
   const TBitMatrix& m_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "datamatrix/Detector.h"
@@ -118,6 +119,48 @@ TEST(DataMatrixDetector, SymbolUnderAShadowsEdge) {
         for (int x = right - 3 * module + 1; x < image.width; ++x)
           if ((x - right) + (y - bottom) > -3 * module) image.setGrey(x, y, 20);
       const auto found = datamatrix::DetectSymbols(Threshold(image), {});
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].decoded.content.text, TextFor(4));
+    }
+  }
+}
+
+// A label wrapped round a tube seen from the side: the symbol's columns narrow towards the
+// tube's edge as the cosine of the angle, which no one perspective maps. `shadow`: a dark
+// patch beyond the end of the left solid arm, which that arm runs on into.
+TTestImage OnTube(const TBitMatrix& grid, double module, bool shadow) {
+  const double radius = 0.95 * grid.width() * module;
+  const int pad = static_cast<int>(8 * module);
+  const int width = static_cast<int>(radius) + 2 * pad;
+  const int height = grid.height() * static_cast<int>(module) + 2 * pad;
+  TTestImage image = TTestImage::Grey(width, height, 235);
+  // The symbol from the angle 0.05 on, where columns are about a module wide, to about 1.1.
+  const double from = 0.05 * radius;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool patch = y < pad && y >= pad - 6 * module && x >= pad - 5 * module &&
+                         x < pad + module;
+      if (shadow && patch) image.setGrey(x, y, 30);
+      const double across = (x - pad) / radius;
+      if (across < 0 || across >= 1) continue;
+      const double arc = (std::asin(across) * radius - from) / module;
+      const double down = (y - pad) / module;
+      const bool inSymbol = arc >= 0 && down >= 0 && arc < grid.width() && down < grid.height();
+      if (inSymbol && grid.GetBit(static_cast<int>(arc), static_cast<int>(down)))
+        image.setGrey(x, y, 30);
+    }
+  }
+  return image;
+}
+
+// Read by following its sides module by module: the bend alone, and with the arm too long.
+TEST(DataMatrixDetector, SymbolOnATube) {
+  const auto grid = ZintDataMatrix("--vers=4", TextFor(4));
+  ASSERT_TRUE(grid);
+  for (const bool shadow : {false, true}) {
+    for (const double module : {4.0, 6.0}) {
+      SCOPED_TRACE(testing::Message() << module << " px" << (shadow ? ", shadow" : ""));
+      const auto found = datamatrix::DetectSymbols(Threshold(OnTube(*grid, module, shadow)), {});
       ASSERT_EQ(found.size(), 1u);
       EXPECT_EQ(found[0].decoded.content.text, TextFor(4));
     }
