@@ -7,7 +7,7 @@ glare, a slant) and parcel labels (creases, tilt, low light). No reader we may r
 either symbology, so only Quillon is scored: symbols read exactly (text, and bytes for binary
 payloads) and wrong texts, per kind and distortion, as Markdown tables.
 
-Usage: scripts/bullseye-sweep.py [--samples N] [--scan PATH] [--keep DIR] [--only KIND,...]
+Usage: scripts/bullseye-sweep.py [--samples N] [--scan PATH] [--keep DIR [--reuse]] [--only KIND,...]
 Needs zint, gs, libpostscriptbarcode, numpy and PIL (Debian's python3).
 """
 import argparse
@@ -228,21 +228,11 @@ def quillon_readings(scan, paths):
     return found
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    parser.add_argument('--samples', type=int, default=20, help='symbols per kind and distortion (default 20)')
-    parser.add_argument('--scan', default=os.path.join(TOP, 'build/cli/quillon-scan'))
-    parser.add_argument('--keep', help='write the images here and list the misses')
-    parser.add_argument('--only', help='a comma list of kinds')
-    parser.add_argument('--seed', type=int, default=20)
-    args = parser.parse_args()
-    kinds = [k for k in KINDS if not args.only or k in args.only.split(',')]
-    rng = random.Random(args.seed)
-    work = args.keep or tempfile.mkdtemp(prefix='bullseye-sweep-')
-    os.makedirs(work, exist_ok=True)
+def make_cases(kinds, samples, rng, work):
+    """The images of every kind and distortion, as (kind, distortion, encoder, path, expected)."""
     cases = []  # (kind, distortion, encoder, path, expected)
     for kind in kinds:
-        for n in range(args.samples):
+        for n in range(samples):
             payload, zint_arguments, bwipp, expected = KINDS[kind](rng)
             use_bwipp = bwipp is not None and n % 2 == 1
             base = os.path.join(work, '%s-%d' % (kind.replace(' ', '_').replace('/', '_'), n))
@@ -259,6 +249,33 @@ def main():
                 path = '%s-%s.png' % (base, distortion.replace(' ', '_'))
                 distort(symbol, rng).save(path)
                 cases.append((kind, distortion, 'bwipp' if use_bwipp else 'zint', path, expected))
+    return cases
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--samples', type=int, default=20, help='symbols per kind and distortion (default 20)')
+    parser.add_argument('--scan', default=os.path.join(TOP, 'build/cli/quillon-scan'))
+    parser.add_argument('--keep', help='write the images here and list the misses')
+    parser.add_argument('--only', help='a comma list of kinds')
+    parser.add_argument('--seed', type=int, default=20)
+    parser.add_argument('--reuse', action='store_true',
+                        help='scan the images an earlier run with the same arguments kept in --keep DIR again')
+    args = parser.parse_args()
+    kinds = [k for k in KINDS if not args.only or k in args.only.split(',')]
+    rng = random.Random(args.seed)
+    work = args.keep or tempfile.mkdtemp(prefix='bullseye-sweep-')
+    os.makedirs(work, exist_ok=True)
+    listing = os.path.join(work, 'cases.json')
+    if args.reuse and os.path.exists(listing):
+        with open(listing) as f:
+            cases = [(k, d, e, p, bytes.fromhex(x)) for k, d, e, p, x in json.load(f)]
+        cases = [c for c in cases if c[0] in kinds]
+    else:
+        cases = make_cases(kinds, args.samples, rng, work)
+        if args.keep:
+            with open(listing, 'w') as f:
+                json.dump([(k, d, e, p, x.hex()) for k, d, e, p, x in cases], f)
     found = quillon_readings(args.scan, [c[3] for c in cases])
     table = {}
     misses = []

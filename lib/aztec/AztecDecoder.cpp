@@ -127,6 +127,28 @@ int BullseyeErrors(const AztecModules& grid, bool compact) {
 
 }  // namespace
 
+std::optional<double> AztecGridErrorShare(const AztecModules& modules, const AztecModeMessage& mode) {
+  if (mode.compact) return std::nullopt;
+  const int half = AztecSymbolSize(mode.layers, false) / 2;
+  const int core = AztecModeRingRadius(false);
+  int errors = 0, count = 0;
+  // Lines every 16 modules from the centre, dark at even offsets along them; each crossing
+  // counted once, on its row.
+  for (int line = -(half / 16) * 16; line <= half; line += 16)
+    for (int v = -half; v <= half; ++v) {
+      if (std::max(std::abs(line), std::abs(v)) <= core) continue;
+      const bool dark = v % 2 == 0;
+      errors += modules(v, line) != dark;
+      ++count;
+      if (v % 16 != 0) {
+        errors += modules(line, v) != dark;
+        ++count;
+      }
+    }
+  if (count < kMinGridModules) return std::nullopt;
+  return static_cast<double>(errors) / count;
+}
+
 std::optional<AztecRing> ReadAztecRing(const AztecModules& grid, bool compact) {
   const int r = AztecModeRingRadius(compact);
   // A rune has nothing but its bullseye and mode message to tell it from chance.
@@ -153,8 +175,8 @@ std::optional<AztecRing> ReadAztecRing(const AztecModules& grid, bool compact) {
   return best;
 }
 
-std::optional<AztecSymbolContent> DecodeAztecModules(const AztecModules& modules,
-                                                     const AztecModeMessage& mode) {
+std::optional<AztecSymbolContent> DecodeAztecModules(const AztecModules& modules, const AztecModeMessage& mode,
+                                                     AztecFailedReadings* failed) {
   AztecSymbolContent content;
   content.mode = mode;
   if (mode.rune >= 0) {
@@ -175,8 +197,14 @@ std::optional<AztecSymbolContent> DecodeAztecModules(const AztecModules& modules
     codewords[static_cast<size_t>(i)] = value;
   }
   const int check = total - mode.dataCodewords;
-  if (!TReedSolomonDecoder(AztecCodewordField(mode.layers)).decode(codewords, check))
+  // The correction of a large symbol costs more than all else in reading it.
+  if (const auto gridErrors = AztecGridErrorShare(modules, mode); gridErrors && 2 * *gridErrors * total > check)
     return std::nullopt;
+  if (failed != nullptr && std::find(failed->begin(), failed->end(), codewords) != failed->end()) return std::nullopt;
+  if (!TReedSolomonDecoder(AztecCodewordField(mode.layers)).decode(codewords, check)) {
+    if (failed != nullptr) failed->push_back(std::move(codewords));
+    return std::nullopt;
+  }
   content.checkCodewords = check;
   content.totalCodewords = total;
 

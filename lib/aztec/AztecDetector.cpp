@@ -450,6 +450,16 @@ std::optional<AztecModules> GreyModules(Grey& grey, const ModulePlaces& place, i
   };
 }
 
+// Whether two maps place every module of a symbol of `size` modules a side within a tenth
+// of a module of each other (the corners and the middle tell, a plane map being smooth).
+bool SamePlaces(const TPerspectiveTransform& a, const TPerspectiveTransform& b, int size) {
+  const double half = size / 2.0;
+  const double module = length(a.map({1, 0}) - a.map({0, 0}));
+  for (const PointF m : {PointF{-half, -half}, PointF{half, -half}, PointF{half, half}, PointF{-half, half}, PointF{0, 0}})
+    if (!(length(a.map(m) - b.map(m)) < 0.1 * module)) return false;
+  return true;
+}
+
 std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& eye) {
   constexpr int kRays = 64;
   // Boundaries 1 .. 3 (at 1.5 .. 3.5 modules) are clean in every symbol, 4 and 5 in full ones.
@@ -489,35 +499,48 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& 
     std::optional<AztecSymbolContent> content;
     std::optional<TPerspectiveTransform> used;
     const CornerMatches& matches = bullseyeMatches(compact);
-    const std::optional<TPerspectiveTransform> candidates[] = {
+    std::optional<TPerspectiveTransform> candidates[] = {
         compact ? std::nullopt : WithReferenceGrid(ink, map, matches, size), WithOuterCorners(ink, map, matches, size),
         map};
-    auto read = [&](const ModulePlaces& place, bool fromGrey) {
+    // A map that places the symbol where an earlier one does would only read it again.
+    for (size_t i = 1; i < std::size(candidates); ++i)
+      for (size_t j = 0; j < i && candidates[i]; ++j)
+        if (candidates[j] && SamePlaces(*candidates[i], *candidates[j], size)) candidates[i].reset();
+    AztecFailedReadings failed;
+    // The map's modules read through the black matrix or the greyscale and decoded; the least
+    // grid error share of the readings goes to *offBy where the grid tells it.
+    auto read = [&](const ModulePlaces& place, bool fromGrey, std::optional<double>* offBy) {
       std::optional<AztecModules> modules;
       if (!fromGrey)
         modules = [&ink, place](int x, int y) { return ink.at(place(x, y)); };
       else if (grey.given())
         modules = GreyModules(grey, place, size, ink.inverted);
-      if (modules)
-        content = DecodeAztecModules(
-            [&](int x, int y) {
-              orientation.apply(x, y);
-              return (*modules)(x, y);
-            },
-            ring->mode);
+      if (!modules) return false;
+      const AztecModules upright = [&](int x, int y) {
+        orientation.apply(x, y);
+        return (*modules)(x, y);
+      };
+      if (offBy != nullptr)
+        if (const auto share = AztecGridErrorShare(upright, ring->mode)) *offBy = std::min(offBy->value_or(1.0), *share);
+      content = DecodeAztecModules(upright, ring->mode, &failed);
       return content.has_value();
     };
     // Each map's modules through the black matrix, then through the greyscale; then each map
-    // refitted region by region, free and then steady, through both.
+    // refitted region by region, free and then steady, through both. A refit moves blocks by
+    // at most half a module about the map, so it is left out for a map whose reading is off
+    // by nearly as much as chance: none that read after a refit was off by more than 0.36.
+    constexpr double kMaxRefittedGridErrorShare = 0.4;
+    std::array<std::optional<double>, std::size(candidates)> offBy{};
     for (int pass = 0; pass < 4 && !used; ++pass)
-      for (const auto& candidate : candidates) {
+      for (size_t i = 0; i < std::size(candidates); ++i) {
+        const auto& candidate = candidates[i];
         if (!candidate) continue;
         bool found = false;
         if (pass < 2) {
-          found = read(PlacesThrough(*candidate), pass == 1);
-        } else {
+          found = read(PlacesThrough(*candidate), pass == 1, &offBy[i]);
+        } else if (!offBy[i] || *offBy[i] <= kMaxRefittedGridErrorShare) {
           const ModulePlaces local = LocallyRefitted(ink, *candidate, size, pass == 3);
-          found = read(local, false) || read(local, true);
+          found = read(local, false, nullptr) || read(local, true, nullptr);
         }
         if (found) {
           used = candidate;

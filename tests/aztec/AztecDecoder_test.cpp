@@ -209,5 +209,38 @@ TEST(AztecDecoder, CorrectsUpToTheCheckWordsAndNeverReadsWrong) {
   }
 }
 
+// A large symbol with part of it scrambled (random modules outside the bullseye and mode
+// message): corrected while its check words suffice, else nothing, never a wrong text. A
+// reading that misses the symbol altogether is given up before its costly correction.
+TEST(AztecDecoder, LargeSymbolCorrectsWhatItsCheckWordsAllow) {
+  std::string data;
+  for (int i = 0; i < 1400; ++i) data += static_cast<char>('A' + (i * 7) % 26);
+  const TBitMatrix grid = ZintModules("-b 92 --vers=31", data);  // 131 modules, 640 of 1224 check words
+  const int n = grid.width(), centre = n / 2;
+  struct Case {
+    const char* name;
+    int rows;  // from the top, or all rows
+    bool reads;
+  };
+  const Case kCases[] = {
+      {"a quarter of its rows", 32, true},
+      {"a third of its rows", 44, false},
+      {"everything", n, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TBitMatrix damaged = grid;
+    std::mt19937 random(3);
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < n; ++x)
+        if (std::max(std::abs(x - centre), std::abs(y - centre)) > 7 && random() % 2 == 0) damaged.flip(x, y);
+    const auto content = DecodeAztecGrid(damaged);
+    EXPECT_EQ(content.has_value(), c.reads);
+    if (content) {
+      EXPECT_EQ(content->message.text, data);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon
