@@ -526,11 +526,19 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& 
       return content.has_value();
     };
     // Each map's modules through the black matrix, then through the greyscale; then each map
-    // refitted region by region, free and then steady, through both. A refit moves blocks by
-    // at most half a module about the map, so it is left out for a map whose reading is off
-    // by nearly as much as chance: none that read after a refit was off by more than 0.36.
+    // refitted region by region, free and then steady, through both. A refit of a large
+    // symbol costs as much as some hundred readings, so where the reference grid tells how
+    // far off each map's reading is, only the nearest map is refitted (the one that read after
+    // a refit was always the nearest), and not when it is off by nearly as much as chance (none
+    // that read was off by more than 0.36 before it).
     constexpr double kMaxRefittedGridErrorShare = 0.4;
     std::array<std::optional<double>, std::size(candidates)> offBy{};
+    auto refitted = [&](size_t i) {
+      if (!offBy[i]) return true;
+      for (size_t j = 0; j < offBy.size(); ++j)
+        if (offBy[j] && (*offBy[j] < *offBy[i] || (*offBy[j] == *offBy[i] && j < i))) return false;
+      return *offBy[i] <= kMaxRefittedGridErrorShare;
+    };
     for (int pass = 0; pass < 4 && !used; ++pass)
       for (size_t i = 0; i < std::size(candidates); ++i) {
         const auto& candidate = candidates[i];
@@ -538,7 +546,7 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& 
         bool found = false;
         if (pass < 2) {
           found = read(PlacesThrough(*candidate), pass == 1, &offBy[i]);
-        } else if (!offBy[i] || *offBy[i] <= kMaxRefittedGridErrorShare) {
+        } else if (refitted(i)) {
           const ModulePlaces local = LocallyRefitted(ink, *candidate, size, pass == 3);
           found = read(local, false, nullptr) || read(local, true, nullptr);
         }
