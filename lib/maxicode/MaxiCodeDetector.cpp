@@ -23,6 +23,7 @@ constexpr double kBoundaryRadii[] = {0.577, 1.362, 2.146, 2.931, 3.716};
 constexpr double kRowPitch = 0.8660254037844386;  // rows of hexagons, sqrt(3) / 2 apart
 constexpr int kCentreRow = 16, kCentreColumn = 14;
 constexpr double kBullseyeReach = 4.6;  // in module pitches: the rings and the light ring about them
+constexpr double kMaxTypicalRingResidual = 0.2;  // in module pitches
 
 // The modules about the bullseye that every symbol has alike (the six orientation clusters,
 // the light ring inside them and the two dark modules of the top-right corner).
@@ -206,7 +207,13 @@ std::optional<MaxiCodeDetected> ReadAt(const TBitMatrix& image, const Bullseye& 
     for (const RingPoint& rp : points) residuals.push_back(residual(rp));
     std::vector<double> sorted = residuals;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-    const double limit = std::max(0.25, 2.5 * sorted[sorted.size() / 2]);
+    const double typical = sorted[sorted.size() / 2];
+    // A symbol's rings lie on one ellipse in the image, to a typical 0.13 pitch at the most
+    // with perspective, blur and a rendering's own ring widths; the square rings of an Aztec
+    // bullseye, and other rings that are no MaxiCode's, lie further off any (0.24 and more
+    // for nine in ten of those an Aztec symbol shows), and would cost all the fitting below.
+    if (typical > kMaxTypicalRingResidual) return std::nullopt;
+    const double limit = std::max(0.25, 2.5 * typical);
     std::vector<RingPoint> kept;
     for (size_t i = 0; i < points.size(); ++i)
       if (residuals[i] < limit) kept.push_back(points[i]);
