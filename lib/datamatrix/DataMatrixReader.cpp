@@ -47,9 +47,11 @@ std::unique_ptr<TReadResult> TDataMatrixReader::Decode(TBinaryBitmap& image,
 
 std::vector<std::unique_ptr<TReadResult>> ReadDataMatrixSymbols(
     const TBitMatrix& matrix, const THintDictionary* hints, bool all,
-    const TLuminanceSource* grey, bool inverted) {
+    const TLuminanceSource* grey, bool inverted, const RunComponents* components) {
   datamatrix::DetectorOptions options;
   options.all = all;
+  options.components = components;
+  options.componentsInverted = inverted;
   options.erodedShapes = !inverted;
   options.dottedShapes = !inverted && HasHint(hints, TDecodeHintType::TRY_HARDER);
   // Held for the search: the source may make its matrix on request.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/LuminanceSource.h"
+#include "core/RunComponents.h"
 #include "core/Reader.h"
 
 namespace quillon {
@@ -26,8 +27,11 @@ class TDataMatrixReader : public IReader {
 
 // Every symbol in matrix (only the first unless all); hints may be null. grey, when given,
 // is the greyscale the matrix was made from (inverted: the matrix reads it light on dark).
+// components, when given, are the run components of the greyscale's black matrix (matrix
+// itself, or its inverse when inverted), whose shapes the search then takes as its own.
 std::vector<std::unique_ptr<TReadResult>> ReadDataMatrixSymbols(
     const TBitMatrix& matrix, const THintDictionary* hints, bool all,
-    const TLuminanceSource* grey = nullptr, bool inverted = false);
+    const TLuminanceSource* grey = nullptr, bool inverted = false,
+    const RunComponents* components = nullptr);
 
 }  // namespace quillon

@@ -69,6 +69,20 @@ constexpr std::array<uint64_t, 256> kSpreadBits = [] {
   return spread;
 }();
 
+// The low bits of the lanes of 2 * scale bits in v (scale 2 or 4) moved to the even bits
+// 0, 2, 4, ...: the lanes' cells, every other one, in cell order.
+uint32_t CellBits(uint32_t v, int scale) {
+  if (scale == 2) {
+    v &= 0x11111111u;
+    v = (v | v >> 2) & 0x05050505u;
+    v = (v | v >> 4) & 0x00550055u;
+    return (v | v >> 8) & 0x5555u;
+  }
+  v &= 0x01010101u;
+  v = (v | v >> 6) & 0x00050005u;
+  return (v | v >> 12) & 0x55u;
+}
+
 // The first x from `from` on where row[x] is not `value` (0 or 1), or width: 8 bytes at a
 // time across long runs.
 int RunEnd(const uint8_t* row, int from, int width, uint8_t value) {
@@ -106,9 +120,14 @@ void ErodedRow(const TBitMatrix& matrix, int y, int radius, std::vector<uint32_t
 
 // Reduced copies of the matrix and of the matrix eroded by `erosion` pixels (none when 0),
 // each cell scale x scale pixels, dark when at least half of them are.
-std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
+int ReducedScale(int width, int height) {
   int scale = 1;
-  while (std::max(matrix.width(), matrix.height()) / scale > kReducedSide && scale < 8) scale *= 2;
+  while (std::max(width, height) / scale > kReducedSide && scale < 8) scale *= 2;
+  return scale;
+}
+
+std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
+  const int scale = ReducedScale(matrix.width(), matrix.height());
   std::array<Reduced, 2> copies;
   for (Reduced& r : copies) {
     r = {scale, matrix.width() / scale, matrix.height() / scale, nullptr};
@@ -158,12 +177,14 @@ std::array<Reduced, 2> Reduce(const TBitMatrix& matrix, int erosion) {
     uint8_t* out = r.dark.get() + static_cast<size_t>(y) * width;
     if (packed) {
       for (int x = 0, w = 0; x < width; x += cellsPerWord, ++w) {
-        // Each lane's top bit, even and odd cells in turn.
-        const uint32_t even = (c.even[w] + bias) >> (laneBits - 1);
-        const uint32_t odd = (c.odd[w] + bias) >> (laneBits - 1);
+        // Each lane's top bit, even and odd cells interleaved into a bit per cell, then
+        // spread to a byte per cell eight at a time.
+        const uint32_t dark = CellBits((c.even[w] + bias) >> (laneBits - 1), scale) |
+                              CellBits((c.odd[w] + bias) >> (laneBits - 1), scale) << 1;
         const int cells = std::min(cellsPerWord, width - x);
-        for (int k = 0; k < cells; ++k)
-          out[x + k] = (((k & 1) ? odd : even) >> (laneBits * (k >> 1))) & 1;
+        for (int k = 0; k < cells; k += 8)
+          std::memcpy(out + x + k, &kSpreadBits[(dark >> k) & 0xFF],
+                      static_cast<size_t>(std::min(8, cells - k)));
       }
       std::fill(c.even.begin(), c.even.end(), 0);
       std::fill(c.odd.begin(), c.odd.end(), 0);
@@ -276,6 +297,58 @@ std::vector<Component> Label(const Reduced& r) {
     c.maxY = std::max(c.maxY, run.y);
   }
   return components;
+}
+
+// The dark shapes Label gives for a matrix at full resolution, in its order (of their first
+// runs), from the matrix's run components: black ones, or with `inverted` white ones joined
+// at corners (the matrix being their image inverted). Only shapes of at least minSide cells
+// each way get their rows, as only those are followed.
+std::vector<Component> ComponentShapes(const RunComponents& components, bool inverted,
+                                       int minSide) {
+  const std::vector<RunComponents::Component>& all = components.components();
+  std::vector<int> group;
+  if (inverted) group = components.whiteCornerGroups();
+  std::vector<int> index(all.size(), -1);
+  std::vector<Component> shapes;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const RunComponents::Component& from = all[i];
+    if (from.black == inverted) continue;
+    const int root = inverted ? group[i] : static_cast<int>(i);
+    if (index[root] < 0) {
+      index[root] = static_cast<int>(shapes.size());
+      shapes.emplace_back();
+    }
+    Component& c = shapes[index[root]];
+    c.count += from.area;
+    c.minX = std::min(c.minX, from.minX);
+    c.minY = std::min(c.minY, from.minY);
+    c.maxX = std::max(c.maxX, from.maxX);
+    c.maxY = std::max(c.maxY, from.maxY);
+  }
+  std::vector<int> wanted(all.size(), -1);  // the shape with rows of each component
+  bool any = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].black == inverted) continue;
+    const int shape = index[inverted ? group[i] : static_cast<int>(i)];
+    const Component& c = shapes[shape];
+    if (c.maxX - c.minX + 1 < minSide || c.maxY - c.minY + 1 < minSide) continue;
+    wanted[i] = shape;
+    any = true;
+  }
+  if (!any) return shapes;
+  for (int y = 0; y < components.height(); ++y) {
+    for (const RunComponents::Run& run : components.row(y)) {
+      const int shape = wanted[run.label];
+      if (shape < 0) continue;
+      std::vector<Component::Span>& rows = shapes[shape].rows;
+      if (rows.empty() || rows.back().y != y) {
+        rows.push_back({y, run.x0, run.x1 - 1});
+      } else {
+        rows.back().right = run.x1 - 1;  // runs come left to right
+      }
+    }
+  }
+  return shapes;
 }
 
 double Cross(PointF o, PointF a, PointF b) { return cross(a - o, b - o); }
@@ -726,9 +799,15 @@ class Search {
     // parts from it (small modules vanish there).
     const std::array<Reduced, 2> copies =
         Reduce(m_, options_.erodedShapes ? kErosion : 0);
-    const std::array<std::vector<Component>, 2> labelled{
-        Label(copies[0]), !copies[1].dark ? std::vector<Component>{} : Label(copies[1])};
     const int minSide = std::max(4, 16 / copies[0].scale);
+    const bool given = copies[0].scale == 1 && options_.components != nullptr &&
+                       options_.components->labelled() &&
+                       options_.components->width() == m_.width() &&
+                       options_.components->height() == m_.height();
+    const std::array<std::vector<Component>, 2> labelled{
+        given ? ComponentShapes(*options_.components, options_.componentsInverted, minSide)
+              : Label(copies[0]),
+        !copies[1].dark ? std::vector<Component>{} : Label(copies[1])};
     // Larger shapes first: a symbol is usually the largest dark shape around it.
     std::vector<std::pair<int, int>> order;  // copy, component
     for (int k = 0; k < 2; ++k) {
@@ -1540,6 +1619,8 @@ class Search {
 };
 
 }  // namespace
+
+bool LabelsFullResolution(int width, int height) { return ReducedScale(width, height) == 1; }
 
 std::vector<DetectedSymbol> DetectSymbols(const TBitMatrix& matrix,
                                           const DetectorOptions& options) {

@@ -7,6 +7,7 @@
 
 #include "core/BitMatrix.h"
 #include "core/Geometry.h"
+#include "core/RunComponents.h"
 #include "datamatrix/Decoder.h"
 
 namespace quillon::datamatrix {
@@ -49,10 +50,20 @@ struct DetectorOptions {
   // dark patches, which part a symbol from lines and shadows touching it; a search for rarer
   // symbols (light on dark) may spare that cost.
   bool erodedShapes = true;
+  // The run components of the image the matrix was made from, when the scan has them: a
+  // search at full resolution takes its shapes from them instead of labelling the matrix
+  // again (their black components; with componentsInverted, the matrix being that image
+  // inverted, their white ones joined at corners). Null: the search labels the matrix.
+  const RunComponents* components = nullptr;
+  bool componentsInverted = false;
   // Also the shapes of dots joined (dot-peen marking), read from the matrix closed around
   // them: another labelling of the frame, for scans that may spend more (with erodedShapes).
   bool dottedShapes = false;
 };
+
+// Whether the search labels a matrix of this size at full resolution, where it can take the
+// shapes of given run components (DetectorOptions::components); larger ones it reduces first.
+bool LabelsFullResolution(int width, int height);
 
 // Finds Data Matrix symbols at any angle, mirrored or with perspective: candidates are the
 // connected dark shapes of a reduced copy of the matrix; each one's four sides are fitted at

@@ -1,6 +1,7 @@
 #include "qrcode/QRShapeReader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Exceptions.h"
 #include "core/GridSampler.h"
@@ -143,12 +144,15 @@ std::unique_ptr<TReadResult> resultOf(const TDecoderResult& decoded,
 std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& image,
                                                              const THintDictionary* hints,
                                                              bool all,
-                                                             const TLuminanceSource* grey) {
+                                                             const TLuminanceSource* grey,
+                                                             const RunComponents* given) {
   std::vector<std::unique_ptr<TReadResult>> results;
   std::shared_ptr<const TLuminances> greyPixels;
   if (grey != nullptr && grey->Width() == image.width() && grey->Height() == image.height())
     greyPixels = grey->Matrix();
-  const RunComponents components(image);
+  std::optional<RunComponents> own;
+  if (given == nullptr) own.emplace(image);
+  const RunComponents& components = given != nullptr ? *given : *own;
   const std::vector<FinderShape> shapes = FindFinderShapes(image, components, kMaxShapes);
   if (shapes.size() < 2) return results;
   const std::vector<FinderTriple> triples = GroupFinderTriples(shapes);

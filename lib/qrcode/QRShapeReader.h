@@ -7,6 +7,7 @@
 #include "core/DecodeHintType.h"
 #include "core/LuminanceSource.h"
 #include "core/ReadResult.h"
+#include "core/RunComponents.h"
 
 namespace quillon {
 
@@ -17,10 +18,10 @@ namespace quillon {
 // top-right (first and third exchanged when read mirrored). all: every symbol, else at most
 // the first. grey, when given, is the greyscale the matrix was made from (same size): a grid
 // that does not read from the matrix is sampled from it once more. Raises nothing for
-// malformed symbol data; hints may be null.
-std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(const TBitMatrix& image,
-                                                             const THintDictionary* hints,
-                                                             bool all,
-                                                             const TLuminanceSource* grey = nullptr);
+// malformed symbol data; hints may be null. components, when given, are the image's run
+// components, labelled once for a scan's several readers.
+std::vector<std::unique_ptr<TReadResult>> ReadQRCodesByShape(
+    const TBitMatrix& image, const THintDictionary* hints, bool all,
+    const TLuminanceSource* grey = nullptr, const RunComponents* components = nullptr);
 
 }  // namespace quillon

@@ -8,10 +8,11 @@
 
 namespace quillon {
 
-// The readers' path's reading with the Data Matrix reader in an every-symbol scan: the one
-// search for every symbol of the readers' black matrix, whose first symbol it returns (null:
-// none) and whose others it keeps for ScanDataMatrixAll. nullopt for other readers and scans.
-std::optional<std::unique_ptr<TReadResult>> ReadDataMatrixFirstOfAll(TScanState& state,
+// The readers' path's reading with the Data Matrix reader, with the scan's shared shapes: its
+// first symbol (null: none). In an every-symbol scan the one search for every symbol of the
+// readers' black matrix, whose others it keeps for ScanDataMatrixAll. nullopt for other
+// readers.
+std::optional<std::unique_ptr<TReadResult>> ReadDataMatrixFirst(TScanState& state,
                                                                      IReader& reader);
 // Data Matrix symbols of the readers' own black matrix, every one of them: the readers' path
 // stops at the first (or left the others of its search here). Runs only when every symbol is

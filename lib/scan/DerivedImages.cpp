@@ -20,8 +20,13 @@ struct TActivityEntry {
   std::unique_ptr<TTileActivity> activity;
 };
 
+struct TComponentsEntry {
+  std::unique_ptr<RunComponents> components;
+};
+
 constexpr char kInverted[] = "inverted hybrid matrix";
 constexpr char kActivity[] = "hybrid tile activity";
+constexpr char kComponents[] = "hybrid run components";
 
 std::string DownscaledKey(int factor) { return "luminance/" + std::to_string(factor); }
 std::string DownscaledHybridKey(int factor) {
@@ -73,6 +78,17 @@ const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
     if (hybrid == nullptr) return nullptr;
     return std::make_unique<TBitMatrix>(Inverted(*hybrid));
   });
+}
+
+const RunComponents* HybridComponents(TScanState& state) {
+  return state
+      .Memo<TComponentsEntry>(kComponents,
+                              [&] {
+                                const TBitMatrix* hybrid = HybridMatrix(state);
+                                return std::make_unique<TComponentsEntry>(TComponentsEntry{
+                                    hybrid ? std::make_unique<RunComponents>(*hybrid) : nullptr});
+                              })
+      .components.get();
 }
 
 const TTileActivity* HybridActivity(TScanState& state) {

@@ -4,6 +4,7 @@
 
 #include "core/BitMatrix.h"
 #include "core/LuminanceSource.h"
+#include "core/RunComponents.h"
 #include "scan/ScanState.h"
 #include "scan/TileActivity.h"
 
@@ -22,6 +23,10 @@ const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor);
 
 // The hybrid matrix with every bit flipped: light-on-dark symbols become dark on light.
 const TBitMatrix* InvertedHybridMatrix(TScanState& state);
+
+// The run components of the hybrid black matrix: the dark and light shapes the readers that
+// search shapes share, labelled once.
+const RunComponents* HybridComponents(TScanState& state);
 
 // The tiles of the hybrid black matrix, classified (TTileActivity).
 const TTileActivity* HybridActivity(TScanState& state);

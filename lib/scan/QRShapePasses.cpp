@@ -15,16 +15,18 @@ constexpr int kDimMedian = 48;
 // Reads matrix, made from grey, whose pixels are scale x scale pixels of the scan's image,
 // and adds what it finds with the points in the image's own coordinates.
 void ReadShapes(TScanState& state, const TBitMatrix* matrix, const TLuminanceSource* grey,
-                int scale = 1) {
+                int scale = 1, const RunComponents* components = nullptr) {
   if (matrix == nullptr || state.Satisfied()) return;
-  for (auto& result : ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll(), grey))
+  for (auto& result :
+       ReadQRCodesByShape(*matrix, state.Hints(), state.WantAll(), grey, components))
     AddScaled(state, std::move(result), scale);
 }
 
 }  // namespace
 
 void RunQRShapePass(TScanState& state) {
-  ReadShapes(state, HybridMatrix(state), state.Luminance().get());
+  if (state.Satisfied()) return;
+  ReadShapes(state, HybridMatrix(state), state.Luminance().get(), 1, HybridComponents(state));
 }
 
 void RunQRShapeHalfPass(TScanState& state) {

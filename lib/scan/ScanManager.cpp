@@ -91,10 +91,10 @@ void TScanManager::scanImage(TScanState& state, TMultiFormatReader& readers) con
   };
   std::exception_ptr partsError;
   try {
-    // An every-symbol scan searches its matrix for Data Matrix symbols once, for this path
-    // and the pass alike.
+    // The Data Matrix search takes the scan's shared shapes; an every-symbol scan searches
+    // its matrix for Data Matrix symbols once, for this path and the pass alike.
     const TMultiFormatReader::StandIn dataMatrixOnce = [&](IReader& reader) {
-      return ReadDataMatrixFirstOfAll(state, reader);
+      return ReadDataMatrixFirst(state, reader);
     };
     state.Add(readers.Decode(state.HybridBitmap(), mayHoldMatrix, dataMatrixOnce));
   } catch (const TGeneralError&) {

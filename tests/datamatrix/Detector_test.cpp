@@ -306,5 +306,58 @@ TEST(DataMatrixDetector, ShapesWithoutTimingSidesStopEarly) {
   }
 }
 
+// A search given the scan's run components takes their shapes as its own: the same symbols
+// and the same candidates, step by step, as when it labels the matrix itself. Light-on-dark
+// symbols take the white components, joined at corners, of the image before its inversion.
+TEST(DataMatrixDetector, RunComponentsGiveTheSearchItsOwnShapes) {
+  const auto grid = ZintDataMatrix("--vers=6", TextFor(6));
+  ASSERT_TRUE(grid);
+  struct Case {
+    const char* name;
+    TTestImage image;
+    bool inverted;
+    int symbols;
+  };
+  const Case cases[] = {
+      {"dark on light", ShootGrid(*grid, {.module = 3, .degrees = 20}), false, 1},
+      {"light on dark", ShootGrid(*grid, {.module = 3, .degrees = 200, .inverted = true}), true, 1},
+      {"clutter", ClutterBackground(320, 240, 5), false, 0},
+  };
+  const auto steps = [](const datamatrix::DetectorStats& s) {
+    std::vector<double> all = {double(s.shapes), double(s.quads), double(s.sides),
+                               double(s.finders), double(s.grids)};
+    for (const auto& [centre, step] : s.reached)
+      all.insert(all.end(), {centre.x, centre.y, double(step)});
+    return all;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TBitMatrix black = Threshold(c.image);
+    const RunComponents components(black);
+    ASSERT_TRUE(components.labelled());
+    const TBitMatrix searched = c.inverted ? Inverted(black) : black;
+    datamatrix::DetectorStats own, given;
+    datamatrix::DetectorOptions options;
+    options.erodedShapes = !c.inverted;
+    options.stats = &own;
+    const auto ownFound = datamatrix::DetectSymbols(searched, options);
+    options.stats = &given;
+    options.components = &components;
+    options.componentsInverted = c.inverted;
+    const auto givenFound = datamatrix::DetectSymbols(searched, options);
+    ASSERT_EQ(ownFound.size(), static_cast<size_t>(c.symbols));
+    ASSERT_EQ(givenFound.size(), ownFound.size());
+    for (size_t i = 0; i < ownFound.size(); ++i) {
+      EXPECT_EQ(givenFound[i].decoded.content.text, ownFound[i].decoded.content.text);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(givenFound[i].corners[k].x, ownFound[i].corners[k].x);
+        EXPECT_EQ(givenFound[i].corners[k].y, ownFound[i].corners[k].y);
+      }
+    }
+    EXPECT_GE(own.shapes, 1);
+    EXPECT_EQ(steps(given), steps(own));
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test

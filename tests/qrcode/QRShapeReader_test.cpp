@@ -14,7 +14,7 @@
 #include "qrcode/decoder/QRDecoder.h"
 #include "qrcode/detector/FinderShapes.h"
 #include "qrcode/detector/FinderTriples.h"
-#include "qrcode/detector/RunComponents.h"
+#include "core/RunComponents.h"
 #include "qrcode/detector/SymbolGrid.h"
 #include "support/QRSymbols.h"
 #include "support/QrRendering.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/PerspectiveTransform.h"
-#include "qrcode/detector/RunComponents.h"
+#include "core/RunComponents.h"
 
 namespace quillon {
 

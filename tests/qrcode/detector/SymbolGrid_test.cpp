@@ -7,7 +7,7 @@
 #include "qrcode/decoder/FormatInformation.h"
 #include "qrcode/decoder/InformationModules.h"
 #include "qrcode/detector/FinderTriples.h"
-#include "qrcode/detector/RunComponents.h"
+#include "core/RunComponents.h"
 #include "support/QrRendering.h"
 
 namespace quillon {

@@ -1,8 +1,9 @@
-#include "qrcode/detector/RunComponents.h"
+#include "core/RunComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -70,10 +71,10 @@ TEST(RunComponentsTest, NestedComponentsAndFilledAreas) {
   EXPECT_EQ(ring.maxY, 10 * kScale - 1);
 }
 
-// Black joins across a corner, white only across an edge: a black diagonal splits the white
-// inside a frame in two, each inside the frame, which the diagonal is part of.
-TEST(RunComponentsTest, BlackJoinsByCornersWhiteByEdges) {
-  const TBitMatrix m = Matrix({
+// A frame with a black diagonal inside, which parts the white within it in two halves that
+// meet at a corner.
+TBitMatrix DiagonalInFrame() {
+  return Matrix({
       ".......",
       ".#####.",
       ".##...#",
@@ -82,6 +83,12 @@ TEST(RunComponentsTest, BlackJoinsByCornersWhiteByEdges) {
       ".#...##",
       "..####.",
   });
+}
+
+// Black joins across a corner, white only across an edge: a black diagonal splits the white
+// inside a frame in two, each inside the frame, which the diagonal is part of.
+TEST(RunComponentsTest, BlackJoinsByCornersWhiteByEdges) {
+  const TBitMatrix m = DiagonalInFrame();
   const RunComponents c(m);
   const auto& frame = At(c, 1, 1);
   EXPECT_EQ(&At(c, 3, 3), &frame);
@@ -102,6 +109,47 @@ TEST(RunComponentsTest, BlackJoinsByCornersWhiteByEdges) {
       x = run.x1;
     }
     EXPECT_EQ(x, c.width());
+  }
+}
+
+// White components joined at corners part the white pixels as the black components of the
+// inverted image part them: the same pixels together, in a drawing whose whites meet at
+// corners across a black diagonal, a checkerboard, and random cells.
+TEST(RunComponentsTest, WhiteCornerGroupsAreTheInverseImagesBlackComponents) {
+  TBitMatrix cells(60, 48);
+  for (int y = 0; y < cells.height(); ++y)
+    for (int x = 0; x < cells.width(); ++x) {
+      const uint32_t cell = static_cast<uint32_t>((y / 4) * 16 + x / 4) * 2654435761u;
+      cells.SetBit(x, y, (cell >> 13) % 5 < 2);
+    }
+  TBitMatrix board(48, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) board.SetBit(x, y, ((x / 4) + (y / 4)) % 2 == 0);
+  const TBitMatrix drawing = DiagonalInFrame();
+  for (const TBitMatrix* m : {&drawing, &std::as_const(board), &std::as_const(cells)}) {
+    const RunComponents c(*m);
+    const RunComponents inverse(Inverted(*m));
+    ASSERT_TRUE(c.labelled() && inverse.labelled());
+    const std::vector<int> groups = c.whiteCornerGroups();
+    // Each white pixel's group and its inverse label, which must correspond one to one.
+    std::vector<int> inverseOf(c.components().size(), -1), groupOf(inverse.components().size(), -1);
+    for (int y = 0; y < m->height(); ++y) {
+      for (int x = 0; x < m->width(); ++x) {
+        if (m->GetBit(x, y)) continue;
+        const auto label = [x](const RunComponents& r, int y) {
+          for (const RunComponents::Run& run : r.row(y))
+            if (run.x0 <= x && x < run.x1) return run.label;
+          return -1;
+        };
+        const int group = groups[label(c, y)], other = label(inverse, y);
+        ASSERT_GE(other, 0);
+        ASSERT_TRUE(inverse.components()[other].black);
+        if (inverseOf[group] < 0) inverseOf[group] = other;
+        if (groupOf[other] < 0) groupOf[other] = group;
+        ASSERT_EQ(inverseOf[group], other) << x << "," << y;
+        ASSERT_EQ(groupOf[other], group) << x << "," << y;
+      }
+    }
   }
 }
 

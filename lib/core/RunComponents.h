@@ -37,6 +37,13 @@ class RunComponents {
 
   explicit RunComponents(const TBitMatrix& image);
 
+  // False for an image refused as pixel-sized texture: it has no runs and no components.
+  bool labelled() const { return !runs_.empty(); }
+  // For each component, the lowest label of the white components joined with it when white
+  // pixels too join their eight neighbours (white components that meet at a corner), as the
+  // black components of the inverted image are; a black component's own label.
+  std::vector<int> whiteCornerGroups() const;
+
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<Component>& components() const { return components_; }

@@ -1,7 +1,9 @@
-#include "qrcode/detector/RunComponents.h"
+#include "core/RunComponents.h"
 
 #include <algorithm>
 #include <bit>
+
+#include "core/Helpers.h"
 
 namespace quillon {
 namespace {
@@ -43,13 +45,6 @@ void forEachChange(const TBitMatrix& image, int y, const Change& change) {
     if (k == last) changes &= lastMask;
     for (; changes != 0; changes &= changes - 1) change(32 * k + std::countr_zero(changes));
   }
-}
-
-// Set bits of v, without relying on a population-count instruction in the target.
-int bitCount(uint32_t v) {
-  v = v - ((v >> 1) & 0x55555555u);
-  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-  return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
 // The changes of every kSampledRowStep-th row, counted.
@@ -169,6 +164,28 @@ RunComponents::RunComponents(const TBitMatrix& image)
     p.filledSumX += c.filledSumX;
     p.filledSumY += c.filledSumY;
   }
+}
+
+std::vector<int> RunComponents::whiteCornerGroups() const {
+  std::vector<int> group(components_.size());
+  for (size_t i = 0; i < group.size(); ++i) group[i] = static_cast<int>(i);
+  // Runs alternate in colour, so two white runs of neighbouring rows that meet only at a
+  // corner are one that ends where the other starts.
+  for (int y = 1; y < height_; ++y) {
+    const std::span<const Run> above = row(y - 1), here = row(y);
+    size_t j = 0;
+    for (const Run& b : here) {
+      if (components_[b.label].black) continue;
+      while (j < above.size() && above[j].x1 < b.x0) ++j;
+      for (size_t k = j; k < above.size() && above[k].x0 <= b.x1; ++k) {
+        const Run& a = above[k];
+        if (components_[a.label].black || (a.x1 != b.x0 && a.x0 != b.x1)) continue;
+        unite(group, a.label, b.label);
+      }
+    }
+  }
+  for (size_t i = 0; i < group.size(); ++i) group[i] = findRoot(group, static_cast<int>(i));
+  return group;
 }
 
 }  // namespace quillon
