@@ -36,6 +36,10 @@ constexpr int kSmallPatch = 12;
 // Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
 // lines, label edges and shadow fringes that touch it.
 constexpr int kErosion = 2;
+// How well a grid's frame matches a symbol's, at the least, for its sides to be followed when
+// it does not decode: frames in texture match less, and following them is most of what a
+// frame without symbols would spend on grids.
+constexpr float kFollowedMatch = 0.8f;
 // Scans across a side for its line fit, at the most.
 constexpr int kMaxScans = 120;
 // Modules along a symbol's short and long sides at the least (8 and 10), less a margin for
@@ -1550,7 +1554,8 @@ class Search {
       std::array<PointF, 4> corners{h.transform.map({0, 0}), h.transform.map({c, 0}),
                                     h.transform.map({c, r}), h.transform.map({0, r})};
       std::optional<DecodedSymbol> decoded = DecodeGrid(*h.grid, h.transform, *h.size, h.match);
-      if (!decoded) decoded = DecodeFollowed(h.transform, *h.size, counted, corners);
+      if (!decoded && h.match >= kFollowedMatch)
+        decoded = DecodeFollowed(h.transform, *h.size, counted, corners);
       if (!decoded) continue;
       found_.push_back({std::move(*decoded), corners, h.mirrored});
       Count(&DetectorStats::decoded);
