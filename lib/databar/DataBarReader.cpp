@@ -76,7 +76,7 @@ std::string Digits(long long value, int count) {
 // along by alongMargin pixels and across by acrossMargin, the first two along the first row.
 TResultPoints Around(std::span<const std::pair<float, float>> ends, bool box, float ux = 0, float uy = 0,
                      float alongMargin = 0, float acrossMargin = 0) {
-  const auto [x0, y0] = ends[0];
+  const float x0 = ends[0].first, y0 = ends[0].second;
   const float rx = ends[1].first - x0, ry = ends[1].second - y0;
   const float length = std::max(std::hypot(rx, ry), 1.0f);
   if (ux == 0 && uy == 0) {
