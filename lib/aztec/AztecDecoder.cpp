@@ -151,7 +151,9 @@ std::optional<double> AztecGridErrorShare(const AztecModules& modules, const Azt
 
 std::optional<AztecRing> ReadAztecRing(const AztecModules& grid, bool compact) {
   const int r = AztecModeRingRadius(compact);
-  // A rune has nothing but its bullseye and mode message to tell it from chance.
+  // A rune has nothing but its bullseye and mode message to tell it from chance: its mode
+  // message reads without correction (one ring in some million does by chance), within a
+  // bullseye off in one module at most.
   const int bullseyeErrors = BullseyeErrors(grid, compact);
   if (bullseyeErrors > 3) return std::nullopt;
   std::optional<AztecRing> best;
@@ -168,7 +170,7 @@ std::optional<AztecRing> ReadAztecRing(const AztecModules& grid, bool compact) {
       const int errors = MarkErrors(ring, r);
       if (errors >= bestErrors) continue;
       const auto mode = DecodeAztecModeMessage(ModeBits(ring, r, compact), compact);
-      if (!mode || (mode->rune >= 0 && (errors > 0 || bullseyeErrors > 0))) continue;
+      if (!mode || (mode->rune >= 0 && bullseyeErrors > 1)) continue;
       best = AztecRing{*mode, orientation};
       bestErrors = errors;
     }

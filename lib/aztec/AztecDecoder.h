@@ -25,7 +25,7 @@ struct AztecOrientation {
 
 // The mode message and orientation a ring of modules shows, read through modules seen in
 // each of the eight orientations. The bullseye within may be off in at most three modules
-// and the orientation marks in two; a rune's in none.
+// (a rune's in one) and the orientation marks in two.
 struct AztecRing {
   AztecModeMessage mode;
   AztecOrientation orientation;

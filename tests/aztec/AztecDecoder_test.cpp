@@ -2,6 +2,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "aztec/AztecDecoder.h"
 #include "support/Zint.h"
@@ -131,6 +133,30 @@ TEST(AztecDecoder, ReadsRunes) {
     ASSERT_TRUE(content);
     EXPECT_EQ(content->mode.rune, value);
     EXPECT_EQ(content->message.text, std::to_string(value));
+  }
+  // A rune's mode message has no check but its own words: it reads only as it is, though
+  // a crease or a speck may spoil an orientation mark or a module of the bullseye.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> flipped;  // offsets from the centre
+    bool reads;
+  };
+  const Case kCases[] = {
+      {"two orientation mark modules", {{-5, -5}, {5, -4}}, true},
+      {"a bullseye module", {{0, 2}}, true},
+      {"two bullseye modules", {{0, 2}, {2, 0}}, false},
+      {"a mode message module", {{-3, -5}}, false},
+  };
+  const TBitMatrix rune = ZintModules("-b AZRUNE", "25");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TBitMatrix damaged = rune;
+    for (const auto& [x, y] : c.flipped) damaged.flip(5 + x, 5 + y);
+    const auto content = DecodeAztecGrid(damaged);
+    EXPECT_EQ(content.has_value(), c.reads);
+    if (content) {
+      EXPECT_EQ(content->message.text, "25");
+    }
   }
 }
 
