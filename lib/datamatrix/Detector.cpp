@@ -1475,10 +1475,14 @@ class Search {
     // the dashed sides fitted, and as the arms' parallelogram has them.
     int stage = 2;
     std::vector<std::array<PointF, 4>> tried;
-    std::vector<std::array<PointF, 4>> quads[4];
+    std::vector<std::vector<std::array<PointF, 4>>> quads;
     for (const bool shortArms : {false, true})
       for (const bool predicted : {false, true})
-        quads[shortArms * 2 + predicted] = DashedQuads(q, module, shortArms, predicted);
+        quads.push_back(DashedQuads(q, module, shortArms, predicted));
+    // A steep perspective puts the far corner well inside the arms' parallelogram, beyond what
+    // fits near its sides find: also the quad as its own sides were fitted, where the two
+    // corners lie more than two modules apart.
+    if (length(q[2] - (q[1] + (q[3] - q[0]))) > 2 * module) quads.push_back({q});
     // Each fit's quad as fitted first, then the grown ones.
     for (size_t growth = 0; growth < 4; ++growth) {
       for (const auto& fit : quads) {

@@ -45,6 +45,7 @@ TEST(DataMatrixDetector, ReadsPlacedSymbols) {
       {"26x40 extension", 46, {.module = 3, .degrees = 250}},
       {"mirrored", 5, {.module = 4, .degrees = 33, .mirrored = true}},
       {"perspective", 6, {.module = 4, .degrees = 20, .perspective = 0.15}},
+      {"8x32 in steep perspective", 26, {.module = 4, .degrees = 30, .perspective = 0.2}},
       {"light on dark", 4, {.module = 4, .degrees = 60, .inverted = true}},
       {"blur and noise", 6, {.module = 5, .degrees = 12, .blur = 1, .noise = 30}},
   };
