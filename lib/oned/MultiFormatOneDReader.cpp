@@ -1,6 +1,7 @@
 #include "oned/MultiFormatOneDReader.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "oned/CodaBarReader.h"
 #include "oned/Code128Reader.h"
@@ -16,33 +17,31 @@ TMultiFormatOneDReader::TMultiFormatOneDReader(const THintDictionary* hints) {
       HasHint(hints, TDecodeHintType::POSSIBLE_FORMATS)
           ? &hints->GetAs<TBarcodeFormatList>(TDecodeHintType::POSSIBLE_FORMATS)
           : nullptr;
-  if (formats != nullptr) {
-    const auto holds = [formats](std::initializer_list<TBarcodeFormat> any) {
-      if (Contains(*formats, TBarcodeFormat::ALL_1D)) return true;
-      for (TBarcodeFormat format : any)
-        if (Contains(*formats, format)) return true;
-      return false;
-    };
-    if (holds({TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A, TBarcodeFormat::EAN_8,
-               TBarcodeFormat::UPC_E}))
-      FReaders.push_back(std::make_unique<TMultiFormatUPCEANReader>(hints));
-    if (holds({TBarcodeFormat::CODE_93})) FReaders.push_back(std::make_unique<TCode93Reader>());
-    if (holds({TBarcodeFormat::CODE_128})) FReaders.push_back(std::make_unique<TCode128Reader>());
-    if (holds({TBarcodeFormat::ITF})) FReaders.push_back(std::make_unique<TITFReader>());
-    if (holds({TBarcodeFormat::CODE_39})) FReaders.push_back(std::make_unique<TCode39Reader>());
-    if (holds({TBarcodeFormat::CODABAR})) FReaders.push_back(std::make_unique<TCodaBarReader>());
-  }
-  // No list, or one that names no linear format with a reader: every reader.
-  if (FReaders.empty()) {
-    FReaders.push_back(std::make_unique<TMultiFormatUPCEANReader>(hints));
-    FReaders.push_back(std::make_unique<TCode93Reader>());
-    FReaders.push_back(std::make_unique<TCode128Reader>());
-    FReaders.push_back(std::make_unique<TITFReader>());
-    FReaders.push_back(std::make_unique<TCode39Reader>());
-    FReaders.push_back(std::make_unique<TCodaBarReader>());
-  }
-  for (const auto& reader : FReaders)
-    FRunReaders.push_back(dynamic_cast<TNarrowWideReader*>(reader.get()));
+  const auto holds = [formats](std::initializer_list<TBarcodeFormat> any) {
+    if (formats == nullptr || Contains(*formats, TBarcodeFormat::ALL_1D)) return true;
+    for (TBarcodeFormat format : any)
+      if (Contains(*formats, format)) return true;
+    return false;
+  };
+  // Each reader's type is known here, so the ones reading run widths are noted as they come.
+  const auto add = [this]<typename T>(std::unique_ptr<T> reader) {
+    if constexpr (std::is_base_of_v<TNarrowWideReader, T>) FRunReaders.push_back(reader.get());
+    else FRunReaders.push_back(nullptr);
+    FReaders.push_back(std::move(reader));
+  };
+  const auto addEvery = [&](bool every) {
+    if (every || holds({TBarcodeFormat::EAN_13, TBarcodeFormat::UPC_A, TBarcodeFormat::EAN_8,
+                        TBarcodeFormat::UPC_E}))
+      add(std::make_unique<TMultiFormatUPCEANReader>(hints));
+    if (every || holds({TBarcodeFormat::CODE_93})) add(std::make_unique<TCode93Reader>());
+    if (every || holds({TBarcodeFormat::CODE_128})) add(std::make_unique<TCode128Reader>());
+    if (every || holds({TBarcodeFormat::ITF})) add(std::make_unique<TITFReader>());
+    if (every || holds({TBarcodeFormat::CODE_39})) add(std::make_unique<TCode39Reader>());
+    if (every || holds({TBarcodeFormat::CODABAR})) add(std::make_unique<TCodaBarReader>());
+  };
+  addEvery(false);
+  // A list that names no linear format with a reader: every reader.
+  if (FReaders.empty()) addEvery(true);
 }
 
 std::unique_ptr<TReadResult> TMultiFormatOneDReader::DecodeRow(int rowNumber,

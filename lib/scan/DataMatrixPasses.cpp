@@ -44,8 +44,8 @@ void ReadMatrix(TScanState& state, const TBitMatrix* matrix, bool inverted) {
 }  // namespace
 
 std::optional<std::unique_ptr<TReadResult>> ReadDataMatrixFirst(TScanState& state,
-                                                                     IReader& reader) {
-  if (dynamic_cast<TDataMatrixReader*>(&reader) == nullptr) return std::nullopt;
+                                                                TBarcodeFormat readerFormat) {
+  if (readerFormat != TBarcodeFormat::DATA_MATRIX) return std::nullopt;
   const TBitMatrix* matrix = HybridMatrix(state);
   if (matrix == nullptr) return nullptr;
   if (!state.WantAll()) {

@@ -12,7 +12,8 @@ namespace {
 // linear row. Trying harder, the slower linear search goes last, so a restricted scan still
 // reads linear symbols after the cheaper readers have had their turn.
 std::vector<IReaderPtr> ReadersFor(const TBarcodeFormatList& formats, bool tryHarder,
-                                   const THintDictionary* hints, std::vector<bool>& linear) {
+                                   const THintDictionary* hints,
+                                   std::vector<const TSymbology*>& rows) {
   std::vector<const TSymbology*> chosen;
   for (const TSymbology& row : SymbologyTable()) {
     if (row.reader == nullptr) continue;
@@ -26,11 +27,8 @@ std::vector<IReaderPtr> ReadersFor(const TBarcodeFormatList& formats, bool tryHa
     std::stable_partition(chosen.begin(), chosen.end(),
                           [](const TSymbology* row) { return !row->linear; });
   std::vector<IReaderPtr> readers;
-  linear.clear();
-  for (const TSymbology* row : chosen) {
-    readers.push_back(row->reader(hints));
-    linear.push_back(row->linear);
-  }
+  for (const TSymbology* row : chosen) readers.push_back(row->reader(hints));
+  rows = std::move(chosen);
   return readers;
 }
 
@@ -46,14 +44,14 @@ void TMultiFormatReader::Sethints(const THintDictionary* hints) {
 
   if (formats != nullptr)
     readers = std::make_unique<std::vector<IReaderPtr>>(
-        ReadersFor(*formats, tryHarder, hints, linear_));
+        ReadersFor(*formats, tryHarder, hints, rows_));
   if (readers && !readers->empty()) return;
 
   // No format list, or one naming no format with a reader: every reader.
   if (!readers) readers = std::make_unique<std::vector<IReaderPtr>>();
   TBarcodeFormatList every;
   for (const TSymbology& row : SymbologyTable()) every.push_back(row.format);
-  *readers = ReadersFor(every, false, hints, linear_);
+  *readers = ReadersFor(every, false, hints, rows_);
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::Decode(TBinaryBitmap& image) {
@@ -96,19 +94,19 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decodeWithReaders(
   if (!readers) return nullptr;
   int matrixWanted = -1;  // not asked yet
   for (size_t i = 0; i < readers->size(); ++i) {
-    if (!linear_[i] && matrixReaders != nullptr) {
+    if (!rows_[i]->linear && matrixReaders != nullptr) {
       if (matrixWanted < 0) matrixWanted = (*matrixReaders)() ? 1 : 0;
       if (matrixWanted == 0) continue;
     }
     IReader& reader = *(*readers)[i];
     reader.Reset();
     std::optional<std::unique_ptr<TReadResult>> read;
-    if (standIn != nullptr) read = (*standIn)(reader);
+    if (standIn != nullptr) read = (*standIn)(*rows_[i]);
     if (!read) read = reader.Decode(image, FHints);
     if (auto result = std::move(*read)) {
       const auto at = static_cast<std::ptrdiff_t>(i);
       std::rotate(readers->begin(), readers->begin() + at, readers->begin() + at + 1);
-      std::rotate(linear_.begin(), linear_.begin() + at, linear_.begin() + at + 1);
+      std::rotate(rows_.begin(), rows_.begin() + at, rows_.begin() + at + 1);
       return result;
     }
   }

@@ -9,6 +9,8 @@
 
 namespace quillon {
 
+struct TSymbology;
+
 // Tries an ordered list of symbology readers on one image and moves the reader that found a
 // symbol to the front, so the next frame tries it first. Serves one scan at a time.
 class TMultiFormatReader : public IReader {
@@ -32,9 +34,10 @@ class TMultiFormatReader : public IReader {
   // first of them comes up, says the frame may hold such a symbol.
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image,
                                       const std::function<bool()>& matrixReaders);
-  // A reading in place of a reader's own Decode: its result (null: none), or nullopt to let
-  // the reader decode as usual. Lets a scan keep more of a search than the first symbol.
-  using StandIn = std::function<std::optional<std::unique_ptr<TReadResult>>(IReader&)>;
+  // A reading in place of a reader's own Decode, given the symbology row that made the
+  // reader: its result (null: none), or nullopt to let the reader decode as usual. Lets a scan
+  // keep more of a search than the first symbol.
+  using StandIn = std::function<std::optional<std::unique_ptr<TReadResult>>(const TSymbology&)>;
   // The same, each reader first offered to standIn.
   std::unique_ptr<TReadResult> Decode(TBinaryBitmap& image,
                                       const std::function<bool()>& matrixReaders,
@@ -54,7 +57,7 @@ class TMultiFormatReader : public IReader {
 
   const THintDictionary* FHints = nullptr;
   std::unique_ptr<std::vector<IReaderPtr>> readers;
-  std::vector<bool> linear_;  // per reader of the list: whether it reads linear symbols
+  std::vector<const TSymbology*> rows_;  // per reader of the list: the row that made it
 };
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 #include "core/RGBLuminanceSource.h"
 #include "scan/DataMatrixPasses.h"
 #include "scan/DerivedImages.h"
+#include "scan/Symbologies.h"
 
 namespace quillon {
 namespace {
@@ -93,8 +94,8 @@ void TScanManager::scanImage(TScanState& state, TMultiFormatReader& readers) con
   try {
     // The Data Matrix search takes the scan's shared shapes; an every-symbol scan searches
     // its matrix for Data Matrix symbols once, for this path and the pass alike.
-    const TMultiFormatReader::StandIn dataMatrixOnce = [&](IReader& reader) {
-      return ReadDataMatrixFirst(state, reader);
+    const TMultiFormatReader::StandIn dataMatrixOnce = [&](const TSymbology& row) {
+      return ReadDataMatrixFirst(state, row.format);
     };
     state.Add(readers.Decode(state.HybridBitmap(), mayHoldMatrix, dataMatrixOnce));
   } catch (const TGeneralError&) {
