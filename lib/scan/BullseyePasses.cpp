@@ -7,7 +7,7 @@
 namespace quillon {
 namespace {
 
-void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) {
+[[maybe_unused]] void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) {
   for (auto& result : found) {
     state.Add(std::move(result));
     if (state.Satisfied()) return;
@@ -16,14 +16,18 @@ void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) 
 
 }  // namespace
 
-void ScanAztecAll(TScanState& state) {
+void ScanAztecAll([[maybe_unused]] TScanState& state) {
+#ifndef QUILLON_NO_AZTEC
   if (!state.WantAll() || !state.Requested(TBarcodeFormat::AZTEC)) return;
   if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true, state.Luminance().get()));
+#endif
 }
 
-void ScanMaxiCodeAll(TScanState& state) {
+void ScanMaxiCodeAll([[maybe_unused]] TScanState& state) {
+#ifndef QUILLON_NO_MAXICODE
   if (!state.WantAll() || !state.Requested(TBarcodeFormat::MAXICODE)) return;
   if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadMaxiCodeResults(*matrix, true));
+#endif
 }
 
 }  // namespace quillon

@@ -507,8 +507,10 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
   const int scale = BarRowScale(narrow, line.count, kMaxRowBits);
   if (!reader_) {
     reader_ = std::make_unique<TMultiFormatOneDReader>(state_.Hints());
+#ifndef QUILLON_NO_DATABAR
     databar_ = std::make_unique<TDataBarReader>(state_.Hints());
     if (!databar_->Enabled()) databar_.reset();
+#endif
   }
   GroupEdges(edges_, line.count, kGapModules * narrow, kMinEdges, groups_);
   if (groups_.empty()) groups_.push_back({0, edges_.size() - 1, 0, static_cast<float>(line.count)});
@@ -581,8 +583,20 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
     if (auto result = decodeDataBar(line, across, scale)) results.push_back(std::move(result));
 }
 
-std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line, TAcross across,
-                                                          int scale) {
+bool TLineScanner::DataBarPending() const {
+#ifndef QUILLON_NO_DATABAR
+  return databar_ && databar_->Pending();
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<TReadResult> TLineScanner::decodeDataBar([[maybe_unused]] const TImageLine& line,
+                                                         [[maybe_unused]] TAcross across,
+                                                         [[maybe_unused]] int scale) {
+#ifdef QUILLON_NO_DATABAR
+  return nullptr;  // a build without the DataBar reader never makes databar_
+#else
   FillBarRow(edges_, 0, line.count, scale, row_);
   TRowPlacement placement{line.x, line.y, line.dx / scale, line.dy / scale};
   std::unique_ptr<TReadResult> result = databar_->DecodeRow(row_, placement);
@@ -611,6 +625,7 @@ std::unique_ptr<TReadResult> TLineScanner::decodeDataBar(const TImageLine& line,
   result->putMetadata(TResultMetadataType::ORIENTATION,
                       (static_cast<int>(std::lround(degrees)) + 360) % 360);
   return result;
+#endif
 }
 
 std::unique_ptr<TReadResult> TLineScanner::decodeRow(const TImageLine& line,

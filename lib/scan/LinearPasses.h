@@ -53,7 +53,7 @@ class TLineScanner {
   // The width of the narrow runs of the line sampled last.
   float LastNarrow() const { return NarrowRunWidth(edges_); }
   // True when DataBar pairs seen on earlier lines wait for the rest of their symbol.
-  bool DataBarPending() const { return databar_ && databar_->Pending(); }
+  bool DataBarPending() const;
   // The edges of the line that Decode or CountEdges sampled last.
   int LastEdges() const { return static_cast<int>(edges_.size()); }
 

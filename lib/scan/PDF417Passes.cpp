@@ -5,7 +5,8 @@
 
 namespace quillon {
 
-void RunPDF417AllPass(TScanState& state) {
+void RunPDF417AllPass([[maybe_unused]] TScanState& state) {
+#ifndef QUILLON_NO_PDF417
   if (!state.WantAll()) return;
   const bool full = state.Requested(TBarcodeFormat::PDF417);
   const bool micro = state.Requested(TBarcodeFormat::MICRO_PDF417);
@@ -17,6 +18,7 @@ void RunPDF417AllPass(TScanState& state) {
     for (auto& result : ReadPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
   if (micro)
     for (auto& result : ReadMicroPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
+#endif
 }
 
 }  // namespace quillon

@@ -19,21 +19,40 @@ IReaderPtr LinearReader(const THintDictionary* hints) {
   return std::make_shared<TMultiFormatOneDReader>(hints);
 }
 
+IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeReader>(); }
+
+// The rows of a reader left out of the build have no factory.
+using TReaderFactory = IReaderPtr (*)(const THintDictionary*);
+
+#ifndef QUILLON_NO_DATABAR
 IReaderPtr DataBarReader(const THintDictionary* hints) {
   return std::make_shared<TDataBarReader>(hints);
 }
+#else
+constexpr TReaderFactory DataBarReader = nullptr;
+#endif
 
-IReaderPtr QRReader(const THintDictionary*) { return std::make_shared<TQRCodeReader>(); }
-
+#ifndef QUILLON_NO_PDF417
 IReaderPtr PDF417Reader(const THintDictionary*) { return std::make_shared<TPDF417Reader>(); }
 
 IReaderPtr MicroPDF417Reader(const THintDictionary*) { return std::make_shared<TMicroPDF417Reader>(); }
+#else
+constexpr TReaderFactory PDF417Reader = nullptr, MicroPDF417Reader = nullptr;
+#endif
 
+#ifndef QUILLON_NO_AZTEC
 IReaderPtr AztecReaderOf(const THintDictionary*) { return std::make_shared<TAztecReader>(); }
+#else
+constexpr TReaderFactory AztecReaderOf = nullptr;
+#endif
 
+#ifndef QUILLON_NO_MAXICODE
 IReaderPtr MaxiCodeReaderOf(const THintDictionary*) {
   return std::make_shared<MatrixReader>(ReadMaxiCodeResults);
 }
+#else
+constexpr TReaderFactory MaxiCodeReaderOf = nullptr;
+#endif
 
 IReaderPtr DataMatrixReader(const THintDictionary* hints) {
   return std::make_shared<TDataMatrixReader>(hints);
