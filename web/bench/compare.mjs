@@ -1,6 +1,7 @@
 // The package beside native Quillon and @undecaf/zbar-wasm, measured in one run: sizes, the
 // time of a VGA frame (with a QR symbol, with an EAN-13 symbol, with none) as ratios, with every
-// symbology on and with zbar-wasm's own set (at the default speed and at 'fast'), and in
+// symbology on, with zbar-wasm's own set (at the default speed and at 'fast') and with that set
+// but DataBar (which quillon.wasm alone reads), and in
 // headless Chromium the scanning page's worker: median frame (RGBA from a canvas) and the
 // first frame after the module loaded. Prints the README's table.
 //
@@ -36,12 +37,16 @@ async function timed(read, image, count) {
 // The symbologies zbar-wasm reads (its PDF417 reader is off by default and unfinished).
 const ZBAR_FORMATS = ['ean8', 'ean13', 'upca', 'upce', 'itf', 'databar', 'databar-expanded', 'codabar', 'code39',
   'code93', 'code128', 'qr'];
+// Those the package's first module reads.
+const COMMON_FORMATS = ZBAR_FORMATS.filter((name) => !name.startsWith('databar'));
 // What Quillon reads in each row: the package's options and quillon-scan's flags alike.
 const SETTINGS = [
   { name: 'every symbology', options: {}, flags: [] },
   { name: "zbar-wasm's symbologies", options: { formats: ZBAR_FORMATS }, flags: ['--format', ZBAR_FORMATS.join()] },
   { name: "zbar-wasm's symbologies, speed 'fast'", options: { formats: ZBAR_FORMATS, speed: 'fast' },
     flags: ['--format', ZBAR_FORMATS.join(), '--speed', 'fast'] },
+  { name: "zbar-wasm's but DataBar (quillon.wasm alone), 'fast'", options: { formats: COMMON_FORMATS, speed: 'fast' },
+    flags: ['--format', COMMON_FORMATS.join(), '--speed', 'fast'] },
 ];
 
 // quillon-scan's own decode time of the frame (greyscale conversion included), as JSON gives it.
@@ -115,6 +120,7 @@ try {
   const require = createRequire(import.meta.url);
   const zbarWasm = join(require.resolve('@undecaf/zbar-wasm').replace(/dist\/.*$/, 'dist'), 'zbar.wasm');
   const ourSize = sizes(join(packageDir, 'dist', 'quillon.wasm'));
+  const allSize = sizes(join(packageDir, 'dist', 'quillon-all.wasm'));
   const theirSize = sizes(zbarWasm);
   const loader = statSync(join(packageDir, 'dist', 'quillon.js')).size;
   const qrWorker = await inWorker(t, dir, y4mOf(dir, 'qr', frames[0].pgm));
@@ -122,7 +128,8 @@ try {
   console.log(`
 | | quillon-wasm | @undecaf/zbar-wasm |
 |---|---|---|
-| .wasm raw / gzipped | ${kb(ourSize.raw)} / ${kb(ourSize.gzipped)} | ${kb(theirSize.raw)} / ${kb(theirSize.gzipped)} |
+| .wasm raw / gzipped, loaded first | quillon.wasm ${kb(ourSize.raw)} / ${kb(ourSize.gzipped)} | ${kb(theirSize.raw)} / ${kb(theirSize.gzipped)} |
+| .wasm raw / gzipped, every reader | quillon-all.wasm ${kb(allSize.raw)} / ${kb(allSize.gzipped)} | |
 | JavaScript loader raw | ${kb(loader)} | |
 
 | VGA frame (RGBA) in Node | quillon-wasm / native | quillon-wasm / zbar-wasm | ms (wasm / native / zbar-wasm) | symbols read (wasm, native, zbar-wasm) |

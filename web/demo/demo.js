@@ -32,7 +32,8 @@ function showStats(firstFrameMs) {
   status.dataset.median = median(times).toFixed(2);
   status.dataset.readMedian = median(readTimes).toFixed(2);
   if (firstFrameMs !== undefined) status.dataset.first = firstFrameMs.toFixed(2);
-  showStatus(`${frames} frames read, ${dropped} dropped, median ${status.dataset.median} ms`);
+  const formats = status.dataset.everyFormat === 'true' ? '' : ' (common formats while the others load)';
+  showStatus(`${frames} frames read${formats}, ${dropped} dropped, median ${status.dataset.median} ms`);
 }
 
 async function listCameras() {
@@ -171,6 +172,7 @@ worker.onmessage = ({ data }) => {
     ++frames;
     times.push(data.ms);
     readTimes.push(data.readMs);
+    status.dataset.everyFormat = String(data.everyFormat);
     const now = performance.now();
     for (const barcode of data.barcodes) outlines.push({ points: barcode.position, seen: now });
     showStats(data.firstFrameMs);

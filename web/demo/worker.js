@@ -15,14 +15,27 @@ function warmUpFrame(width = 640, height = 480) {
   return { data: grey, width, height };
 }
 
-// Camera frames at the library's speed for live frames; a photo gets every pass.
-const LIVE = { speed: 'fast' };
+// Camera frames at the library's speed for live frames. The page starts with the common
+// formats, which quillon.wasm alone reads, so that the first frame comes soon; the module with
+// every reader loads beside the camera, and frames are read for every format once it is ready.
+// A photo gets every pass and every format.
+const COMMON = { speed: 'fast', formats: ['qr', 'datamatrix', 'ean13', 'ean8', 'upca', 'upce',
+  'code128', 'code39', 'code93', 'itf', 'codabar'] };
+const EVERY = { speed: 'fast' };
+let live = COMMON;
 
-const loading = init().then(async () => {
+async function warmUp(options) {
   const frame = warmUpFrame();
-  for (let i = 0; i < 3; ++i) await readBarcodes(frame, LIVE);
+  for (let i = 0; i < 3; ++i) await readBarcodes(frame, options);
+}
+
+const loading = init({ formats: COMMON.formats }).then(async () => {
+  await warmUp(COMMON);
   postMessage({ kind: 'ready', ms: performance.now() });  // since the worker started
   return performance.now();
+});
+loading.then(() => init()).then(() => warmUp(EVERY)).then(() => { live = EVERY; }, (error) => {
+  postMessage({ kind: 'error', source: 'load', message: `every format: ${error.message}` });
 });
 let canvas = null;
 let context = null;
@@ -46,9 +59,10 @@ onmessage = async ({ data }) => {
     const start = performance.now();
     const image = pixelsOf(bitmap);
     const read = performance.now();
-    const barcodes = await readBarcodes(image, data.kind === 'camera' ? LIVE : {});
+    const barcodes = await readBarcodes(image, data.kind === 'camera' ? live : {});
     const end = performance.now();
     const reply = { kind: 'result', source: data.kind, name: data.name, barcodes, ms: end - start, readMs: end - read };
+    if (data.kind === 'camera') reply.everyFormat = live === EVERY;
     if (data.kind === 'camera' && firstFrame) {
       // From the module being ready (or the frame coming, if later) to the frame's readings.
       reply.firstFrameMs = end - Math.max(loaded, arrived);

@@ -32,7 +32,8 @@ export type ImageInput = PixelData | DrawableImage;
 /** The library's reader options by their names; each left out keeps its default. */
 export interface ReaderOptions {
   /** The formats to look for: a name or alias ('qr', 'ean13', 'linear', 'qr,ean13') or an
-   *  array of them; none or empty: every format. */
+   *  array of them; none or empty: every format. Reads of QR Code, Data Matrix and the linear
+   *  formats but DataBar need only quillon.wasm; the others load quillon-all.wasm first. */
   formats?: string | readonly string[];
   /** Spend more time: more rows of linear symbols, a closer search for QR finder patterns. */
   tryHarder?: boolean;
@@ -132,13 +133,23 @@ export interface Barcode {
 export class QuillonError extends Error {}
 
 /**
- * Where init() finds quillon.wasm: its URL (a string or URL object), the file's bytes, or the
- * WebAssembly.Module compiled from them. Written without DOM types, which a Node project lacks.
+ * Where init() finds a module's file: its URL (a string or URL object), the file's bytes, or
+ * the WebAssembly.Module compiled from them. Written without DOM types, which a Node project lacks.
  */
 export type WasmSource = string | { readonly href: string } | ArrayBuffer | ArrayBufferView | object;
 
-/** Loads the module; optional, as the first read does it. By default quillon.wasm beside the loader. */
-export function init(source?: WasmSource): Promise<void>;
+export interface InitOptions {
+  /** The formats the reads to come ask for, as ReaderOptions.formats: init() loads the module
+   *  they need. None: every format, the full module. */
+  formats?: string | readonly string[];
+  /** Each module's file, by default beside the loader: common is quillon.wasm (QR Code, the
+   *  linear formats but DataBar, Data Matrix), all is quillon-all.wasm (every format). A
+   *  module takes its source when it first loads. */
+  wasm?: { common?: WasmSource; all?: WasmSource };
+}
+
+/** Loads the module reads of the given formats need; optional, as a read loads what it needs. */
+export function init(options?: InitOptions): Promise<void>;
 
 /** Every symbol in the image, each once; empty when there is none. */
 export function readBarcodes(image: ImageInput, options?: ReaderOptions): Promise<Barcode[]>;
@@ -146,7 +157,7 @@ export function readBarcodes(image: ImageInput, options?: ReaderOptions): Promis
 /** The first symbol found, or null. */
 export function readBarcode(image: ImageInput, options?: ReaderOptions): Promise<Barcode | null>;
 
-/** The canonical names of every format the module reads. */
+/** The canonical names of every format the package reads (this loads the full module). */
 export function barcodeFormats(): Promise<BarcodeFormatName[]>;
 
 /** The library's version, such as '0.1.0'. */

@@ -1,7 +1,7 @@
 // Quillon's barcode reader as WebAssembly: one ES module for web pages, Web Workers and
-// Node >= 18. The module compiles quillon.wasm (beside this file, or what init() is given)
-// once; each read runs to its end before the next starts, so a page keeps the main thread
-// free by reading in a worker.
+// Node >= 18. Each of its two WebAssembly modules (below) is compiled once, when a read first
+// needs it; each read runs to its end before the next starts, so a page keeps the main
+// thread free by reading in a worker.
 
 const ImageFormat = { GREY: 0, RGB: 1, RGBA: 3 };
 const BOOLEAN_OPTIONS = ['tryHarder', 'tryRotate', 'tryInvert', 'allSymbols', 'gs1',
@@ -18,20 +18,49 @@ export class QuillonError extends Error {
   }
 }
 
-let compiled = null;  // Promise<WebAssembly.Module>
-let instance = null;  // Promise of the running instance's exports; null until made, or after a trap
-let pixels = { pointer: 0, size: 0 };  // the instance's reusable buffer for images
+// The package's two modules. quillon.wasm holds the readers of the common formats (QR Code,
+// the linear symbologies but DataBar, Data Matrix) and is what a page loads first;
+// quillon-all.wasm holds every reader and loads on the first read that needs one of the others.
+const modules = {
+  common: { file: 'quillon.wasm' },
+  all: { file: 'quillon-all.wasm' },
+};
+for (const module of Object.values(modules)) {
+  module.source = undefined;  // what init() was given, else the file beside this one
+  module.compiled = null;  // Promise<WebAssembly.Module>
+  module.instance = null;  // Promise of the running instance's exports; null until made, or after a trap
+  module.pixels = { pointer: 0, size: 0 };  // the instance's reusable buffer for images
+}
+
+// The names (as the library compares them: upper case, no '_', '-' or spaces) of the formats
+// only quillon-all.wasm reads, with their aliases and the groups holding them.
+const ALL_MODULE_NAMES = new Set(['DATABAR', 'GS1DATABAR', 'RSS14', 'DATABAREXPANDED',
+  'GS1DATABAREXPANDED', 'RSSEXPANDED', 'DATABARLIMITED', 'GS1DATABARLIMITED', 'RSSLIMITED',
+  'PDF417', 'MICROPDF417', 'AZTEC', 'MAXICODE', 'LINEAR', '1D', '2D']);
+
+// The module a read of formats (the option's value) needs: the full one for every format
+// (none named) or for any the common one lacks. A value of the wrong type goes to the common
+// module, whose option check rejects it.
+function moduleFor(formats) {
+  if (formats === undefined) return modules.all;
+  const names = typeof formats === 'string' ? [formats] : formats;
+  if (!Array.isArray(names) || !names.every((n) => typeof n === 'string')) return modules.common;
+  const keys = names.flatMap((n) => n.split(/[, ]/)).map((n) => n.replace(/[-_ ]/g, '').toUpperCase())
+    .filter(Boolean);
+  return keys.length === 0 || keys.some((key) => ALL_MODULE_NAMES.has(key)) ? modules.all : modules.common;
+}
 
 async function wasmBytesFromNode(url) {
   const fs = await import(/* webpackIgnore: true */ 'node:fs/promises');
   return fs.readFile(url);
 }
 
-async function compile(source) {
+async function compile(module) {
+  const { source } = module;
   if (source instanceof WebAssembly.Module) return source;
   if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
     return WebAssembly.compile(source);
-  const url = source === undefined ? new URL('./quillon.wasm', import.meta.url).href : String(source.href ?? source);
+  const url = source === undefined ? new URL(`./${module.file}`, import.meta.url).href : String(source.href ?? source);
   const isNode = typeof process === 'object' && process.versions?.node;
   if (isNode && url.startsWith('file:')) return WebAssembly.compile(await wasmBytesFromNode(new URL(url)));
   const response = await fetch(url);
@@ -42,20 +71,26 @@ async function compile(source) {
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
-function compiledModule(source) {
-  if (!compiled) {
-    compiled = compile(source);
-    compiled.catch(() => { compiled = null; });
+function compiledModule(module) {
+  if (!module.compiled) {
+    module.compiled = compile(module);
+    module.compiled.catch(() => { module.compiled = null; });
   }
-  return compiled;
+  return module.compiled;
 }
 
-// Loads the module: optional, since the first read does it. source is the .wasm as a URL, its
-// bytes, or a compiled WebAssembly.Module (for a bundler that places the file elsewhere, or a
-// page that compiled it already); by default quillon.wasm beside this file.
-export async function init(source) {
-  await compiledModule(source);
-  await exportsOf();
+// Loads the module that reads of formats need (see ReaderOptions.formats; none named: every
+// format, the full module): optional, since a read loads what it needs. wasm gives either
+// module's file, by the names common (quillon.wasm) and all (quillon-all.wasm), as a URL, its
+// bytes or a compiled WebAssembly.Module (for a bundler that places the files elsewhere, or
+// a page that compiled them already); by default the files beside this one. A module takes
+// its source when it first loads.
+export async function init({ formats, wasm = {} } = {}) {
+  for (const [name, source] of Object.entries(wasm)) {
+    if (!Object.hasOwn(modules, name)) throw new QuillonError(`no module '${name}' (common, all)`);
+    modules[name].source = source;
+  }
+  await exportsOf(moduleFor(formats));
 }
 
 const utf8 = new TextEncoder();
@@ -90,21 +125,21 @@ function hostImports(memory) {
   };
 }
 
-async function instantiate() {
+async function instantiate(module) {
   let exports;
-  const made = await WebAssembly.instantiate(await compiledModule(), hostImports(() => exports.memory));
+  const made = await WebAssembly.instantiate(await compiledModule(module), hostImports(() => exports.memory));
   exports = made.exports;
   exports._initialize();
-  pixels = { pointer: 0, size: 0 };
+  module.pixels = { pointer: 0, size: 0 };
   return exports;
 }
 
-function exportsOf() {
-  if (!instance) {
-    instance = instantiate();
-    instance.catch(() => { instance = null; });
+function exportsOf(module) {
+  if (!module.instance) {
+    module.instance = instantiate(module);
+    module.instance.catch(() => { module.instance = null; });
   }
-  return instance;
+  return module.instance;
 }
 
 function cString(wasm, pointer) {
@@ -195,23 +230,23 @@ function pixelsOf(image) {
   throw new QuillonError('the image is neither pixel data ({data, width, height}) nor something a canvas draws');
 }
 
-function bufferFor(wasm, size) {
-  if (pixels.size < size) {
-    if (pixels.pointer) wasm.free(pixels.pointer);
-    pixels = { pointer: wasm.malloc(size), size };
-    if (pixels.pointer === 0) {
-      pixels = { pointer: 0, size: 0 };
+function bufferFor(module, wasm, size) {
+  if (module.pixels.size < size) {
+    if (module.pixels.pointer) wasm.free(module.pixels.pointer);
+    module.pixels = { pointer: wasm.malloc(size), size };
+    if (module.pixels.pointer === 0) {
+      module.pixels = { pointer: 0, size: 0 };
       throw new QuillonError(`out of memory for an image of ${size} bytes`);
     }
   }
-  return pixels.pointer;
+  return module.pixels.pointer;
 }
 
 function barcodeOf(found) {
   return { ...found, bytes: Uint8Array.from(found.bytes), rawBytes: Uint8Array.from(found.rawBytes) };
 }
 
-function read(wasm, image, options) {
+function read(module, wasm, image, options) {
   const { bytes, width, height, format } = pixelsOf(image);
   if (options === null || typeof options !== 'object') throw new QuillonError('options must be an object');
   const handle = wasm.quillon_options_new();
@@ -219,7 +254,7 @@ function read(wasm, image, options) {
   try {
     for (const [name, value] of Object.entries(options))
       if (value !== undefined) setOption(wasm, handle, name, value);
-    const pointer = bufferFor(wasm, Math.max(bytes.length, 1));
+    const pointer = bufferFor(module, wasm, Math.max(bytes.length, 1));
     new Uint8Array(wasm.memory.buffer).set(bytes, pointer);
     const result = takeJson(wasm, wasm.quillon_read(pointer, width, height, format, handle));
     if (result.error !== undefined) throw new QuillonError(result.error);
@@ -237,12 +272,13 @@ function read(wasm, image, options) {
 // 'balanced' or 'everything'). A bad option or image rejects with a
 // QuillonError; the module stays usable.
 export async function readBarcodes(image, options = {}) {
-  const wasm = await exportsOf();
+  const module = moduleFor(options?.formats);
+  const wasm = await exportsOf(module);
   try {
-    return read(wasm, image, options);
+    return read(module, wasm, image, options);
   } catch (error) {
     // A trap leaves the instance's stack and heap undefined: the next read makes a new one.
-    if (error instanceof WebAssembly.RuntimeError) instance = null;
+    if (error instanceof WebAssembly.RuntimeError) module.instance = null;
     throw error;
   }
 }
@@ -253,14 +289,15 @@ export async function readBarcode(image, options = {}) {
   return first ?? null;
 }
 
-// The canonical names of every format the module reads ('QR_CODE', 'EAN_13', ...).
+// The canonical names of every format the package reads ('QR_CODE', 'EAN_13', ...), as the
+// full module lists them (loading it).
 export async function barcodeFormats() {
-  const wasm = await exportsOf();
+  const wasm = await exportsOf(modules.all);
   return cString(wasm, wasm.quillon_formats()).split(',').filter(Boolean);
 }
 
 // The library's version, such as '0.1.0'.
 export async function version() {
-  const wasm = await exportsOf();
+  const wasm = await exportsOf(modules.all.instance ? modules.all : modules.common);
   return cString(wasm, wasm.quillon_version());
 }

@@ -32,15 +32,38 @@ test('frames read to the exact text, as grey and as RGBA, several reads at once'
   }
 });
 
-// Each family's reader is in the module (a reader left out of the web build fails here).
-test('every family of readers reads through the package', async (t) => {
+// Each family's reader is in the package, and a read naming its format, by any name, goes to
+// a module that has it (a reader left out of the web build, or a name the loader sends to the
+// wrong module, fails here).
+test('every family of readers reads through the package, by every format and by its own', async (t) => {
   const dir = scratchDir(t);
   const formats = await quillon.barcodeFormats();
   for (const c of FAMILY_CASES) {
     assert.ok(formats.includes(c.format), `${c.format} not in ${formats.join()}`);
-    const found = await quillon.readBarcodes(zintFrame(dir, c.format, c.type, c.text, c.scale));
-    assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.expected ?? c.text]], c.format);
+    const frame = zintFrame(dir, c.format, c.type, c.text, c.scale);
+    for (const options of [{}, { formats: c.format }, { formats: [c.alias, 'qr'] }]) {
+      const found = await quillon.readBarcodes(frame, options);
+      assert.deepEqual(found.map((b) => [b.format, b.text]), [[c.format, c.expected ?? c.text]],
+        `${c.format} ${JSON.stringify(options)}`);
+    }
   }
+});
+
+test('reads of the common formats need quillon.wasm alone; the others load the full module', async (t) => {
+  const dir = scratchDir(t);
+  const loader = await importPackage('common-alone');
+  const missing = new URL('file:///nonexistent/quillon-all.wasm');
+  await loader.init({ formats: 'qr', wasm: { all: missing } });
+  const qr = greyOf(framePgm(dir, 'qr', 'common'));
+  const ean = greyOf(framePgm(dir, 'ean', '5901234123457', ['--zint', '13']));
+  const dm = zintFrame(dir, 'dm', 71, 'common');
+  for (const [image, formats, text] of [[qr, 'qr', 'common'], [ean, ['ean13', 'code128'], '5901234123457'],
+    [dm, 'datamatrix,qr', 'common'], [qr, ['QR_CODE', 'Code-39'], 'common']])
+    assert.deepEqual((await loader.readBarcodes(image, { formats })).map((b) => b.text), [text], String(formats));
+  for (const formats of [undefined, [], 'pdf417', ['qr', 'rss-expanded'], 'linear', 'qr 2d'])
+    await assert.rejects(loader.readBarcodes(qr, { formats }), /nonexistent/, JSON.stringify(formats));
+  assert.deepEqual((await loader.readBarcodes(qr, { formats: 'qr' })).map((b) => b.text), ['common']);
+  await assert.rejects(loader.init({ wasm: { first: missing } }), /no module 'first'/);
 });
 
 test('a frame without a symbol gives an empty list', async () => {

@@ -12,8 +12,11 @@ export const top = fileURLToPath(new URL('../..', import.meta.url));
 // The unpacked `npm pack` output (scripts/test-web.sh), else the package folder itself.
 export const packageDir = process.env.QUILLON_WASM_PACKAGE ?? join(top, 'web');
 
-export function importPackage() {
-  return import(pathToFileURL(join(packageDir, 'dist', 'quillon.js')).href);
+// The package's loader; a fresh instance of it (modules not loaded yet) for each distinct tag.
+export function importPackage(tag) {
+  const url = pathToFileURL(join(packageDir, 'dist', 'quillon.js'));
+  if (tag) url.search = `?${tag}`;
+  return import(url.href);
 }
 
 export function scratchDir(t) {
@@ -41,15 +44,16 @@ export function zintFrame(dir, name, type, text, scale = 4) {
   return { data: new Uint8Array(readFileSync(raw)), width: 640, height: 480 };
 }
 
-// One symbol of each family of readers beyond QR and EAN, as zint draws them (type, scale).
+// One symbol of each family of readers beyond QR and EAN, as zint draws them (type, scale),
+// with another name the library knows it by.
 export const FAMILY_CASES = [
-  { type: 20, text: 'QUILLON-128', format: 'CODE_128', scale: 2 },
-  { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX' },
-  { type: 55, text: 'PDF417 in the browser', format: 'PDF417', scale: 2 },
-  { type: 84, text: 'MicroPDF417 in the browser', format: 'MICRO_PDF417', scale: 2 },
-  { type: 92, text: 'Aztec in the browser', format: 'AZTEC' },
-  { type: 57, text: 'MaxiCode in the browser', format: 'MAXICODE', scale: 1 },
-  { type: 29, text: '0950110153001', format: 'DATABAR', expected: '0109501101530010', scale: 2 },
+  { type: 20, text: 'QUILLON-128', format: 'CODE_128', alias: 'c128', scale: 2 },
+  { type: 71, text: 'Data Matrix in the browser', format: 'DATA_MATRIX', alias: 'dm' },
+  { type: 55, text: 'PDF417 in the browser', format: 'PDF417', alias: 'pdf417', scale: 2 },
+  { type: 84, text: 'MicroPDF417 in the browser', format: 'MICRO_PDF417', alias: 'micro-pdf417', scale: 2 },
+  { type: 92, text: 'Aztec in the browser', format: 'AZTEC', alias: 'aztec' },
+  { type: 57, text: 'MaxiCode in the browser', format: 'MAXICODE', alias: 'MaxiCode', scale: 1 },
+  { type: 29, text: '0950110153001', format: 'DATABAR', expected: '0109501101530010', alias: 'rss14', scale: 2 },
 ];
 
 // zint's PNG of a case of FAMILY_CASES, as a photo to hand the page.

@@ -4,7 +4,9 @@ import type { Barcode, PixelData, ReaderOptions } from 'quillon-wasm';
 
 declare const console: { log(text: string): void };  // no DOM or Node types in this project
 
-await init();
+await init({ formats: ['qr', 'ean13'] });
+// @ts-expect-error: the modules are common and all
+await init({ wasm: { first: new Uint8Array(0) } }).catch(() => {});
 const options: ReaderOptions = { formats: ['qr', 'ean13'], tryHarder: true, eanAddOns: [2, 5], speed: 'fast' };
 const frame: PixelData = { data: new Uint8ClampedArray(64 * 48 * 4), width: 64, height: 48 };
 const found: Barcode[] = await readBarcodes(frame, options);
