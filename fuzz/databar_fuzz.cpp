@@ -1,8 +1,10 @@
 // The DataBar readers on rows of run widths, and DataBar Expanded's bit decoding. The first
 // byte picks: even, the rest are rows of run widths (one byte each, the first run a bar, a 0
 // byte ending a row) offered one after another to one reader, so that pairs from several rows
-// join; odd, the rest are the bits of Expanded data characters, eight a byte. Texts must be
-// printable ASCII with the GS1 separator, and nothing may raise.
+// join, and a symbol they complete is boxed from the rows offered so far as its neighbours;
+// odd, the rest are the bits of Expanded data characters, eight a byte. Texts must be
+// printable ASCII with the GS1 separator, boxes finite, and nothing may raise.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   TDataBarReader reader(nullptr);
   std::vector<int> runs;
+  std::vector<TBitArray> rows;
   const auto offer = [&] {
     if (runs.empty()) return;
     int width = 4;
@@ -46,8 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       x += runs[i];
     }
     const TRowPlacement placement{0, static_cast<float>(data[0] >> 1), 1, 0};
-    if (const auto result = reader.DecodeRow(row, placement))
+    rows.push_back(row);
+    if (const auto result = reader.DecodeRow(row, placement)) {
       if (!Printable(result->Text()) || result->Text().empty()) std::abort();
+      size_t asked = 0;
+      reader.Box(*result, placement, [&](const TRowPlacement&, TBitArray& out) {
+        if (asked >= 2 * rows.size()) return false;
+        out = rows[asked++ % rows.size()];
+        return true;
+      });
+      for (const auto& p : result->ResultPoints())
+        if (!p || !std::isfinite(p->x()) || !std::isfinite(p->y())) std::abort();
+    }
     runs.clear();
   };
   for (size_t i = 1; i < size; ++i) {

@@ -458,8 +458,8 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     }
   }
   if (scanner.DataBarPending())
-    for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
-      auto result = scanner.Decode(line, across);
+    for (const auto& [line, lineAcross] : StackedRegionLines(region, state.Width(), state.Height(), across)) {
+      auto result = scanner.Decode(line, lineAcross);
       if (result && IsDataBar(result->BarcodeFormat())) Report(state, agreement, std::move(result));
     }
 }
@@ -716,17 +716,25 @@ std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int hei
   return lines;
 }
 
-std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, int height,
-                                           TAcross across) {
-  std::vector<TImageLine> lines;
+std::vector<TAcrossLine> StackedRegionLines(const TBarRegion& region, int width, int height,
+                                            TAcross across) {
+  constexpr TAcross kThin{1, 1};
+  std::vector<TAcrossLine> lines;
   for (int k = -kStackedLines - kStackedBeyond; k <= kStackedLines + kStackedBeyond; ++k) {
     // Out to 0.95 of the half extent in even steps, then at twice the step to 1.95.
     const int beyond = std::max(0, std::abs(k) - kStackedLines);
     const float offset = (0.95f * (std::abs(k) - beyond) / kStackedLines + 0.2f * beyond) * (k < 0 ? -1 : 1);
     const float x = region.x - region.dy * offset * region.halfAcross;
     const float y = region.y + region.dx * offset * region.halfAcross;
-    if (auto line = LineThrough(width, height, x, y, region.dx, region.dy, across))
-      lines.push_back(*line);
+    const auto line = LineThrough(width, height, x, y, region.dx, region.dy, across);
+    if (line) lines.push_back({*line, across});
+    // The line's ends against twice the region's extent along it (its blocks may cover part
+    // of the symbol), and a block.
+    const float reach = 2 * region.halfAlong + static_cast<float>(region.blockSize);
+    const float start = line ? (line->x - x) * region.dx + (line->y - y) * region.dy : 0;
+    if (line && start < -reach && start + static_cast<float>(line->count - 1) > reach) continue;
+    const auto thin = LineThrough(width, height, x, y, region.dx, region.dy, kThin);
+    if (thin && (!line || thin->count > line->count + 2)) lines.push_back({*thin, kThin});
   }
   return lines;
 }
@@ -765,8 +773,8 @@ void ScanBarRegions(TScanState& state) {
     }
     // Part of a stacked symbol seen: its other rows lie between the lines tried so far.
     if (!reported && scanner.DataBarPending()) {
-      for (const TImageLine& line : StackedRegionLines(region, state.Width(), state.Height(), across)) {
-        auto result = scanner.Decode(line, across);
+      for (const auto& [line, lineAcross] : StackedRegionLines(region, state.Width(), state.Height(), across)) {
+        auto result = scanner.Decode(line, lineAcross);
         // These lines are there for the stacked symbol's other rows. Other symbols were offered
         // the region's own lines, which hold a lone reading for a second one; taking a retail
         // reading here without that agreement let bars of another symbology read as UPC-E.

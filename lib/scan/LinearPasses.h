@@ -122,10 +122,17 @@ class TLineAgreement {
 // through the centre and at offsets along them, then slightly turned.
 std::vector<TImageLine> RegionLines(const TBarRegion& region, int width, int height,
                                     TAcross across);
+// A line and the samples across it that each of its points averages.
+struct TAcrossLine {
+  TImageLine line;
+  TAcross across;
+};
 // Lines across the whole of a region, evenly spread along its bars, and a few past its ends,
-// for the rows of a stacked symbol.
-std::vector<TImageLine> StackedRegionLines(const TBarRegion& region, int width, int height,
-                                           TAcross across);
+// for the rows of a stacked symbol; each averages across as the region's lines do, and where
+// that cuts it short at the image's border within the region's reach it is tried again
+// averaging over one pixel (a small turned symbol's rows reach into the image's corners).
+std::vector<TAcrossLine> StackedRegionLines(const TBarRegion& region, int width, int height,
+                                            TAcross across);
 // How a region's lines average along the bars.
 TAcross RegionAcross(const TBarRegion& region);
 // The part of the region's centre line inside the region, where bars make many edges.

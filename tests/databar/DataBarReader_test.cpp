@@ -324,6 +324,21 @@ TEST(DataBarReader, ResultsBoxTheirBars) {
   }
 }
 
+// A small stacked symbol turned a little, on an image no larger than it: the lines along its
+// short top row reach the image's corners, where lines that average across them stop short.
+TEST(DataBarReader, SmallTurnedStackedSymbolReadToTheImagesBorder) {
+  const test::TTempDir dir;
+  const TTestImage symbol = RenderZint(dir, "-b DBAR_STK --quietzones --scale=1", "0141559550014");
+  // At -18 degrees the top row's end is read only by a line of one pixel.
+  for (const double degrees : {-18.0, -12.0, 12.0}) {
+    SCOPED_TRACE(degrees);
+    TScanManager manager;
+    const auto results = manager.ScanAll(test::Turned(symbol, degrees, 255).view());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front()->Text(), "0101415595500146");
+  }
+}
+
 // Every symbol of an image with several, one of each kind.
 TEST(DataBarReader, EverySymbolScanFindsEach) {
   const test::TTempDir dir;
