@@ -8,6 +8,7 @@
 #include "qrcode/QRCodeReader.h"
 #include "qrcode/decoder/QRDecoder.h"
 #include "qrcode/detector/EdgeFollowingGrid.h"
+#include "qrcode/detector/EqualisedModules.h"
 #include "qrcode/detector/FinderShapes.h"
 #include "qrcode/detector/FinderTriples.h"
 #include "qrcode/detector/SymbolGrid.h"
@@ -70,6 +71,9 @@ class TripleReader {
                                        double minTimingMatch = 0);
 
  private:
+  // The grid read with its blur undone, as it stands and then with doubtful modules erased.
+  std::unique_ptr<TDecoderResult> readEqualised(int dimension, const std::vector<PointF>& centres);
+
   const TBitMatrix& image_;
   const THintDictionary* hints_;
   const uint8_t* grey_;  // the matrix's greyscale, or null
@@ -112,6 +116,7 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
     decoded = decodeGrid(decoder_, std::move(greyBits), hints_);
     // The slower readings only for a grid that shows the function patterns of a symbol.
     if (decoded || functionMatch < kFunctionPatternMatch) continue;
+    decoded = readEqualised(n, grid->modulePositions(Placement::Timed));
     for (const SymbolGrid::Following following : kFollowings) {
       if (decoded) break;
       const auto centres =
@@ -123,9 +128,20 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
       if (!decoded)
         if (const auto modules = SampleGreyModules(grey_, width, height, n, *centres))
           decoded = decoder_.decodeWithDoubts(modules->bits, modules->doubtful, hints_);
+      if (!decoded) decoded = readEqualised(n, *centres);
     }
   }
   return decoded;
+}
+
+std::unique_ptr<TDecoderResult> TripleReader::readEqualised(int dimension,
+                                                           const std::vector<PointF>& centres) {
+  const auto modules =
+      EqualiseModules(grey_, image_.width(), image_.height(), dimension, centres);
+  if (!modules) return nullptr;
+  if (auto decoded = decodeGrid(decoder_, std::make_unique<TBitMatrix>(modules->bits), hints_))
+    return decoded;
+  return decoder_.decodeWithDoubts(modules->bits, modules->doubtful, hints_);
 }
 
 // The result with the finder centres bottom-left, top-left, top-right.

@@ -68,6 +68,8 @@ class SymbolGrid {
                                                            Following following) const;
   // Image position of module-space point p.
   PointF toImage(PointF p, Placement placement) const;
+  // Image positions of every module's centre, row by row.
+  std::vector<PointF> modulePositions(Placement placement) const;
 
  private:
   SymbolGrid(int dimension, TPerspectiveTransform map) : dimension_(dimension), map_(map) {}
@@ -80,8 +82,6 @@ class SymbolGrid {
 
   int dimension_;
   TPerspectiveTransform map_;
-  // Image positions of every module's centre, row by row.
-  std::vector<PointF> modulePositions(Placement placement) const;
   // The mean offset from the map of the controls nearest p.
   PointF offsetAt(PointF p, const std::vector<PointF>& offsets) const;
   void addControl(PointMatch control);
