@@ -11,12 +11,15 @@ namespace quillon {
 namespace {
 
 // The module and its neighbours within kReach, then the level and its slope across the
-// symbol (uneven light). A wider reach fits worse from the few fixed modules.
+// symbol (uneven light). A wider reach, fitted from the same few fixed modules, reads less.
 constexpr int kReach = 1;
 constexpr int kSide = 2 * kReach + 1;
 constexpr int kTaps = kSide * kSide;
 constexpr int kUnknowns = kTaps + 3;
-// Sweeps over the modules: each settles the modules whose neighbours the last one changed.
+// Sweeps over the shares of dark: each carries a module's pull a little further; fewer
+// leave strongly blurred grids short of the best fit.
+constexpr int kShareSweeps = 32;
+// Sweeps over the rounded modules: each settles those whose neighbours the last changed.
 constexpr int kSweeps = 4;
 // Dark and light must differ by at least this grey in the fitted weights.
 constexpr double kMinContrast = 8.0;
@@ -128,39 +131,58 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
   }
   if (std::abs(contrast) < kMinContrast) return std::nullopt;
 
-  // Start from the threshold half-way between the fitted light and dark, then settle each
-  // module against the residuals of the greys it enters.
-  std::vector<int8_t> values(cells);
+  // Modules as shares of dark between 0 and 1 first, where the fit has one best answer,
+  // each moved in turn to what explains the greys it enters best; then each rounded module
+  // changed while that explains them better.
+  std::vector<double> values(cells);
+  for (size_t i = 0; i < cells; ++i) values[i] = fixed[i] >= 0 ? fixed[i] : 0.5;
   std::vector<double> residuals(cells);
-  const auto level = [&](int x, int y) {
-    return weights[kTaps] + weights[kTaps + 1] * slope(x) + weights[kTaps + 2] * slope(y);
+  const auto predictAll = [&] {
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        double predicted =
+            weights[kTaps] + weights[kTaps + 1] * slope(x) + weights[kTaps + 2] * slope(y);
+        for (int t = 0; t < kTaps; ++t) {
+          const int mx = x + t % kSide - kReach, my = y + t / kSide - kReach;
+          if (mx >= 0 && my >= 0 && mx < n && my < n)
+            predicted += weights[t] * values[static_cast<size_t>(my) * n + mx];
+        }
+        residuals[static_cast<size_t>(y) * n + x] = greys[static_cast<size_t>(y) * n + x] - predicted;
+      }
   };
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const size_t i = static_cast<size_t>(y) * n + x;
-      values[i] = fixed[i] >= 0 ? fixed[i]
-                                : static_cast<int8_t>((greys[i] - level(x, y) - contrast / 2) *
-                                                          contrast >
-                                                      0);
-    }
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      double predicted = level(x, y);
-      for (int t = 0; t < kTaps; ++t) predicted += weights[t] * valueAt(values, x + t % kSide - kReach, y + t / kSide - kReach);
-      residuals[static_cast<size_t>(y) * n + x] = greys[static_cast<size_t>(y) * n + x] - predicted;
-    }
-  // The change in squared residuals when module (x, y) changes by delta.
-  const auto costOfChange = [&](int x, int y, int delta) {
-    double change = 0;
+  // Over the greys module (x, y) enters: the sum of weight times residual, and of weight
+  // squared.
+  const auto pull = [&](int x, int y, double& gain, double& energyHere) {
+    gain = energyHere = 0;
     for (int t = 0; t < kTaps; ++t) {
       // Module (x, y) enters the grey of (x - dx, y - dy) through tap t.
       const int qx = x - (t % kSide - kReach), qy = y - (t / kSide - kReach);
       if (qx < 0 || qy < 0 || qx >= n || qy >= n) continue;
-      const double e = residuals[static_cast<size_t>(qy) * n + qx];
-      change += -2 * e * weights[t] * delta + weights[t] * weights[t];
+      gain += weights[t] * residuals[static_cast<size_t>(qy) * n + qx];
+      energyHere += weights[t] * weights[t];
     }
-    return change;
   };
+  const auto change = [&](int x, int y, double delta) {
+    values[static_cast<size_t>(y) * n + x] += delta;
+    for (int t = 0; t < kTaps; ++t) {
+      const int qx = x - (t % kSide - kReach), qy = y - (t / kSide - kReach);
+      if (qx < 0 || qy < 0 || qx >= n || qy >= n) continue;
+      residuals[static_cast<size_t>(qy) * n + qx] -= weights[t] * delta;
+    }
+  };
+  predictAll();
+  for (int sweep = 0; sweep < kShareSweeps; ++sweep)
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const size_t i = static_cast<size_t>(y) * n + x;
+        if (fixed[i] >= 0) continue;
+        double gain, energyHere;
+        pull(x, y, gain, energyHere);
+        if (energyHere <= 0) continue;
+        change(x, y, std::clamp(values[i] + gain / energyHere, 0.0, 1.0) - values[i]);
+      }
+  for (size_t i = 0; i < cells; ++i) values[i] = values[i] >= 0.5;
+  predictAll();
   std::vector<double> margins(cells, 0.0);
   for (int sweep = 0; sweep < kSweeps; ++sweep) {
     bool changed = false;
@@ -168,17 +190,15 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
       for (int x = 0; x < n; ++x) {
         const size_t i = static_cast<size_t>(y) * n + x;
         if (fixed[i] >= 0) continue;
-        const int delta = values[i] ? -1 : 1;
-        const double change = costOfChange(x, y, delta);
-        margins[i] = std::abs(change);
-        if (change >= 0) continue;
-        values[i] = static_cast<int8_t>(values[i] + delta);
+        // Squared residuals change by energyHere - 2 delta gain when the module changes by delta.
+        const double delta = values[i] > 0 ? -1 : 1;
+        double gain, energyHere;
+        pull(x, y, gain, energyHere);
+        const double cost = energyHere - 2 * delta * gain;
+        margins[i] = std::abs(cost);
+        if (cost >= 0) continue;
+        change(x, y, delta);
         changed = true;
-        for (int t = 0; t < kTaps; ++t) {
-          const int qx = x - (t % kSide - kReach), qy = y - (t / kSide - kReach);
-          if (qx < 0 || qy < 0 || qx >= n || qy >= n) continue;
-          residuals[static_cast<size_t>(qy) * n + qx] -= weights[t] * delta;
-        }
       }
     if (!changed) break;
   }
@@ -187,7 +207,7 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const size_t i = static_cast<size_t>(y) * n + x;
-      if (values[i]) modules.bits.SetBit(x, y, true);
+      if (values[i] > 0) modules.bits.SetBit(x, y, true);
       if (fixed[i] < 0 && margins[i] < kDoubtShare * energy) modules.doubtful.SetBit(x, y, true);
     }
   return modules;

@@ -12,11 +12,12 @@ namespace quillon {
 // A module grid read from a greyscale blurred by up to about a module (defocus, motion):
 // the grey at each module centre is modelled as a level plus a weighted sum of the module
 // and its eight neighbours, dark or light, the weights fitted to the modules whose values
-// the symbol fixes (finder, separator, timing and alignment patterns, the quiet zone);
-// each other module then takes the value that explains the greys around it best, given its
-// neighbours', in a few sweeps. A blur that merges a lone module into its neighbours'
-// grey, which no threshold separates, is undone as far as the fitted weights tell it.
-// Modules whose two values explain the greys nearly as well are doubtful.
+// the symbol fixes (finder, separator, timing and alignment patterns, the quiet zone); the
+// other modules are then solved for, first as shares of dark (a fit with one best answer),
+// then rounded and each changed while that explains the greys around it better. A blur that
+// merges a lone module into its neighbours' grey, which no threshold separates, is undone as
+// far as the fitted weights tell it. Modules whose two values explain the greys nearly as
+// well are doubtful. Greys are squared first: blur mixes light, not its encoded grey.
 //
 // centres: dimension x dimension image positions, row by row. Nothing when a centre is out
 // of the image's reach or the fitted weights do not tell dark from light.
