@@ -116,7 +116,7 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
     decoded = decodeGrid(decoder_, std::move(greyBits), hints_);
     // The slower readings only for a grid that shows the function patterns of a symbol.
     if (decoded || functionMatch < kFunctionPatternMatch) continue;
-    decoded = readEqualised(n, grid->modulePositions(Placement::Timed));
+    std::optional<std::vector<PointF>> followed;
     for (const SymbolGrid::Following following : kFollowings) {
       if (decoded) break;
       const auto centres =
@@ -128,8 +128,11 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
       if (!decoded)
         if (const auto modules = SampleGreyModules(grey_, width, height, n, *centres))
           decoded = decoder_.decodeWithDoubts(modules->bits, modules->doubtful, hints_);
-      if (!decoded) decoded = readEqualised(n, *centres);
+      followed = centres;
     }
+    // Last, the blur undone: on the grid as placed, then as the edges moved it.
+    if (!decoded) decoded = readEqualised(n, grid->modulePositions(Placement::Timed));
+    if (!decoded && followed) decoded = readEqualised(n, *followed);
   }
   return decoded;
 }

@@ -16,13 +16,18 @@ constexpr int kReach = 1;
 constexpr int kSide = 2 * kReach + 1;
 constexpr int kTaps = kSide * kSide;
 constexpr int kUnknowns = kTaps + 3;
-// Sweeps over the shares of dark: each carries a module's pull a little further; fewer
-// leave strongly blurred grids short of the best fit.
+// Sweeps over the shares of dark at most: each carries a module's pull a little further;
+// fewer leave strongly blurred grids short of the best fit. They stop once no share moves
+// by kSettled.
 constexpr int kShareSweeps = 32;
+constexpr double kSettled = 0.01;
 // Sweeps over the rounded modules: each settles those whose neighbours the last changed.
 constexpr int kSweeps = 4;
 // Dark and light must differ by at least this grey in the fitted weights.
 constexpr double kMinContrast = 8.0;
+// A grid whose module keeps more than this share of the contrast in its own grey shows no
+// blur to undo: the threshold readings have read what it holds.
+constexpr double kSharpShare = 0.85;
 // A module is doubtful when its other value explains the greys around it within this
 // share of what a module the fit explains exactly would lose.
 constexpr double kDoubtShare = 0.5;
@@ -130,6 +135,7 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
     energy += weights[t] * weights[t];
   }
   if (std::abs(contrast) < kMinContrast) return std::nullopt;
+  if (weights[kReach * kSide + kReach] / contrast > kSharpShare) return std::nullopt;
 
   // Modules as shares of dark between 0 and 1 first, where the fit has one best answer,
   // each moved in turn to what explains the greys it enters best; then each rounded module
@@ -150,12 +156,26 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
         residuals[static_cast<size_t>(y) * n + x] = greys[static_cast<size_t>(y) * n + x] - predicted;
       }
   };
+  // Module (x, y) enters the grey of (x - dx, y - dy) through tap t: there, as an offset
+  // in the grid, for modules whose every such grey is on it.
+  std::array<std::ptrdiff_t, kTaps> entered{};
+  for (int t = 0; t < kTaps; ++t)
+    entered[t] = -(static_cast<std::ptrdiff_t>(t / kSide - kReach) * n + (t % kSide - kReach));
+  const auto inner = [n](int x, int y) {
+    return x >= kReach && y >= kReach && x < n - kReach && y < n - kReach;
+  };
   // Over the greys module (x, y) enters: the sum of weight times residual, and of weight
   // squared.
   const auto pull = [&](int x, int y, double& gain, double& energyHere) {
-    gain = energyHere = 0;
+    gain = 0;
+    const size_t i = static_cast<size_t>(y) * n + x;
+    if (inner(x, y)) {
+      for (int t = 0; t < kTaps; ++t) gain += weights[t] * residuals[i + entered[t]];
+      energyHere = energy;
+      return;
+    }
+    energyHere = 0;
     for (int t = 0; t < kTaps; ++t) {
-      // Module (x, y) enters the grey of (x - dx, y - dy) through tap t.
       const int qx = x - (t % kSide - kReach), qy = y - (t / kSide - kReach);
       if (qx < 0 || qy < 0 || qx >= n || qy >= n) continue;
       gain += weights[t] * residuals[static_cast<size_t>(qy) * n + qx];
@@ -163,7 +183,12 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
     }
   };
   const auto change = [&](int x, int y, double delta) {
-    values[static_cast<size_t>(y) * n + x] += delta;
+    const size_t i = static_cast<size_t>(y) * n + x;
+    values[i] += delta;
+    if (inner(x, y)) {
+      for (int t = 0; t < kTaps; ++t) residuals[i + entered[t]] -= weights[t] * delta;
+      return;
+    }
     for (int t = 0; t < kTaps; ++t) {
       const int qx = x - (t % kSide - kReach), qy = y - (t / kSide - kReach);
       if (qx < 0 || qy < 0 || qx >= n || qy >= n) continue;
@@ -171,7 +196,8 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
     }
   };
   predictAll();
-  for (int sweep = 0; sweep < kShareSweeps; ++sweep)
+  for (int sweep = 0; sweep < kShareSweeps; ++sweep) {
+    double largest = 0;
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
         const size_t i = static_cast<size_t>(y) * n + x;
@@ -179,8 +205,12 @@ std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int h
         double gain, energyHere;
         pull(x, y, gain, energyHere);
         if (energyHere <= 0) continue;
-        change(x, y, std::clamp(values[i] + gain / energyHere, 0.0, 1.0) - values[i]);
+        const double delta = std::clamp(values[i] + gain / energyHere, 0.0, 1.0) - values[i];
+        change(x, y, delta);
+        largest = std::max(largest, std::abs(delta));
       }
+    if (largest < kSettled) break;
+  }
   for (size_t i = 0; i < cells; ++i) values[i] = values[i] >= 0.5;
   predictAll();
   std::vector<double> margins(cells, 0.0);

@@ -20,7 +20,8 @@ namespace quillon {
 // well are doubtful. Greys are squared first: blur mixes light, not its encoded grey.
 //
 // centres: dimension x dimension image positions, row by row. Nothing when a centre is out
-// of the image's reach or the fitted weights do not tell dark from light.
+// of the image's reach, the fitted weights do not tell dark from light, or they show no blur
+// to undo (the module's own grey carries nearly all the contrast).
 // REQUIRES: dimension 1 mod 4, 21 .. 177; width, height > 0.
 std::optional<GreyModules> EqualiseModules(const uint8_t* grey, int width, int height,
                                            int dimension, const std::vector<PointF>& centres);

@@ -104,7 +104,15 @@ TEST(EqualisedModulesTest, ReadsWhereBlurMergesModules) {
   }
 }
 
-TEST(EqualisedModulesTest, NothingWithoutContrastOrOffTheImage) {
+// A sharp grid is left to the threshold readings; a flat one and one placed off the image
+// give nothing either.
+TEST(EqualisedModulesTest, NothingWithoutBlurContrastOrImage) {
+  {
+    const TBitMatrix grid = test::EncodeQr("in focus", 2, 'M');
+    const Blurred image = Render(grid, 0.1, false, 1.0);
+    EXPECT_FALSE(EqualiseModules(image.grey.data(), image.size, image.size, grid.width(),
+                                 image.centres));
+  }
   const int n = 25;
   std::vector<PointF> centres;
   for (int y = 0; y < n; ++y)
