@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -30,9 +30,10 @@ void AppendJson(std::string& out, std::string_view text) {
       case '\t': out += "\\t"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-          out += escaped;
+          constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xf];
         } else {
           out += c;
         }
@@ -50,10 +51,22 @@ void AppendBytes(std::string& out, const std::vector<uint8_t>& bytes) {
   out += ']';
 }
 
+// value in thousandths, as positions need no more; JSON has no NaN or infinity, which give 0.
+// Written by hand: printf's float formatting would be the module's only use of printf.
 void AppendNumber(std::string& out, float value) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%.6g", std::isfinite(value) ? value : 0.0f);  // JSON has no NaN
-  out += number;
+  const float limit = 1e12f;
+  const int64_t thousandths =
+      std::isfinite(value) ? std::llround(std::clamp(value, -limit, limit) * 1000.0) : 0;
+  const uint64_t magnitude = thousandths < 0 ? -static_cast<uint64_t>(thousandths) : thousandths;
+  if (thousandths < 0) out += '-';
+  out += std::to_string(magnitude / 1000);
+  int fraction = static_cast<int>(magnitude % 1000);
+  if (fraction == 0) return;
+  out += '.';
+  for (int digit = 100; fraction > 0; digit /= 10) {
+    out += static_cast<char>('0' + fraction / digit);
+    fraction %= digit;
+  }
 }
 
 // An array of objects, each item's members written by writeMembers.

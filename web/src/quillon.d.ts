@@ -65,7 +65,7 @@ export interface ReaderOptions {
   speed?: 'fast' | 'balanced' | 'everything';
 }
 
-/** A point in the image's pixel coordinates. */
+/** A point in the image's pixel coordinates, to a thousandth of a pixel. */
 export interface Point {
   x: number;
   y: number;
