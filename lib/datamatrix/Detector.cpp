@@ -1222,11 +1222,12 @@ class Search {
 
   // A timing side followed module by module from `base` on its outer edge (module space)
   // along `along`, `outward` off the symbol, its first module dark or not: `most` modules, or
-  // when `counted` until the alternation stops (a module with neither its far boundary nor
-  // its colour: the light beyond the symbol, or a dark patch there). Each dark module's outer
-  // edge is found across it, so that the line sampled stays half a module inside the side
-  // where the label bends; each module's far boundary is the change nearest where the width
-  // so far puts it, the width following slowly, so that a foreshortened side keeps its count.
+  // when `counted` until the alternation stops (a module past the second with neither its far
+  // boundary nor its colour: the light beyond the symbol, or a dark patch there; the first two
+  // may be off while the edge is found). Each dark module's outer edge is found across it, so
+  // that the line sampled stays half a module inside the side where the label bends; each
+  // module's far boundary is the change nearest where the width so far puts it, the width
+  // following slowly, so that a foreshortened side keeps its count.
   struct FollowedSide {
     std::vector<double> centres;  // along the side, one a module
     std::vector<double> edges;    // the outer edge's offset outward at each
@@ -1246,7 +1247,7 @@ class Search {
       const bool dark = (k % 2 == 0) == firstDark;
       if (dark)
         if (const auto e = EdgeOffset(t, base + (start + width / 2) * along, outward, edge))
-          edge += std::clamp(*e - edge, -0.4, 0.4);
+          edge += std::clamp(*e - edge, -0.6, 0.6);
       // The nearest change within half a width of the predicted boundary.
       const double predicted = start + width, step = width / kPerModule;
       double end = predicted, distance = width / 2;
@@ -1259,7 +1260,7 @@ class Search {
         }
         was = is;
       }
-      ended = counted && end == predicted && darkAt(start + width / 2) != dark;
+      ended = counted && k >= 2 && end == predicted && darkAt(start + width / 2) != dark;
       width = std::clamp((width + (end - start)) / 2, 0.5, 2.0);
       side.centres.push_back((start + end) / 2);
       side.edges.push_back(edge);
@@ -1283,7 +1284,7 @@ class Search {
     double edge = 0;
     for (size_t k = 0; k < at.size(); ++k) {
       if (const auto e = EdgeOffset(t, base + at[k] * along, outward, edge))
-        edge += std::clamp(*e - edge, -0.4, 0.4);
+        edge += std::clamp(*e - edge, -0.6, 0.6);
       edges[k] = edge;
     }
     return edges;
