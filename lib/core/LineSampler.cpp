@@ -66,4 +66,59 @@ void SampleLine(const TGreyView& image, const TImageLine& line, TAcross across,
   }
 }
 
+void SampleLineCubic(const TGreyView& image, const TImageLine& line, TAcross across,
+                     std::vector<float>& profile) {
+  profile.resize(static_cast<size_t>(std::max(line.count, 0)));
+  const float length = std::hypot(line.dx, line.dy);
+  if (length <= 0 || image.width < 1 || image.height < 1) {
+    std::fill(profile.begin(), profile.end(), 0.0f);
+    return;
+  }
+  const float ux = line.dx / length;
+  const float uy = line.dy / length;
+  const float half = (across.count - 1) / 2 * across.spacing;
+  const float scale = 1.0f / across.count;
+  const float stepX = -uy * across.spacing;
+  const float stepY = ux * across.spacing;
+  const int stride = image.width;
+  const uint8_t* pixels = image.pixels;
+  // Weights of the four pixels around a point f past the second of them (a = -1/2).
+  const auto weights = [](float f, float w[4]) {
+    const float f2 = f * f;
+    const float f3 = f2 * f;
+    w[0] = -0.5f * f3 + f2 - 0.5f * f;
+    w[1] = 1.5f * f3 - 2.5f * f2 + 1;
+    w[2] = -1.5f * f3 + 2 * f2 + 0.5f * f;
+    w[3] = 0.5f * f3 - 0.5f * f2;
+  };
+  for (int i = 0; i < line.count; ++i) {
+    float x = line.x + i * line.dx + half * uy;
+    float y = line.y + i * line.dy - half * ux;
+    float sum = 0;
+    for (int k = 0; k < across.count; ++k) {
+      // Taps past the image's border read its outermost pixels.
+      const float cx = std::clamp(x, 0.0f, static_cast<float>(image.width - 1));
+      const float cy = std::clamp(y, 0.0f, static_cast<float>(image.height - 1));
+      const int x0 = static_cast<int>(cx);
+      const int y0 = static_cast<int>(cy);
+      float wx[4], wy[4];
+      weights(cx - x0, wx);
+      weights(cy - y0, wy);
+      int columns[4];
+      for (int j = 0; j < 4; ++j) columns[j] = std::clamp(x0 - 1 + j, 0, image.width - 1);
+      float value = 0;
+      for (int r = 0; r < 4; ++r) {
+        const uint8_t* p =
+            pixels + static_cast<ptrdiff_t>(std::clamp(y0 - 1 + r, 0, image.height - 1)) * stride;
+        value += wy[r] * (wx[0] * p[columns[0]] + wx[1] * p[columns[1]] + wx[2] * p[columns[2]] +
+                          wx[3] * p[columns[3]]);
+      }
+      sum += value;
+      x += stepX;
+      y += stepY;
+    }
+    profile[static_cast<size_t>(i)] = sum * scale;
+  }
+}
+
 }  // namespace quillon

@@ -50,4 +50,13 @@ std::optional<TImageLine> ClipLine(int width, int height, float px, float py, fl
 void SampleLine(const TGreyView& image, const TImageLine& line, TAcross across,
                 std::vector<float>& profile);
 
+// As SampleLine, but each sample interpolated by cubic convolution over 4 x 4 pixels, and the
+// line's step (dx, dy) may be shorter than a pixel: bars of one or two pixels keep the
+// contrast bilinear interpolation averages away between pixels, so a line sampled a half
+// pixel apart resolves them. The across direction is the step's perpendicular, spacing pixels
+// apart. Samples by or past the image's border read its outermost pixels. REQUIRES:
+// across.count >= 1.
+void SampleLineCubic(const TGreyView& image, const TImageLine& line, TAcross across,
+                     std::vector<float>& profile);
+
 }  // namespace quillon

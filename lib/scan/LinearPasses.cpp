@@ -77,6 +77,9 @@ constexpr int kMinUPCEVotes = 3;
 // most across: a symbol's bars reach across to over half its length (EAN-13), but one place
 // more or less costs only a repeat, dropped, where a neighbour taken in costs its vote.
 constexpr float kPlaceAlong = 0.5f, kPlaceAcross = 0.2f;
+// Two readings of one text lie this part of the longer one's length apart along them, and
+// across them at most: lines at the top and the bottom of tall bars.
+constexpr float kRepeatAlong = 0.5f, kRepeatAcross = 1.5f;
 // Turns tried on a stretch of many edges that did not read (radians: 2 and 4 degrees either
 // way), and how many narrow widths past its ends the turned line reaches.
 constexpr float kStretchTurns[] = {0.035f, -0.035f, 0.07f, -0.07f};
@@ -89,6 +92,22 @@ constexpr int kMaxTurnedStretches = 48;
 // gives, when every symbol is wanted (but retail symbols): below about 2.5 samples a module
 // the midpoint crossings stray by a good part of a module.
 constexpr float kMaxInkNarrow = 2.5f;
+// Lines whose narrow runs are at most this many pixels, every symbol wanted, have their
+// unread stretches read again from kFineSamples samples a pixel by cubic convolution, which
+// keeps the dip of a narrow space that bilinear samples a pixel apart flatten; each of those
+// samples averages kFineAcross points along the bars (fewer than a line's own: they cost
+// sixteen pixels each).
+constexpr float kMaxFineNarrow = 1.6f;
+constexpr int kFineSamples = 2;
+constexpr int kFineAcross = 3;
+// A stretch whose fine samples show fewer edges is read no further: the symbols there have
+// over 34 edges, fine text and module patterns mostly fewer.
+constexpr int kMinFineEdges = 36;
+// Fine readings one scan may spend, and those a region may spend before one of them reads a
+// symbol: a crowded label's regions of fine bars read within their first few, while lines
+// across small print try one after another in vain.
+constexpr int kMaxFineStretches = 256;
+constexpr int kFineTrials = 12;
 // Its area reaches this many narrow widths past the middles of its outer guards: half a
 // Code 128 stop pattern and a module more.
 constexpr float kAreaEndsNarrow = 8;
@@ -170,8 +189,9 @@ void ReportHeld(TScanState& state, TLineAgreement& agreement,
 std::pair<float, float> ReadingReach(const TImageLine& line, const TResultPoints& points) {
   float first = std::numeric_limits<float>::infinity();
   float last = -first;
+  const float step2 = line.dx * line.dx + line.dy * line.dy;
   for (const TResultPointPtr& p : points) {
-    const float t = (p->x() - line.x) * line.dx + (p->y() - line.y) * line.dy;
+    const float t = ((p->x() - line.x) * line.dx + (p->y() - line.y) * line.dy) / step2;
     first = std::min(first, t);
     last = std::max(last, t);
   }
@@ -242,8 +262,9 @@ std::optional<TSymbolArea> ReadArea(TLineScanner& scanner, const TImageLine& lin
 
 // True when the state holds this reading's symbol already: the same format and text (or,
 // for symbologies without a fixed length, a text holding this one), the middles of the two
-// within the longer one's length. Lines at either end of a symbol's bars,
-// or lines of two regions over it, give points further apart than the state asks.
+// within the longer one's length (or kRepeatAlong of it along and kRepeatAcross across). Lines
+// at either end of a symbol's bars, or lines of two regions over it, give points further
+// apart than the state asks.
 bool Repeats(const TScanState& state, const TReadResult& result) {
   const auto middle = [](const TReadResult& r, float& x, float& y, float& length) {
     const TResultPoints& points = r.ResultPoints();
@@ -255,7 +276,10 @@ bool Repeats(const TScanState& state, const TReadResult& result) {
     return true;
   };
   float x, y, length;
-  if (!middle(result, x, y, length)) return false;
+  if (!middle(result, x, y, length) || length <= 0) return false;
+  const TResultPoints& points = result.ResultPoints();
+  const float ux = (points.back()->x() - points.front()->x()) / length;
+  const float uy = (points.back()->y() - points.front()->y()) / length;
   // Part of an ITF, Code 39 or Codabar symbol reads as a shorter one of its own.
   const bool parts = Contains(result.BarcodeFormat(), {TBarcodeFormat::ITF, TBarcodeFormat::CODE_39,
                                                        TBarcodeFormat::CODABAR});
@@ -266,7 +290,13 @@ bool Repeats(const TScanState& state, const TReadResult& result) {
     if (other->BarcodeFormat() != result.BarcodeFormat() || !text ||
         !middle(*other, ox, oy, otherLength))
       continue;
-    if (std::hypot(ox - x, oy - y) <= std::max(length, otherLength)) return true;
+    // Or nearly in line across it: a symbol's bars may stand taller than it is long.
+    const float longer = std::max(length, otherLength);
+    const float along = std::abs((ox - x) * ux + (oy - y) * uy);
+    const float across = std::abs((oy - y) * ux - (ox - x) * uy);
+    if (std::hypot(ox - x, oy - y) <= longer ||
+        (along <= kRepeatAlong * longer && across <= kRepeatAcross * longer))
+      return true;
   }
   return false;
 }
@@ -369,13 +399,6 @@ void ReportVoted(TScanState& state, TLineScanner& scanner, TReadMask& mask,
   }
 }
 
-// True when the middle and both ends of line lie in the mask's areas.
-bool Masked(const TReadMask& mask, const TImageLine& line) {
-  const float last = static_cast<float>(line.count - 1);
-  return mask.Covers(line.X(last / 2), line.Y(last / 2)) && mask.Covers(line.x, line.y) &&
-         mask.Covers(line.X(last), line.Y(last));
-}
-
 // Lines through a region along the bars, kSweepPerBlock of a block apart from its centre
 // line outwards, each reaching kSweepReachBlocks past the region's ends.
 std::vector<TImageLine> SweepLines(const TBarRegion& region, int width, int height,
@@ -412,6 +435,7 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     return span && scanner.CountEdges(*span, across) >= kMinRegionEdges;
   });
   if (!edges) return;
+  scanner.StartRegion();
   std::vector<TImageLine> lines = RegionLines(region, state.Width(), state.Height(), across);
   const size_t regionLines = lines.size();
   const std::vector<TImageLine> sweep = SweepLines(region, state.Width(), state.Height(), across);
@@ -422,8 +446,6 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
     // The region's own lines with too few edges for any symbol: bars of a few strokes, no
     // symbol. (On a crowded label the centre line may pass between symbols.)
     if (i == regionLines && !bars) break;
-    // A swept line over symbols read already reads only flat paper.
-    if (false && i >= regionLines && Masked(mask, lines[i])) continue;
     scanner.DecodeEvery(lines[i], across, results);
     bars = bars || scanner.LastEdges() >= kMinEdges || mask.Covers(region.x, region.y);
     const auto take = [&](const TImageLine& line) {
@@ -467,7 +489,7 @@ void ScanRegionForAll(TScanState& state, TLineScanner& scanner, TLineAgreement& 
 }  // namespace
 
 TLineScanner::TLineScanner(const TScanState& state)
-    : state_(state), matrix_(state.Luminance()->Matrix()) {
+    : state_(state), matrix_(state.Luminance()->Matrix()), fineBudget_(kMaxFineStretches) {
   grey_ = TGreyView{matrix_->data(), state.Width(), state.Height()};
 }
 
@@ -475,6 +497,8 @@ void TLineScanner::sample(const TImageLine& line, TAcross across) {
   SampleLine(grey_, line, across, profile_);
   if (mask_ && !mask_->Empty()) mask_->Flatten(line, profile_);
   FindBarEdges(profile_, kMinSwing, edges_);
+  edgeCount_ = static_cast<int>(edges_.size());
+  narrow_ = NarrowRunWidth(edges_);
 }
 
 bool TLineScanner::BesideMask(const TImageLine& line, const TReadResult& result,
@@ -499,12 +523,9 @@ void TLineScanner::DecodeEvery(const TImageLine& line, TAcross across,
 void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
                           std::vector<std::unique_ptr<TReadResult>>& results) {
   results.clear();
-  inkEdges_.clear();
   unread_.clear();
   sample(line, across);
   if (static_cast<int>(edges_.size()) < kMinEdges) return;
-  const float narrow = NarrowRunWidth(edges_);
-  const int scale = BarRowScale(narrow, line.count, kMaxRowBits);
   if (!reader_) {
     reader_ = std::make_unique<TMultiFormatOneDReader>(state_.Hints());
 #ifndef QUILLON_NO_DATABAR
@@ -512,10 +533,65 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
     if (!databar_->Enabled()) databar_.reset();
 #endif
   }
+  readStretches(line, every, {}, results);
+  if (results.empty() && databar_) {
+    const int scale = BarRowScale(NarrowRunWidth(edges_), line.count, kMaxRowBits);
+    if (auto result = decodeDataBar(line, across, scale)) results.push_back(std::move(result));
+  }
+  // Every symbol wanted, fine bars left unread are read again, each stretch from the line
+  // sampled at fractions of a pixel by cubic convolution.
+  if (!every || unread_.empty() || narrow_ > kMaxFineNarrow) return;
+  const std::vector<TUnreadStretch> coarse = std::move(unread_);
+  const float narrow = narrow_;
+  unread_.clear();
+  const int fineCount = std::min(across.count, kFineAcross);
+  const TAcross fineAcross{fineCount, across.spacing * (across.count - 1) / std::max(1, fineCount - 1)};
+  for (const TUnreadStretch& stretch : coarse) {
+    const auto part = Around(line, stretch.x, stretch.y, stretch.half + kStretchReach * narrow);
+    if (!part || fineBudget_ <= 0 || (!regionFineRead_ && regionFineFails_ >= kFineTrials)) {
+      unread_.push_back(stretch);
+      continue;
+    }
+    --fineBudget_;
+    TImageLine fine = *part;
+    fine.dx /= kFineSamples;
+    fine.dy /= kFineSamples;
+    fine.count = (part->count - 1) * kFineSamples + 1;
+    SampleLineCubic(grey_, fine, fineAcross, profile_);
+    if (mask_ && !mask_->Empty()) mask_->Flatten(fine, profile_);
+    FindBarEdges(profile_, kMinSwing, edges_);
+    const size_t before = results.size();
+    if (static_cast<int>(edges_.size()) >= kMinFineEdges)
+      readStretches(fine, every, {&stretch, 1}, results);
+    else
+      unread_.push_back(stretch);
+    if (results.size() > before)
+      regionFineRead_ = true;
+    else
+      ++regionFineFails_;
+  }
+  narrow_ = narrow;
+}
+
+void TLineScanner::readStretches(const TImageLine& line, bool every,
+                                 std::span<const TUnreadStretch> within,
+                                 std::vector<std::unique_ptr<TReadResult>>& results) {
+  inkEdges_.clear();
+  const float narrow = NarrowRunWidth(edges_);
+  const float step = std::hypot(line.dx, line.dy);
+  narrow_ = narrow * step;
+  const int scale = BarRowScale(narrow, line.count, kMaxRowBits);
   GroupEdges(edges_, line.count, kGapModules * narrow, kMinEdges, groups_);
   if (groups_.empty()) groups_.push_back({0, edges_.size() - 1, 0, static_cast<float>(line.count)});
   const std::span<const TBarEdge> edges(edges_);
   for (const TEdgeGroup& group : groups_) {
+    const float middle = (group.from + group.to) / 2;
+    const float mx = line.X(middle), my = line.Y(middle);
+    // Only the stretches asked for: their middles within one of them.
+    if (!within.empty() && std::none_of(within.begin(), within.end(), [&](const TUnreadStretch& u) {
+          return std::abs((mx - u.x) * line.dx + (my - u.y) * line.dy) <= u.half * step;
+        }))
+      continue;
     // Read forward from the stretch's quiet zone to the line's end, and backward from its
     // other quiet zone to the line's start, so that a supplement after the symbol stays in.
     // Each row takes in the run beyond the quiet zone: a row ending at the quiet zone would
@@ -566,8 +642,7 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
       if (result && IsRetail(result->BarcodeFormat())) result = nullptr;
     }
     if (!result) {
-      if (every) unread_.push_back({line.X((group.from + group.to) / 2), line.Y((group.from + group.to) / 2),
-                                    (group.to - group.from) / 2});
+      if (every) unread_.push_back({mx, my, (group.to - group.from) / 2 * step});
       continue;
     }
     if (every && BesideMask(line, *result, narrow)) continue;
@@ -579,8 +654,6 @@ void TLineScanner::decode(const TImageLine& line, TAcross across, bool every,
     if (!repeat) results.push_back(std::move(result));
     if (!every) return;
   }
-  if (results.empty() && databar_)
-    if (auto result = decodeDataBar(line, across, scale)) results.push_back(std::move(result));
 }
 
 bool TLineScanner::DataBarPending() const {

@@ -17,7 +17,7 @@
 namespace quillon {
 
 // A stretch of a line with edges enough for a symbol that no reader read: its middle and
-// half its length.
+// half its length in pixels.
 struct TUnreadStretch {
   float x;
   float y;
@@ -48,14 +48,20 @@ class TLineScanner {
   // Lines sampled from now on read flat paper over the areas of mask (null: none). The mask
   // must outlive its use.
   void SetMask(const TReadMask* mask) { mask_ = mask; }
+  // The lines read from now on cross another region: its stretches of fine bars are read from
+  // fine samples only while the first few such readings, or one since, read a symbol.
+  void StartRegion() {
+    regionFineFails_ = 0;
+    regionFineRead_ = false;
+  }
   // The stretches DecodeEvery left unread on the line it read last.
   const std::vector<TUnreadStretch>& LastUnread() const { return unread_; }
-  // The width of the narrow runs of the line sampled last.
-  float LastNarrow() const { return NarrowRunWidth(edges_); }
+  // The width of the narrow runs, in pixels, of the line read or counted last.
+  float LastNarrow() const { return narrow_; }
   // True when DataBar pairs seen on earlier lines wait for the rest of their symbol.
   bool DataBarPending() const;
   // The edges of the line that Decode or CountEdges sampled last.
-  int LastEdges() const { return static_cast<int>(edges_.size()); }
+  int LastEdges() const { return edgeCount_; }
 
  private:
   // The readers' result for the samples [from, from + count) of the last sampled line, read
@@ -65,6 +71,10 @@ class TLineScanner {
   // The DataBar reader's result for the whole of the last sampled line, or null; its points
   // the box round the symbol's bars.
   std::unique_ptr<TReadResult> decodeDataBar(const TImageLine& line, TAcross across, int scale);
+  // Reads the stretches of edges_ (found along line) into results as decode does; only those
+  // whose middles lie in one of within, unless it is empty.
+  void readStretches(const TImageLine& line, bool every, std::span<const TUnreadStretch> within,
+                     std::vector<std::unique_ptr<TReadResult>>& results);
   // Decode, or DecodeEvery when every.
   void decode(const TImageLine& line, TAcross across, bool every,
               std::vector<std::unique_ptr<TReadResult>>& results);
@@ -89,6 +99,11 @@ class TLineScanner {
   std::vector<TUnreadStretch> unread_;
   std::vector<float> boxProfile_;  // lines sampled for a DataBar symbol's box
   std::vector<TBarEdge> boxEdges_;
+  float narrow_ = 0;  // the narrow runs' width of the line read last, in pixels
+  int edgeCount_ = 0;  // the edges of the line sampled last, a pixel a sample
+  int fineBudget_;     // the stretches the scan may still read from fine samples
+  int regionFineFails_ = 0;     // fine readings of the region's stretches that read nothing
+  bool regionFineRead_ = false;  // whether one of them read a symbol
   TBitArray row_;
 };
 

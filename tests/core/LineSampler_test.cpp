@@ -66,5 +66,28 @@ TEST(LineSampler, AveragingAlongTheBarsSoftensADot) {
   EXPECT_NEAR(averaged[at], 200 * 6 / 7.0f, 1e-3f);
 }
 
+// Cubic convolution is exact on a linear ramp as well, at half-pixel steps, its across
+// direction a pixel-sized perpendicular of the shorter step; a line running off the image
+// reads the outermost pixels.
+TEST(LineSampler, CubicSamplesAtHalfPixelsAndAtTheBorder) {
+  constexpr int kWidth = 40, kHeight = 40;
+  std::vector<uint8_t> pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = static_cast<uint8_t>(2 * x + 3 * y);
+  const TGreyView image{pixels.data(), kWidth, kHeight};
+  const float d = std::sqrt(0.5f) / 2;
+  const TImageLine line{10.25f, 10.5f, d, d, 30};
+  std::vector<float> profile;
+  for (TAcross across : {TAcross{1, 1}, TAcross{3, 2.5f}}) {
+    SampleLineCubic(image, line, across, profile);
+    ASSERT_EQ(static_cast<int>(profile.size()), line.count);
+    for (int i = 0; i < line.count; ++i)
+      EXPECT_NEAR(profile[i], 2 * line.X(i) + 3 * line.Y(i), 1e-3f) << i;
+  }
+  const TImageLine off{-5, 20, 0.5f, 0, 20};
+  SampleLineCubic(image, off, TAcross{1, 1}, profile);
+  EXPECT_NEAR(profile[0], pixels[20 * kWidth], 1e-3f);
+}
+
 }  // namespace
 }  // namespace quillon

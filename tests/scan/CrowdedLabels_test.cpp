@@ -135,5 +135,27 @@ TEST(CrowdedLabels, ProductLabelInPerspective) {
   EXPECT_EQ(ScanAllTexts(photo), TextsOf(symbols));
 }
 
+// A sheet of tags at one pixel a module, turned: the narrow spaces between bars are a grey
+// dip that bilinear samples a pixel apart flatten, and sampling at half a pixel keeps. Turned
+// a little and near a quarter, so that lines along rows and along columns both need it.
+TEST(CrowdedLabels, SheetAtOnePixelAModule) {
+  const std::vector<TSymbol> symbols = {
+      {"-b 20 --height=16", "1T02100", "1T02100"},
+      {"-b 20 --height=16", "30PZ924WLAK", "30PZ924WLAK"},
+      {"-b 8 --height=16", "3I82SS", "3I82SS"},
+      {"-b 20 --height=16", "9D772633", "9D772633"},
+      {"-b 89", "1540014128876", "15400141288763"},
+      {"-b 8 --height=16", "K1Y6T8HEQO", "K1Y6T8HEQO"},
+  };
+  // zint's scale 2.5 is 5 pixels a module, brought down fivefold.
+  const TTestImage print = Shrunk(Label(symbols, 2.5, 2, 30), 5);
+  for (double turn : {7.0, 86.0}) {
+    SCOPED_TRACE(turn);
+    const TTestImage photo =
+        test::WithGaussianNoise(test::WithLevels(test::Turned(print, turn, 255), 40, 220), 3, 5);
+    EXPECT_EQ(ScanAllTexts(photo), TextsOf(symbols));
+  }
+}
+
 }  // namespace
 }  // namespace quillon
