@@ -289,12 +289,8 @@ std::optional<TDecodedSymbol> DecodeLines(std::vector<TLine>& lines, int sizeInd
   }
   std::vector<int> codewords(size.rows * columns);
   for (int i = 0; i < size.rows * columns; ++i) codewords[i] = cells.Best(i);
-  auto symbol = DecodeMicroPDF417(std::move(codewords), sizeIndex, hints);
-  // At least one error-correction codeword left over to check what the others corrected:
-  // the size may be a wrong guess, and a block corrected at the limit is any block.
-  if (!symbol || symbol->erasures + 2 * (symbol->corrected - symbol->erasures) >= size.ecCodewords)
-    return std::nullopt;
-  return symbol;
+  // The size may be a wrong guess: decoding keeps an error-correction codeword unused to check.
+  return DecodeMicroPDF417(std::move(codewords), sizeIndex, hints);
 }
 
 // Sizes of the layout the lines read best, those their addresses fit best first.

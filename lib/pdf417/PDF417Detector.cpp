@@ -156,6 +156,29 @@ TEdge Traced(const TBitMatrix& image, const TEdge& e, bool start) {
   return traced;
 }
 
+// Stretches two facing edges (b run the same way as a) along their lines to cover the union of
+// their extents measured along a; false when neither grows by more than two modules.
+bool SpannedTogether(TEdge& a, TEdge& b) {
+  const float la = std::hypot(a.last.x - a.first.x, a.last.y - a.first.y);
+  const float lb = std::hypot(b.last.x - b.first.x, b.last.y - b.first.y);
+  if (la <= 0 || lb <= 0) return false;
+  const TPoint u{(a.last.x - a.first.x) / la, (a.last.y - a.first.y) / la};
+  const TPoint ub{(b.last.x - b.first.x) / lb, (b.last.y - b.first.y) / lb};
+  const float cosine = u.x * ub.x + u.y * ub.y;
+  if (cosine < 0.5f) return false;
+  auto along = [&](TPoint p) { return (p.x - a.first.x) * u.x + (p.y - a.first.y) * u.y; };
+  const float b0 = along(b.first), b1 = along(b.last);
+  const float lo = std::min(0.0f, b0), hi = std::max(la, b1);
+  const float grow = 2 * std::max(a.module, b.module);
+  if (-lo <= grow && hi - la <= grow && b0 - lo <= grow && hi - b1 <= grow) return false;
+  const TPoint a0 = a.first, b0p = b.first;
+  a.first = {a0.x + u.x * lo, a0.y + u.y * lo};
+  a.last = {a0.x + u.x * hi, a0.y + u.y * hi};
+  b.first = {b0p.x + ub.x * (lo - b0) / cosine, b0p.y + ub.y * (lo - b0) / cosine};
+  b.last = {b0p.x + ub.x * (hi - b0) / cosine, b0p.y + ub.y * (hi - b0) / cosine};
+  return true;
+}
+
 // One codeword a scan line read: its column counted from the left (or right) indicator.
 struct TRead {
   int column;
@@ -217,7 +240,7 @@ struct TLineResult {
 };
 
 // The symbol's grid from the lines between (or away from) the edges.
-bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
+bool ReadSymbol(const TBitMatrix& image, TGreyLines& grey, const TEdge& start, const TEdge* stop,
                 TSymbolReading& out) {
   const float module = start.module;
   const float edgeLength = std::hypot(start.last.x - start.first.x, start.last.y - start.first.y);
@@ -225,8 +248,6 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
   const float reach = 17 * module * 33;
   std::vector<TLineResult> results;
   TLineRuns runs;
-  enum { kRowsDiv3, kRowsMod3, kEc, kColumns };
-  TVotes meta;
   for (int i = -2; i <= lines + 2; ++i) {
     const float t = static_cast<float>(i) / lines;
     const TPoint a{start.first.x + t * (start.last.x - start.first.x),
@@ -244,29 +265,30 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
     const float dx = b.x - a.x, dy = b.y - a.y, dl = std::hypot(dx, dy);
     if (dl <= 0) continue;
     const float margin = 2 * module;
-    SampleLine(image, {a.x - dx / dl * margin, a.y - dy / dl * margin},
-               {b.x + dx / dl * margin, b.y + dy / dl * margin}, runs);
+    const TPoint from{a.x - dx / dl * margin, a.y - dy / dl * margin};
+    const TPoint to{b.x + dx / dl * margin, b.y + dy / dl * margin};
+    SampleLine(image, from, to, runs);
     TLineResult line{t, -1, {}};
     ReadLine(runs, module, stop != nullptr, 32, line.reads);
+    if (grey.Sample(from, to, module, runs)) ReadLine(runs, module, stop != nullptr, 32, line.reads);
+    if (!line.reads.empty()) results.push_back(std::move(line));
+  }
+  // Left indicator: rows/3, ec*3 + rows%3, columns; the right one rotates them.
+  auto kindOf = [](const TRead& r) { return r.fromRight ? (r.codeword.cluster + 2) % 3 : r.codeword.cluster; };
+  enum { kRowsDiv3, kRowsMod3, kEc, kColumns };
+  TVotes meta;
+  for (const TLineResult& line : results)
     for (const TRead& r : line.reads) {
-      if (r.column != 0) continue;
-      const int v = r.codeword.value;
-      if (v >= 900) continue;
-      const int c = r.codeword.cluster;
-      const int row = 3 * (v / 30) + c;
-      const int low = v % 30;
-      // Left indicator: rows/3, ec*3 + rows%3, columns; the right one rotates them.
-      const int kind = r.fromRight ? (c + 2) % 3 : c;
+      if (r.column != 0 || r.codeword.value >= 900) continue;
+      const int low = r.codeword.value % 30;
+      const int kind = kindOf(r);
       if (kind == 0) meta.Add(kRowsDiv3, low);
       if (kind == 1) {
         meta.Add(kEc, low / 3);
         meta.Add(kRowsMod3, low % 3);
       }
       if (kind == 2) meta.Add(kColumns, low);
-      line.row = row;
     }
-    if (!line.reads.empty()) results.push_back(std::move(line));
-  }
   const int rowsDiv3 = meta.Best(kRowsDiv3), rowsMod3 = meta.Best(kRowsMod3);
   const int ec = meta.Best(kEc), columnsLess1 = meta.Best(kColumns);
   if (rowsDiv3 < 0 || rowsMod3 < 0 || ec < 0 || columnsLess1 < 0) return false;
@@ -274,27 +296,66 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
   const int columns = columnsLess1 + 1;
   if (rows < 3 || rows > 90 || columns * rows > 928) return false;
 
-  // Lines without an indicator take the row of the nearest line with one.
+  // A line's row from the indicators it read that agree with the symbol's own values; a line
+  // crossing two rows, or glare, may give another row's, or a wrong one.
   std::vector<int> known;
-  for (size_t i = 0; i < results.size(); ++i)
-    if (results[i].row >= 0 && results[i].row < rows) known.push_back(static_cast<int>(i));
+  for (size_t i = 0; i < results.size(); ++i) {
+    TLineResult& line = results[i];
+    for (const TRead& r : line.reads) {
+      if (r.column != 0 || r.codeword.value >= 900) continue;
+      const int kind = kindOf(r);
+      const int expected = kind == 0 ? rowsDiv3 : kind == 1 ? 3 * ec + rowsMod3 : columnsLess1;
+      const int row = 3 * (r.codeword.value / 30) + r.codeword.cluster;
+      if (r.codeword.value % 30 != expected || row >= rows) continue;
+      line.row = line.row < 0 || line.row == row ? row : rows;
+    }
+    if (line.row == rows) line.row = -1;
+    if (line.row >= 0) known.push_back(static_cast<int>(i));
+  }
   if (known.empty()) return false;
+  // Rows against t along the edges, least squares; lines far off it are dropped and it is fitted
+  // again.
+  double slope = 0;
+  for (int pass = 0; pass < 2 && known.size() >= 2; ++pass) {
+    double st = 0, sr = 0, stt = 0, str = 0;
+    for (int i : known) {
+      const double t = results[i].t, r = results[i].row;
+      st += t, sr += r, stt += t * t, str += t * r;
+    }
+    const double n = static_cast<double>(known.size()), d = n * stt - st * st;
+    if (d <= 1e-12) break;
+    slope = (n * str - st * sr) / d;
+    const double intercept = (sr - slope * st) / n;
+    if (pass == 1) break;
+    std::vector<int> kept;
+    for (int i : known)
+      if (std::abs(results[i].row - (intercept + slope * results[i].t)) <= 1.5) kept.push_back(i);
+      else results[i].row = -1;
+    if (kept.empty()) return false;
+    known = std::move(kept);
+  }
   TVotes cells;
   bool rightIndicator = false;
-  size_t k = 0;
+  size_t k = 0;  // known[k] is the last line with a row at or before i
   for (size_t i = 0; i < results.size(); ++i) {
-    while (k + 1 < known.size() && std::abs(known[k + 1] - int(i)) <= std::abs(known[k] - int(i))) ++k;
-    int lineRow = results[i].row >= 0 && results[i].row < rows ? results[i].row : results[known[k]].row;
+    while (k + 1 < known.size() && known[k + 1] <= static_cast<int>(i)) ++k;
+    // Lines without a row of their own are placed between the nearest lines with one.
+    const TLineResult& before = results[known[k]];
+    double row = before.row + slope * (results[i].t - before.t);
+    if (known[k] < static_cast<int>(i) && k + 1 < known.size()) {
+      const TLineResult& after = results[known[k + 1]];
+      row = before.row + (after.row - before.row) * (results[i].t - before.t) / (after.t - before.t);
+    }
+    if (results[i].row >= 0) row = results[i].row;
     for (const TRead& r : results[i].reads) {
+      // The row of the read's cluster nearest the line's.
       const int c = r.codeword.cluster;
-      int row = -1;
-      for (int d : {0, -1, 1})
-        if (lineRow + d >= 0 && lineRow + d < rows && (lineRow + d) % 3 == c) row = lineRow + d;
-      if (row < 0) continue;
+      const int cellRow = c + 3 * static_cast<int>(std::lround((row - c) / 3));
+      if (cellRow < 0 || cellRow >= rows) continue;
       const int column = r.fromRight ? columns + 1 - r.column : r.column;
       if (r.fromRight && r.column == 0) rightIndicator = true;
       if (column < 1 || column > columns) continue;
-      cells.Add(row * columns + column - 1, r.codeword.value);
+      cells.Add(cellRow * columns + column - 1, r.codeword.value);
     }
   }
   out.rows = rows;
@@ -328,8 +389,9 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& start, const TEdge* stop,
 
 }  // namespace
 
-std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
-                                         bool everyAngle) {
+std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, const TLuminanceSource* grey,
+                                         int maxSymbols, bool everyAngle) {
+  TGreyLines greyLines(grey, image.width(), image.height());
   const std::vector<TChain> chains = FindLineChains(image, everyAngle ? kFamilies : 2, kMaxGap, kMinHits, HitsOnLine);
   std::vector<TEdge> starts, stops;
   for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, FitEdge(c), c.start));
@@ -344,22 +406,28 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols
       if (Inside(f.corners, p, margin)) return true;
     return false;
   };
-  auto read = [&](const TEdge& s, std::vector<TEdge>& facing) {
-    const TEdge* partner = FacingEdge(s, facing, 17);
-    // A reading counts once its codewords decode; a start edge alone is tried after its partner.
-    for (const TEdge* stop : {partner, static_cast<const TEdge*>(nullptr)}) {
-      TSymbolReading reading;
-      if (ReadSymbol(image, s, stop, reading) && DecodePDF417(reading.codewords, reading.ecLevel, nullptr)) {
-        // Corners projected from a lone start edge may fall beyond a cut-off image.
-        for (TPoint& c : reading.corners) {
-          c.x = std::clamp(c.x, 0.0f, static_cast<float>(image.width()));
-          c.y = std::clamp(c.y, 0.0f, static_cast<float>(image.height()));
-        }
-        found.push_back(std::move(reading));
-        return;
-      }
-      if (stop == nullptr) return;
+  // A reading counts once its codewords decode.
+  auto attempt = [&](const TEdge& s, const TEdge* stop) {
+    TSymbolReading reading;
+    if (!ReadSymbol(image, greyLines, s, stop, reading) || !DecodePDF417(reading.codewords, reading.ecLevel, nullptr))
+      return false;
+    // Corners projected from a lone start edge may fall beyond a cut-off image.
+    for (TPoint& c : reading.corners) {
+      c.x = std::clamp(c.x, 0.0f, static_cast<float>(image.width()));
+      c.y = std::clamp(c.y, 0.0f, static_cast<float>(image.height()));
     }
+    found.push_back(std::move(reading));
+    return true;
+  };
+  // With its partner first, then both stretched over the rows either covers (one lost its ends
+  // to glare or damage), then the start edge alone.
+  auto read = [&](const TEdge& s, std::vector<TEdge>& facing) {
+    if (const TEdge* partner = FacingEdge(s, facing, 17)) {
+      if (attempt(s, partner)) return;
+      TEdge a = s, b = *partner;
+      if (SpannedTogether(a, b) && attempt(a, &b)) return;
+    }
+    attempt(s, nullptr);
   };
   for (const TEdge& s : starts) {
     if (static_cast<int>(found.size()) >= maxSymbols) break;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "core/LuminanceSource.h"
 
 namespace quillon::pdf417 {
 
@@ -29,9 +30,10 @@ struct TSymbolReading {
 // reads placed in the grid by its cluster and the row indicators. Returns the candidates
 // best first; at most maxSymbols. Rows and columns find every symbol whose start pattern a
 // row or column crosses whole (all but short symbols near 45 degrees); everyAngle adds the
-// diagonals. Cost without a symbol: run lengths of every second row and column, a word at a
-// time, and the diagonals' pixel by pixel.
-std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, int maxSymbols,
-                                         bool everyAngle);
+// diagonals. Lines also read the greyscale the matrix was made from (grey, may be null; of
+// the matrix's size), for codewords the matrix lost. Cost without a symbol: run lengths of
+// every second row and column, a word at a time, and the diagonals' pixel by pixel.
+std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, const TLuminanceSource* grey,
+                                         int maxSymbols, bool everyAngle);
 
 }  // namespace quillon::pdf417

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -246,6 +247,88 @@ void SampleLine(const TBitMatrix& image, TPoint a, TPoint b, TLineRuns& out) {
     }
   }
   out.edges.push_back(samples * 0.5f);
+}
+
+TGreyLines::TGreyLines(const TLuminanceSource* source, int width, int height)
+    : source_(source != nullptr && source->Width() == width && source->Height() == height &&
+                      width >= 2 && height >= 2
+                  ? source
+                  : nullptr) {}
+
+bool TGreyLines::Sample(TPoint a, TPoint b, float module, TLineRuns& out) {
+  if (source_ == nullptr) return false;
+  if (!pixels_) {
+    pixels_ = source_->Matrix();
+    view_ = {pixels_->data(), source_->Width(), source_->Height()};
+  }
+  out.edges.clear();
+  const float length = std::hypot(b.x - a.x, b.y - a.y);
+  const int samples = static_cast<int>(length * 2);
+  if (samples < 2) return true;
+  out.edges.push_back(0);
+  out.firstDark = false;
+  // Half-pixel steps: the direction is half a unit vector, so the across spacing is counted in
+  // half pixels as well (0.3 module either side).
+  const float dx = (b.x - a.x) / length * 0.5f, dy = (b.y - a.y) / length * 0.5f;
+  const TAcross across{3, 0.6f * module};
+  std::optional<TImageLine> line = ClipLine(view_.width, view_.height, a.x, a.y, dx, dy, across.Margin());
+  int first = 0, count = 0;
+  if (line) {
+    first = static_cast<int>(std::lround(((line->x - a.x) * dx + (line->y - a.y) * dy) * 4));
+    count = line->count;
+    if (first < 0) {
+      line->x -= first * dx;
+      line->y -= first * dy;
+      count += first;
+      first = 0;
+    }
+    count = std::min(count, samples + 1 - first);
+  }
+  if (count >= 2) {
+    line->count = count;
+    SampleLine(view_, *line, across, profile_);
+    // Each sample against the middle of the darkest and lightest in the 5 modules about it
+    // (blocks of one module): glare changes the ink's grey within a codeword.
+    constexpr int reachBlocks = 2;
+    const int block = std::max(2, static_cast<int>(2 * module));
+    const int blocks = (count + block - 1) / block;
+    low_.assign(blocks, 255);
+    high_.assign(blocks, 0);
+    for (int i = 0; i < count; ++i) {
+      low_[i / block] = std::min(low_[i / block], profile_[i]);
+      high_[i / block] = std::max(high_[i / block], profile_[i]);
+    }
+    // Less contrast than this is paper or the inside of a wide element: such samples keep the
+    // threshold before them (paper at the start of the line).
+    constexpr float kMinContrast = 16;
+    bool colour = false;
+    float previous = 0, previousThreshold = 0, threshold = -1;
+    for (int i = 0; i < count; ++i) {
+      const int j = i / block;
+      float lo = low_[j], hi = high_[j];
+      for (int k = std::max(0, j - reachBlocks); k <= std::min(blocks - 1, j + reachBlocks); ++k)
+        lo = std::min(lo, low_[k]), hi = std::max(hi, high_[k]);
+      if (hi - lo >= kMinContrast) threshold = (lo + hi) / 2;
+      const float v = profile_[i];
+      const bool dark = v < threshold;
+      if (i == 0 && first == 0) {
+        out.firstDark = colour = dark;
+      } else if (dark != colour) {
+        // Where the line crosses the threshold between this sample and the one before.
+        float f = 0.5f;
+        const float t = (threshold + previousThreshold) / 2;
+        if (i > 0 && v != previous) f = std::clamp((t - previous) / (v - previous), 0.0f, 1.0f);
+        out.edges.push_back((first + i - 1 + f) * 0.5f);
+        colour = dark;
+      }
+      previous = v;
+      previousThreshold = threshold;
+    }
+    // Light beyond the image.
+    if (colour && first + count - 1 < samples) out.edges.push_back((first + count - 0.5f) * 0.5f);
+  }
+  out.edges.push_back(samples * 0.5f);
+  return true;
 }
 
 int DarkStartNear(const TLineRuns& runs, float position, float within) {

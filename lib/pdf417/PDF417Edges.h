@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "core/LineSampler.h"
+#include "core/LuminanceSource.h"
 #include "pdf417/PDF417Codewords.h"
 #include "pdf417/PDF417Detector.h"
 
@@ -124,6 +126,27 @@ struct TLineRuns {
 
 // Samples the line from a to b at half pixels; outside the image is light.
 void SampleLine(const TBitMatrix& image, TPoint a, TPoint b, TLineRuns& out);
+
+// The greyscale a black matrix was made from, for the lines whose codewords the matrix lost
+// (glare, modules under two pixels): each line thresholded on its own, a few modules at a
+// time, its edges placed between samples. The pixels are fetched on first use; one detection
+// uses it at a time.
+class TGreyLines {
+ public:
+  // source may be null, or of another size than the matrix: then there is no greyscale.
+  TGreyLines(const TLuminanceSource* source, int width, int height);
+
+  bool Available() const { return source_ != nullptr; }
+  // Samples the line from a to b at half pixels, averaged across it over part of a module;
+  // outside the image is light. False, with out untouched, when there is no greyscale.
+  bool Sample(TPoint a, TPoint b, float module, TLineRuns& out);
+
+ private:
+  const TLuminanceSource* source_;
+  std::shared_ptr<const TLuminances> pixels_;
+  TGreyView view_;
+  std::vector<float> profile_, low_, high_;
+};
 
 // The run whose dark start lies nearest to position (within `within`), or -1.
 int DarkStartNear(const TLineRuns& runs, float position, float within);

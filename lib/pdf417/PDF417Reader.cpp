@@ -50,11 +50,12 @@ bool Empty(const pdf417::TMessage& m) { return m.text.empty() && m.bytes.empty()
 }  // namespace
 
 std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& matrix,
+                                                            const TLuminanceSource* grey,
                                                             const THintDictionary* hints,
                                                             int maxSymbols) {
   std::vector<std::unique_ptr<TReadResult>> results;
   const bool everyAngle = HasHint(hints, TDecodeHintType::TRY_HARDER);
-  for (const auto& reading : pdf417::DetectPDF417(matrix, maxSymbols, everyAngle)) {
+  for (const auto& reading : pdf417::DetectPDF417(matrix, grey, maxSymbols, everyAngle)) {
     const auto symbol = pdf417::DecodePDF417(reading.codewords, reading.ecLevel, hints);
     if (!symbol || Empty(symbol->message)) continue;
     auto result = MessageResult(symbol->message, reading.corners, TBarcodeFormat::PDF417);
@@ -92,7 +93,7 @@ std::unique_ptr<TReadResult> TPDF417Reader::Decode(TBinaryBitmap& image,
                                                    const THintDictionary* hints) {
   const TBitMatrix* matrix = image.BlackMatrix();
   if (matrix == nullptr) return nullptr;
-  auto results = ReadPDF417Symbols(*matrix, hints, 1);
+  auto results = ReadPDF417Symbols(*matrix, &image.LuminanceSource(), hints, 1);
   return results.empty() ? nullptr : std::move(results.front());
 }
 

@@ -6,13 +6,18 @@
 namespace quillon::pdf417 {
 namespace {
 
-std::optional<TDecodedSymbol> Correct(std::vector<int>& codewords, int numEC) {
+// Correction to the code's full reach checks nothing: with as many erasures as error-correction
+// codewords any reading decodes, of a wrong grid or size as well. minSpare codewords are kept
+// unused to vouch for the result.
+std::optional<TDecodedSymbol> Correct(std::vector<int>& codewords, int numEC, int minSpare) {
   std::vector<int> erasures;
   for (size_t i = 0; i < codewords.size(); ++i)
     if (codewords[i] < 0) erasures.push_back(static_cast<int>(i));
   const TModulusReedSolomonDecoder decoder(TModulusGF::PDF417());
   const int corrected = decoder.decode(codewords, numEC, erasures);
   if (corrected < 0) return std::nullopt;
+  const int errors = corrected - static_cast<int>(erasures.size());
+  if (numEC - static_cast<int>(erasures.size()) - 2 * errors < minSpare) return std::nullopt;
   TDecodedSymbol symbol;
   symbol.corrected = corrected;
   symbol.erasures = static_cast<int>(erasures.size());
@@ -27,7 +32,7 @@ std::optional<TDecodedSymbol> DecodePDF417(std::vector<int> codewords, int ecLev
   const int numEC = 2 << ecLevel;
   const int count = static_cast<int>(codewords.size());
   if (count <= numEC || count > 928) return std::nullopt;
-  auto symbol = Correct(codewords, numEC);
+  auto symbol = Correct(codewords, numEC, numEC >= 8 ? 2 : 1);
   if (!symbol) return std::nullopt;
   const int length = codewords[0];
   if (length < 1 || length > count - numEC) return std::nullopt;
@@ -43,7 +48,7 @@ std::optional<TDecodedSymbol> DecodeMicroPDF417(std::vector<int> codewords, int 
   if (sizeIndex < 0 || sizeIndex >= 34) return std::nullopt;
   const TMicroSize& size = kMicroSizes[sizeIndex];
   if (static_cast<int>(codewords.size()) != size.columns * size.rows) return std::nullopt;
-  auto symbol = Correct(codewords, size.ecCodewords);
+  auto symbol = Correct(codewords, size.ecCodewords, 1);
   if (!symbol) return std::nullopt;
   codewords.resize(codewords.size() - size.ecCodewords);
   auto message = DecodeMessage(codewords, 0, hints);

@@ -15,7 +15,7 @@ void RunPDF417AllPass([[maybe_unused]] TScanState& state) {
   if (matrix == nullptr) return;
   // A page of symbols: more than any sheet of labels holds.
   if (full)
-    for (auto& result : ReadPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
+    for (auto& result : ReadPDF417Symbols(*matrix, state.Luminance().get(), state.Hints(), 64)) state.Add(std::move(result));
   if (micro)
     for (auto& result : ReadMicroPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
 #endif

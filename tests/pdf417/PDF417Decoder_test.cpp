@@ -115,19 +115,24 @@ TEST(PDF417Decoder, EveryErrorCorrectionLevel) {
 TEST(PDF417Decoder, ErasuresAndErrorsUpToTheLevel) {
   const TGrid grid = PDF417Grid(ZintModules("-b PDF417 --cols=6 --secure=4", "ERASURES 0123456789 and errors"), false);
   const int numEC = 32;
-  // 2e + f <= 32 corrects; one more erasure fails or gives the same text, never another one.
-  for (const auto& [errors, erasures] : std::vector<std::pair<int, int>>{{0, 32}, {16, 0}, {8, 16}, {10, 12}}) {
-    SCOPED_TRACE(std::to_string(errors) + " errors, " + std::to_string(erasures) + " erasures");
+  // 2e + f <= 30 corrects; at the code's full reach (2e + f = 32) nothing is left to check the
+  // correction, so there is no result.
+  struct Case { int errors, erasures; bool reads; };
+  for (const Case& c : {Case{0, 30, true}, Case{15, 0, true}, Case{7, 16, true}, Case{9, 12, true},
+                        Case{0, 32, false}, Case{16, 0, false}, Case{8, 16, false}}) {
+    SCOPED_TRACE(std::to_string(c.errors) + " errors, " + std::to_string(c.erasures) + " erasures");
     std::vector<int> damaged = grid.codewords;
-    for (int i = 0; i < erasures; ++i) damaged[(i * 7) % damaged.size()] = -1;
-    for (int i = 0; i < errors; ++i) {
+    for (int i = 0; i < c.erasures; ++i) damaged[(i * 7) % damaged.size()] = -1;
+    for (int i = 0; i < c.errors; ++i) {
       int& v = damaged[(i * 7 + 3) % damaged.size()];
       v = (v < 0 ? 0 : v + 1) % 929;
     }
-    ASSERT_LE(2 * errors + erasures, numEC);
+    ASSERT_LE(2 * c.errors + c.erasures, numEC);
     const auto symbol = DecodePDF417(damaged, grid.ecLevel, nullptr);
-    ASSERT_TRUE(symbol);
-    EXPECT_EQ(symbol->message.text, "ERASURES 0123456789 and errors");
+    ASSERT_EQ(symbol.has_value(), c.reads);
+    if (symbol) {
+      EXPECT_EQ(symbol->message.text, "ERASURES 0123456789 and errors");
+    }
   }
   std::vector<int> beyond = grid.codewords;
   for (int i = 0; i < 17; ++i) beyond[(i * 5 + 1) % beyond.size()] = (beyond[(i * 5 + 1) % beyond.size()] + 1) % 929;

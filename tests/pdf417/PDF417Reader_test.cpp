@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "pdf417/PhotoLike.h"
 #include "scan/ScanManager.h"
 #include "support/Distortions.h"
 #include "support/Zint.h"
@@ -110,6 +111,45 @@ TEST(PDF417Reader, RowsAndIndicatorsLostToDamage) {
     SCOPED_TRACE("the right row indicator, in perspective");
     const int end = image.width - quiet - 2 * 18;
     ExpectReads(InPerspective(OnCanvas(Blanked(image, end - 20, end - 8, true), 20, 255), 0.15, 255), data);
+  }
+}
+
+TEST(PDF417Reader, GlareAndSmallModules) {
+  // Photos the black matrix alone loses: codewords washed out by glare, or modules under two
+  // pixels whose edges it places half a pixel off, read again on the greyscale; glare over part
+  // of the start pattern, which leaves its edge shorter than the stop pattern's.
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string data;
+    TPhotoLike photo;
+  };
+  auto licence = [](double module, double degrees, double tilt, double curl, int glare, unsigned seed) {
+    TPhotoLike p{module};
+    p.degrees = degrees, p.tilt = tilt, p.curl = curl, p.glareStripes = glare, p.seed = seed;
+    p.blur = 0.5, p.noise = 6;
+    return p;
+  };
+  auto glare = [](double degrees, unsigned seed) {
+    TPhotoLike p{2.5};
+    p.degrees = degrees, p.glareStripes = 2, p.seed = seed;
+    return p;
+  };
+  const Case kCases[] = {
+      {"20 columns, 1.7 px modules", "-b PDF417 --cols=20", std::string(400, '5') + "xyz",
+       licence(1.676, 3.15, 0.056, 0.184, 2, 10)},
+      {"3 columns, 1.7 px modules", "-b PDF417 --cols=3", "Small symbol, 3 columns",
+       licence(1.709, 9.72, 0.119, 0.137, 2, 11)},
+      {"compact, 1.8 px modules", "-b PDF417COMP --cols=4", "Compact symbol without its right side",
+       licence(1.764, 7.38, 0.050, 0.157, 2, 3)},
+      {"start pattern under glare", "-b PDF417 --cols=13 --secure=5", LicenceText(1), glare(-3, 7)},
+  };
+  const TTempDir dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const TTestImage photo = PhotoOf(RenderZint(dir, c.args + " --scale=1", c.data), 2.0, c.photo);
+    if (std::getenv("DUMPCASES")) WriteImageFile(photo, std::string(std::getenv("DUMPCASES")) + "/" + c.name + ".png");
+    ExpectReads(photo, c.data);
   }
 }
 

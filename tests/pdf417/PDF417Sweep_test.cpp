@@ -16,21 +16,6 @@
 namespace quillon::test {
 namespace {
 
-// A licence-like text: the AAMVA header and data elements, about 300 characters.
-std::string LicenceText(unsigned seed) {
-  std::mt19937 random(seed);
-  auto digits = [&](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + random() % 10);
-    return s;
-  };
-  return "@\n\x1e\rANSI 636014090102DL00410288ZC03290024DLDAQD" + digits(7) +
-         "\nDCSSAMPLE\nDDEN\nDACJANE\nDDFN\nDADMARIE\nDDGN\nDCAC\nDCBNONE\nDCDNONE\nDBD" + digits(8) +
-         "\nDBB" + digits(8) + "\nDBA" + digits(8) + "\nDBC2\nDAU065 IN\nDAYBLU\nDAG" + digits(4) +
-         " MAIN STREET\nDAIANYTOWN\nDAJCA\nDAK" + digits(9) + "  \nDCF" + digits(20) +
-         "\nDCGUSA\nDAW120\nDCK" + digits(17) + "\nDDAF\nDDB08292017\nZCZCA" + digits(6) + "\n";
-}
-
 struct TKind {
   const char* name;
   std::string args;
@@ -140,7 +125,7 @@ TEST(PDF417Sweep, DISABLED_ErasureLimits) {
         for (int x = 0; x < image.width; ++x)
           if (image.grey(x, y) < 128 && !(y >= from && y < from + lost * rowHeight)) m.SetBit(x, y, true);
       bool read = false;
-      for (const auto& r : pdf417::DetectPDF417(m, 1, false)) {
+      for (const auto& r : pdf417::DetectPDF417(m, nullptr, 1, false)) {
         const auto symbol = pdf417::DecodePDF417(r.codewords, r.ecLevel, nullptr);
         if (symbol && symbol->message.text == "Erasure limits " + std::to_string(level)) {
           read = true;

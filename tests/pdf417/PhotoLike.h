@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "support/Distortions.h"
 #include "support/TestImages.h"
@@ -25,6 +26,21 @@ struct TPhotoLike {
   bool mirrored = false;
   unsigned seed = 1;
 };
+
+// A licence-like text: the AAMVA header and data elements, about 300 characters.
+inline std::string LicenceText(unsigned seed) {
+  std::mt19937 random(seed);
+  auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  return "@\n\x1e\rANSI 636014090102DL00410288ZC03290024DLDAQD" + digits(7) +
+         "\nDCSSAMPLE\nDDEN\nDACJANE\nDDFN\nDADMARIE\nDDGN\nDCAC\nDCBNONE\nDCDNONE\nDBD" + digits(8) +
+         "\nDBB" + digits(8) + "\nDBA" + digits(8) + "\nDBC2\nDAU065 IN\nDAYBLU\nDAG" + digits(4) +
+         " MAIN STREET\nDAIANYTOWN\nDAJCA\nDAK" + digits(9) + "  \nDCF" + digits(20) +
+         "\nDCGUSA\nDAW120\nDCK" + digits(17) + "\nDDAF\nDDB08292017\nZCZCA" + digits(6) + "\n";
+}
 
 // flat: the encoder's image at srcModule pixels a module.
 inline TTestImage PhotoOf(const TTestImage& flat, double srcModule, const TPhotoLike& p) {
