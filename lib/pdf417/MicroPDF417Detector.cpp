@@ -197,9 +197,10 @@ struct TLine {
 
 TPoint At(TPoint a, TPoint d, float s) { return {a.x + d.x * s, a.y + d.y * s}; }
 
-// The line from a to b (its left and right ends), sampled beyond both by margin.
-TLine ReadLineAcross(const TBitMatrix& image, TPoint a, TPoint b, float module, int onlyColumns,
-                     TLineRuns& runs) {
+// The line from a to b (its left and right ends), sampled beyond both by margin: from the
+// greyscale when grey is given, otherwise from the matrix.
+TLine ReadLineAcross(const TBitMatrix& image, TGreyLines* grey, TPoint a, TPoint b, float module,
+                     int onlyColumns, TLineRuns& runs) {
   TLine line;
   const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
   if (length <= 0) return line;
@@ -207,7 +208,8 @@ TLine ReadLineAcross(const TBitMatrix& image, TPoint a, TPoint b, float module, 
   const float margin = 3 * module;
   line.from = At(a, line.direction, -margin);
   line.begin = margin;
-  SampleLine(image, line.from, At(b, line.direction, margin), runs);
+  if (grey == nullptr) SampleLine(image, line.from, At(b, line.direction, margin), runs);
+  else if (!grey->Sample(line.from, At(b, line.direction, margin), module, runs)) return line;
   if (runs.edges.size() < 16) return line;
   for (int columns = 1; columns <= 4; ++columns) {
     if (onlyColumns != 0 && columns != onlyColumns) continue;
@@ -289,7 +291,7 @@ std::optional<TDecodedSymbol> DecodeLines(std::vector<TLine>& lines, int sizeInd
   }
   std::vector<int> codewords(size.rows * columns);
   for (int i = 0; i < size.rows * columns; ++i) codewords[i] = cells.Best(i);
-  // The size may be a wrong guess: decoding keeps an error-correction codeword unused to check.
+  // The size may be a wrong guess: decoding keeps error-correction codewords unused to check.
   return DecodeMicroPDF417(std::move(codewords), sizeIndex, hints);
 }
 
@@ -376,7 +378,7 @@ bool ReadsSideColumn(const TBitMatrix& image, const TEdge& e, bool left, TPoint 
 // Reads the symbol whose left edge is `left` (right edge `right` when found): lines across
 // at right angles to it first; when they do not decode, lines from row to row between the
 // two edges as the addresses place the rows on each (perspective).
-bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
+bool ReadSymbol(const TBitMatrix& image, TGreyLines& grey, const TEdge& left, const TEdge* right,
                 const THintDictionary* hints, TMicroSymbol& out) {
   const float m = left.module;
   const float ex = left.last.x - left.first.x, ey = left.last.y - left.first.y;
@@ -390,11 +392,16 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
                                    [](const TFound& h) { return !h.alone; });
   if (whole < 3 && !ReadsSideColumn(image, left, true, u, -extra, length + extra, std::max(1.0f, m), runs))
     return false;
+  // Every line is read on the matrix and again on the greyscale, which keeps codewords the
+  // matrix loses to glare or to modules under two pixels.
+  auto readAcross = [&](TPoint a, TPoint b, int onlyColumns, std::vector<TLine>& to) {
+    to.push_back(ReadLineAcross(image, nullptr, a, b, m, onlyColumns, runs));
+    if (grey.Available()) to.push_back(ReadLineAcross(image, &grey, a, b, m, onlyColumns, runs));
+  };
   std::vector<TLine> lines;
   for (float s = -extra; s <= length + extra; s += step) {
     const TPoint a = At(left.first, u, s);
-    TLine line = ReadLineAcross(image, a, At(a, left.across, 1.2f * RowModules(4) * m), m, 0, runs);
-    lines.push_back(std::move(line));
+    readAcross(a, At(a, left.across, 1.2f * RowModules(4) * m), 0, lines);
   }
   const std::vector<int> sizes = CandidateSizes(lines);
   auto decoded = [&](std::vector<TLine>& from, int index) {
@@ -429,7 +436,7 @@ bool ReadSymbol(const TBitMatrix& image, const TEdge& left, const TEdge* right,
     std::vector<TLine> between;
     for (int row = 0; row < size.rows; ++row)
       for (float f : {-0.25f, 0.0f, 0.25f})
-        between.push_back(ReadLineAcross(image, l.At(row + f), r.At(row + f), m, size.columns, runs));
+        readAcross(l.At(row + f), r.At(row + f), size.columns, between);
     if ((read = decoded(between, sizes[k]))) lines = std::move(between);
   }
   if (!read) return false;
@@ -491,8 +498,10 @@ bool RowsInOrder(const TChain& c) {
 
 }  // namespace
 
-std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymbols,
-                                            bool everyAngle, const THintDictionary* hints) {
+std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, const TLuminanceSource* grey,
+                                            int maxSymbols, bool everyAngle,
+                                            const THintDictionary* hints) {
+  TGreyLines greyLines(grey, image.width(), image.height());
   const std::vector<TChain> chains =
       FindLineChains(image, everyAngle ? kEveryAngleFamilies : 2, kMaxGap, kMinHits, TLineHits{});
   std::vector<TEdge> lefts, rights;
@@ -512,7 +521,7 @@ std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymb
     if (static_cast<int>(found.size()) >= maxSymbols) break;
     if (seen(e)) continue;
     TMicroSymbol symbol;
-    if (ReadSymbol(image, e, FacingEdge(e, rights, 30), hints, symbol)) found.push_back(std::move(symbol));
+    if (ReadSymbol(image, greyLines, e, FacingEdge(e, rights, 30), hints, symbol)) found.push_back(std::move(symbol));
   }
   // A right edge with no symbol read beside it: its left column lost (to glare, a scratch),
   // the left edge is where each layout's width puts it.
@@ -531,7 +540,7 @@ std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymb
       left.last = At(r.last, r.across, width);
       left.across = {-r.across.x, -r.across.y};
       TMicroSymbol symbol;
-      if (ReadSymbol(image, left, &r, hints, symbol)) {
+      if (ReadSymbol(image, greyLines, left, &r, hints, symbol)) {
         found.push_back(std::move(symbol));
         break;
       }

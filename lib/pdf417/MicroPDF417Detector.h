@@ -4,6 +4,7 @@
 
 #include "core/BitMatrix.h"
 #include "core/DecodeHintType.h"
+#include "core/LuminanceSource.h"
 #include "pdf417/PDF417Detector.h"
 #include "pdf417/PDF417Symbol.h"
 
@@ -24,8 +25,11 @@ struct TMicroSymbol {
 // into the symbol's left edge; the right edges' termination bars the same way. Lines across
 // the edge read each row's address patterns and codewords; the addresses give rows, columns
 // and the size, error correction settles what the size leaves open. At most maxSymbols,
-// each once. Cost without a symbol: run lengths of every third row and column, a word at a time.
-std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, int maxSymbols,
-                                            bool everyAngle, const THintDictionary* hints);
+// each once. Lines across the symbol also read the greyscale the matrix was made from (grey,
+// may be null; of the matrix's size). Cost without a symbol: run lengths of every third row and
+// column, a word at a time.
+std::vector<TMicroSymbol> DetectMicroPDF417(const TBitMatrix& image, const TLuminanceSource* grey,
+                                            int maxSymbols, bool everyAngle,
+                                            const THintDictionary* hints);
 
 }  // namespace quillon::pdf417

@@ -70,11 +70,12 @@ std::vector<std::unique_ptr<TReadResult>> ReadPDF417Symbols(const TBitMatrix& ma
 }
 
 std::vector<std::unique_ptr<TReadResult>> ReadMicroPDF417Symbols(const TBitMatrix& matrix,
+                                                                 const TLuminanceSource* grey,
                                                                  const THintDictionary* hints,
                                                                  int maxSymbols) {
   std::vector<std::unique_ptr<TReadResult>> results;
   const bool everyAngle = HasHint(hints, TDecodeHintType::TRY_HARDER);
-  for (const auto& symbol : pdf417::DetectMicroPDF417(matrix, maxSymbols, everyAngle, hints)) {
+  for (const auto& symbol : pdf417::DetectMicroPDF417(matrix, grey, maxSymbols, everyAngle, hints)) {
     if (Empty(symbol.decoded.message)) continue;
     const pdf417::TMicroSize& size = pdf417::kMicroSizes[symbol.sizeIndex];
     auto result = MessageResult(symbol.decoded.message, symbol.corners, TBarcodeFormat::MICRO_PDF417);
@@ -106,7 +107,7 @@ std::unique_ptr<TReadResult> TMicroPDF417Reader::Decode(TBinaryBitmap& image,
                                                         const THintDictionary* hints) {
   const TBitMatrix* matrix = image.BlackMatrix();
   if (matrix == nullptr) return nullptr;
-  auto results = ReadMicroPDF417Symbols(*matrix, hints, 1);
+  auto results = ReadMicroPDF417Symbols(*matrix, &image.LuminanceSource(), hints, 1);
   return results.empty() ? nullptr : std::move(results.front());
 }
 

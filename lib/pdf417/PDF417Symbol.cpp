@@ -1,5 +1,7 @@
 #include "pdf417/PDF417Symbol.h"
 
+#include <algorithm>
+
 #include "common/reedsolomon/ModulusReedSolomonDecoder.h"
 #include "pdf417/PDF417Tables.h"
 
@@ -48,8 +50,15 @@ std::optional<TDecodedSymbol> DecodeMicroPDF417(std::vector<int> codewords, int 
   if (sizeIndex < 0 || sizeIndex >= 34) return std::nullopt;
   const TMicroSize& size = kMicroSizes[sizeIndex];
   if (static_cast<int>(codewords.size()) != size.columns * size.rows) return std::nullopt;
-  auto symbol = Correct(codewords, size.ecCodewords, 1);
+  const bool firstRowErased = std::all_of(codewords.begin(), codewords.begin() + size.columns, [](int v) { return v < 0; });
+  auto symbol = Correct(codewords, size.ecCodewords, 2);
   if (!symbol) return std::nullopt;
+  // A smaller size with as many error-correction codewords is the same code with fewer leading
+  // data codewords: its symbol read as this size, the first row missing, corrects to zeros there.
+  if (firstRowErased && std::all_of(codewords.begin(), codewords.begin() + size.columns, [](int v) { return v == 0; }))
+    for (const TMicroSize& other : kMicroSizes)
+      if (other.columns == size.columns && other.rows < size.rows && other.ecCodewords == size.ecCodewords)
+        return std::nullopt;
   codewords.resize(codewords.size() - size.ecCodewords);
   auto message = DecodeMessage(codewords, 0, hints);
   if (!message) return std::nullopt;

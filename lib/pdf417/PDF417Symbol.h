@@ -22,8 +22,8 @@ struct TDecodedSymbol {
 std::optional<TDecodedSymbol> DecodePDF417(std::vector<int> codewords, int ecLevel,
                                            const THintDictionary* hints);
 
-// The same for a MicroPDF417 symbol of the given size (an index into kMicroSizes), with one
-// error-correction codeword kept unused.
+// The same for a MicroPDF417 symbol of the given size (an index into kMicroSizes), with two
+// error-correction codewords kept unused.
 std::optional<TDecodedSymbol> DecodeMicroPDF417(std::vector<int> codewords, int sizeIndex,
                                                 const THintDictionary* hints);
 

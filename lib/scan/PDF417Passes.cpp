@@ -17,7 +17,7 @@ void RunPDF417AllPass([[maybe_unused]] TScanState& state) {
   if (full)
     for (auto& result : ReadPDF417Symbols(*matrix, state.Luminance().get(), state.Hints(), 64)) state.Add(std::move(result));
   if (micro)
-    for (auto& result : ReadMicroPDF417Symbols(*matrix, state.Hints(), 64)) state.Add(std::move(result));
+    for (auto& result : ReadMicroPDF417Symbols(*matrix, state.Luminance().get(), state.Hints(), 64)) state.Add(std::move(result));
 #endif
 }
 

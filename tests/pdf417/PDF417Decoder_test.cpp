@@ -199,29 +199,52 @@ TEST(PDF417Decoder, LongNumericRunIsLinear) {
   EXPECT_GT(message->text.size(), 60u * 40);
 }
 
+// The codewords of zint's MicroPDF417 symbol of data at the size, row by row.
+std::vector<int> MicroCodewords(const TMicroSize& size, const std::string& data) {
+  const auto rows = ZintModules("-b MICROPDF417 --cols=" + std::to_string(size.columns), data);
+  EXPECT_EQ(static_cast<int>(rows.size()), size.rows);
+  std::vector<int> codewords;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    size_t at = 10;
+    for (int c = 0; c < size.columns; ++c) {
+      if (size.columns == 3 && c == 1) at += 10;
+      if (size.columns == 4 && c == 2) at += 10;
+      const TCodeword cw = CodewordAt(rows[r], at);
+      EXPECT_EQ(cw.cluster, (size.firstCluster + r) % 3);
+      codewords.push_back(cw.value);
+      at += 17;
+    }
+  }
+  return codewords;
+}
+
 TEST(MicroPDF417Decoder, EverySizeFromZint) {
   int sizeIndex = 0;
   for (const TMicroSize& size : kMicroSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     const std::string data(test::kShortestTextOfEachMicroSize[sizeIndex], 'M');
-    const auto rows = ZintModules("-b MICROPDF417 --cols=" + std::to_string(size.columns), data);
-    ASSERT_EQ(static_cast<int>(rows.size()), size.rows);
-    std::vector<int> codewords;
-    for (int r = 0; r < size.rows; ++r) {
-      size_t at = 10;
-      for (int c = 0; c < size.columns; ++c) {
-        if (size.columns == 3 && c == 1) at += 10;
-        if (size.columns == 4 && c == 2) at += 10;
-        const TCodeword cw = CodewordAt(rows[r], at);
-        EXPECT_EQ(cw.cluster, (size.firstCluster + r) % 3);
-        codewords.push_back(cw.value);
-        at += 17;
-      }
-    }
-    const auto symbol = DecodeMicroPDF417(codewords, sizeIndex++, nullptr);
+    const auto symbol = DecodeMicroPDF417(MicroCodewords(size, data), sizeIndex++, nullptr);
     ASSERT_TRUE(symbol);
     EXPECT_EQ(symbol->message.text, data);
   }
+}
+
+TEST(MicroPDF417Decoder, SmallerSizeReadAsLarger) {
+  // 1x20 and 1x24 have 8 error-correction codewords each: a 1x20 symbol with 4 rows erased
+  // before it is a 1x24 codeword, its first rows zeros. A 1x24 symbol whose first row is lost
+  // still reads.
+  const int k1x20 = 3, k1x24 = 4;
+  ASSERT_EQ(kMicroSizes[k1x20].ecCodewords, kMicroSizes[k1x24].ecCodewords);
+  const std::string short20(test::kShortestTextOfEachMicroSize[k1x20], 'M');
+  std::vector<int> padded(4, -1);
+  for (int v : MicroCodewords(kMicroSizes[k1x20], short20)) padded.push_back(v);
+  EXPECT_FALSE(DecodeMicroPDF417(padded, k1x24, nullptr));
+  const std::string short24(test::kShortestTextOfEachMicroSize[k1x24], 'M');
+  std::vector<int> lost = MicroCodewords(kMicroSizes[k1x24], short24);
+  lost[0] = -1;
+  const auto symbol = DecodeMicroPDF417(lost, k1x24, nullptr);
+  ASSERT_TRUE(symbol);
+  EXPECT_EQ(symbol->message.text, short24);
 }
 
 }  // namespace
