@@ -77,8 +77,9 @@ void HitsOnLine(const std::vector<int>& runs, bool firstDark, int at, float line
 
 // The edge followed along its line beyond the hits that found it, as far as lines across it
 // (along its normal, so at any angle) still cross its pattern, and fitted again through all
-// the points: the pattern's full length however the scan lines met it.
-TEdge Traced(const TBitMatrix& image, const TEdge& e, bool start) {
+// the points: the pattern's full length however the scan lines met it. Lines the matrix loses
+// (glare over the pattern) are read again on the greyscale.
+TEdge Traced(const TBitMatrix& image, TGreyLines& grey, const TEdge& e, bool start) {
   const float m = e.module;
   float ux = e.last.x - e.first.x, uy = e.last.y - e.first.y;
   const float length = std::hypot(ux, uy);
@@ -91,21 +92,23 @@ TEdge Traced(const TBitMatrix& image, const TEdge& e, bool start) {
   auto probe = [&](TPoint p, TPoint& inner) {
     const TPoint a{p.x - e.across.x * (patternModules + 3) * m, p.y - e.across.y * (patternModules + 3) * m};
     const TPoint b{p.x + e.across.x * 2 * m, p.y + e.across.y * 2 * m};
-    SampleLine(image, a, b, runs);
-    const size_t n = runs.edges.size();
     const size_t count = start ? 8 : 9;
     float widths[9];
-    for (size_t k = 0; k + count < n; ++k) {
-      if (!runs.Dark(k)) continue;
-      for (size_t i = 0; i < count; ++i) widths[i] = runs.edges[k + i + 1] - runs.edges[k + i];
-      float module = 0;
-      const bool match = start ? Matches(widths, kStart, false, module) : Matches(widths, kStop, true, module);
-      if (!match || module < 0.6f * m || module > 1.6f * m) continue;
-      const float at = runs.edges[k + count];
-      inner = {a.x + e.across.x * at, a.y + e.across.y * at};
-      return true;
+    SampleLine(image, a, b, runs);
+    for (bool again = true;; again = false) {
+      const size_t n = runs.edges.size();
+      for (size_t k = 0; k + count < n; ++k) {
+        if (!runs.Dark(k)) continue;
+        for (size_t i = 0; i < count; ++i) widths[i] = runs.edges[k + i + 1] - runs.edges[k + i];
+        float module = 0;
+        const bool match = start ? Matches(widths, kStart, false, module) : Matches(widths, kStop, true, module);
+        if (!match || module < 0.6f * m || module > 1.6f * m) continue;
+        const float at = runs.edges[k + count];
+        inner = {a.x + e.across.x * at, a.y + e.across.y * at};
+        return true;
+      }
+      if (!again || !grey.Sample(a, b, m, runs)) return false;
     }
-    return false;
   };
   std::vector<TPoint> points{e.first, e.last};
   float tMin = 0, tMax = length;
@@ -394,7 +397,7 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, const TLuminan
   TGreyLines greyLines(grey, image.width(), image.height());
   const std::vector<TChain> chains = FindLineChains(image, everyAngle ? kFamilies : 2, kMaxGap, kMinHits, HitsOnLine);
   std::vector<TEdge> starts, stops;
-  for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, FitEdge(c), c.start));
+  for (const auto& c : chains) (c.start ? starts : stops).push_back(Traced(image, greyLines, FitEdge(c), c.start));
   auto longer = [](const TEdge& a, const TEdge& b) { return a.chain->hits.size() > b.chain->hits.size(); };
   std::sort(starts.begin(), starts.end(), longer);
   // Edges cut by lost rows, joined: tried after the parts, so that symbols stacked one above
