@@ -15,8 +15,14 @@ class THybridBinarizer : public TGlobalHistogramBinarizer {
   std::unique_ptr<TBitMatrix> BlackMatrix() override;
   std::unique_ptr<TBinarizer> createBinarizer(
       std::shared_ptr<const TLuminanceSource> source) const override;
+  // Threads that may make the matrix of a large image, in bands of rows; the matrix is the
+  // same for any count.
+  void setThreads(int threads) { threads_ = threads; }
 
   static constexpr int kMinimumDimension = 40;
+
+ private:
+  int threads_ = 1;
 };
 
 }  // namespace quillon

@@ -98,7 +98,7 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(
 
 std::vector<std::unique_ptr<TReadResult>> TScanManager::run(
     std::shared_ptr<TLuminanceSource> luminance, bool wantAll) {
-  TScanState state(std::move(luminance), &hints, wantAll);
+  TScanState state(std::move(luminance), &hints, wantAll, budget_.threads);
   if (!wantAll || !scanRegions(state)) scanImage(state, *FMultiFormatReader);
   return state.TakeResults();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Bands.h"
 #include "core/HybridBinarizer.h"
 #include "scan/Symbologies.h"
 
@@ -79,12 +80,14 @@ bool OnBarsOf(const TReadResult& retail, const TReadResult& databar) {
 }  // namespace
 
 TScanState::TScanState(std::shared_ptr<TLuminanceSource> luminance,
-                       const THintDictionary* hints, bool wantAll)
-    : luminance_(std::move(luminance)), hints_(hints), wantAll_(wantAll) {}
+                       const THintDictionary* hints, bool wantAll, int threads)
+    : luminance_(std::move(luminance)), hints_(hints), wantAll_(wantAll), threads_(threads) {}
 
 TBinaryBitmap& TScanState::HybridBitmap() {
   return Memo<TBinaryBitmap>("hybrid", [this] {
-    return std::make_unique<TBinaryBitmap>(std::make_shared<THybridBinarizer>(luminance_));
+    auto binarizer = std::make_shared<THybridBinarizer>(luminance_);
+    binarizer->setThreads(BandThreads(Width(), Height(), threads_));
+    return std::make_unique<TBinaryBitmap>(std::move(binarizer));
   });
 }
 

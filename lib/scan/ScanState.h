@@ -20,8 +20,9 @@ namespace quillon {
 class TScanState {
  public:
   // hints may be null; luminance must not be. wantAll: every symbol, not just the first.
+  // threads: how many may make the images a large frame shares (the same for any count).
   TScanState(std::shared_ptr<TLuminanceSource> luminance, const THintDictionary* hints,
-             bool wantAll);
+             bool wantAll, int threads = 1);
 
   const std::shared_ptr<TLuminanceSource>& Luminance() const { return luminance_; }
   int Width() const { return luminance_->Width(); }
@@ -60,6 +61,7 @@ class TScanState {
   std::shared_ptr<TLuminanceSource> luminance_;
   const THintDictionary* hints_;
   bool wantAll_;
+  int threads_;
   std::vector<std::unique_ptr<TReadResult>> results_;
   std::unordered_map<std::string, std::shared_ptr<void>> memo_;
 };

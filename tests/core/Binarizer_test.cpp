@@ -123,5 +123,37 @@ TEST(BinaryBitmapTest, CachesTheMatrixAndTurnsWithItsOwnSource) {
   EXPECT_EQ(small.BlackMatrix(), nullptr);
 }
 
+// The hybrid matrix made in bands of block rows on several threads is the one made on one:
+// flat blocks take their black points from the blocks above them across the bands' edges
+// (flat patches many blocks tall below dark ones), and the last block row, which overlaps the
+// one above when the height is no multiple of the block, is thresholded once for both.
+TEST(BinarizerTest, HybridMatrixInBandsIsTheSame) {
+  for (const auto& [w, h] : {std::pair{333, 997}, {256, 1024}, {64, 130}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    TLuminances values(static_cast<size_t>(w) * h);
+    std::mt19937 random(static_cast<unsigned>(w + h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // Noisy dark blocks over the first tenth of every 200 rows, flat paper below them.
+        const bool busy = y % 200 < 20 || (x / 40 + y / 40) % 7 == 0;
+        values[static_cast<size_t>(y) * w + x] =
+            static_cast<uint8_t>(busy ? random() % 256 : 90 + (x + y) % 7);
+      }
+    const auto source = Source(w, h, values);
+    THybridBinarizer one(source);
+    const auto expected = one.BlackMatrix();
+    ASSERT_TRUE(expected);
+    for (const int threads : {2, 3, 8}) {
+      THybridBinarizer banded(source);
+      banded.setThreads(threads);
+      const auto matrix = banded.BlackMatrix();
+      ASSERT_TRUE(matrix);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(matrix->GetBit(x, y), expected->GetBit(x, y)) << threads << ": " << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon
