@@ -109,10 +109,10 @@ RunComponents::RunComponents(const TBitMatrix& image)
       const Run& b = runs_[i];
       const bool black = ((i - above1) & 1) != firstBlack[y];
       while (j < above1 && runs_[j].x1 < b.x0) ++j;
-      for (int k = j; k < above1 && runs_[k].x0 <= b.x1; ++k) {
+      // Runs above alternate in colour: only every other one can join this one.
+      const bool firstAboveBlack = ((j - above0) & 1) != firstBlack[y - 1];
+      for (int k = j + (firstAboveBlack != black); k < above1 && runs_[k].x0 <= b.x1; k += 2) {
         const Run& a = runs_[k];
-        const bool aboveBlack = ((k - above0) & 1) != firstBlack[y - 1];
-        if (aboveBlack != black) continue;
         // Black runs touching at a corner join; white ones need a shared edge.
         if (black || (a.x0 < b.x1 && b.x0 < a.x1)) unite(parent, i, k);
       }
@@ -148,7 +148,13 @@ RunComponents::RunComponents(const TBitMatrix& image)
       c.minX = std::min(c.minX, run.x0);
       c.maxX = std::max(c.maxX, run.x1 - 1);
       c.maxY = y;
-      if (run.x0 == 0 || run.x1 == width_ || y == 0 || y == height_ - 1) c.border = true;
+    }
+    // The row's first and last runs lie on the border, and the first and last rows' all.
+    if (y == 0 || y == height_ - 1) {
+      for (int i = rowStart_[y]; i < rowStart_[y + 1]; ++i) components_[runs_[i].label].border = true;
+    } else {
+      components_[runs_[rowStart_[y]].label].border = true;
+      components_[runs_[rowStart_[y + 1] - 1].label].border = true;
     }
   }
 
