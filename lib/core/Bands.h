@@ -14,10 +14,15 @@ inline int BandThreads(int width, int height, int threads) {
   return int64_t{width} * height >= kBandedPixels ? threads : 1;
 }
 
+// Runs work on the caller's thread and on up to threads - 1 helpers (fewer when the system
+// has no more to give), returning once all are done; work must not throw. A build without
+// threads runs it on the caller's thread alone.
+void RunOnThreads(int threads, const std::function<void()>& work);
+
 // Runs work(begin, end) on the bands of [0, count) cut for `threads` threads, each band at
-// least minBand long, the caller's thread taking the first; returns once every band is done.
-// The work must give the same result however the range is cut. Where no thread can be
-// started the caller does the rest; an exception of a band is rethrown once all have ended.
+// least minBand long, over RunOnThreads; returns once every band is done. The work must give
+// the same result however the range is cut; an exception of a band is rethrown once all
+// have ended.
 void ForEachBand(int count, int threads, int minBand, const std::function<void(int, int)>& work);
 
 }  // namespace quillon

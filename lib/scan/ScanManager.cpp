@@ -4,11 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
-#ifndef QUILLON_NO_THREADS
-#include <system_error>
-#include <thread>
-#endif
 
+#include "core/Bands.h"
 #include "core/Exceptions.h"
 #include "core/RGBLuminanceSource.h"
 #include "scan/DataMatrixPasses.h"
@@ -27,27 +24,6 @@ constexpr int kRegionMargin = 2;
 // Regions covering more of the image than this save nothing over scanning it whole, and a
 // region's symbols would be judged on less context than the whole image gives.
 constexpr double kMaxRegionShare = 0.75;
-
-// Runs work on the caller's thread and on up to threads - 1 helpers (fewer when the system
-// has no more to give), returning once all are done; work must not throw. A build without
-// threads runs it on the caller's thread alone.
-template <typename Work>
-void RunShared([[maybe_unused]] int threads, const Work& work) {
-#ifndef QUILLON_NO_THREADS
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: those running share the work
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-#else
-  work();
-#endif
-}
 
 std::shared_ptr<TLuminanceSource> SourceOf(const TBitmapView& bitmap) {
   return std::make_shared<TRGBLuminanceSource>(bitmap, bitmap.width, bitmap.height);
@@ -162,7 +138,7 @@ bool TScanManager::scanRegions(TScanState& state) const {
       }
     }
   };
-  RunShared(std::clamp<int>(budget_.threads, 1, static_cast<int>(regions.size())), work);
+  RunOnThreads(std::clamp<int>(budget_.threads, 1, static_cast<int>(regions.size())), work);
 
   for (size_t i = 0; i < regions.size(); ++i) {
     if (errors[i]) std::rethrow_exception(errors[i]);
