@@ -34,10 +34,12 @@ done
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 mkdir -p "$out"
-# module NAME BUILD_DIR OMITTED_READERS: the library built in BUILD_DIR without the readers
-# listed, linked into $out/NAME.wasm.
+build="$top/build-wasm"
+# module NAME OMITTED_READERS: the library built without the readers listed, linked into
+# $out/NAME.wasm. Both modules are built in one tree: between them only the scan layer's flags
+# change, so the other layers' objects are compiled once.
 module() {
-  local name="$1" build="$2" omitted="$3"
+  local name="$1" omitted="$2"
   emcmake cmake -S "$top" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
     -DQUILLON_BUILD_CLI=OFF -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_TESTS=OFF \
     -DQUILLON_BUILD_BENCH=OFF -DQUILLON_ICONV="$iconv" -DQUILLON_THREADS=OFF \
@@ -53,6 +55,6 @@ module() {
     -sEXPORTED_FUNCTIONS=_malloc,_free,_quillon_options_new,_quillon_options_free,_quillon_options_set,_quillon_read,_quillon_formats,_quillon_version
   echo "$out/$name.wasm: $(stat -c %s "$out/$name.wasm") bytes, $(gzip -9c "$out/$name.wasm" | wc -c) gzipped"
 }
-module quillon "$top/build-wasm" "databar;pdf417;aztec;maxicode"
-module quillon-all "$top/build-wasm-all" ""
+module quillon "databar;pdf417;aztec;maxicode"
+module quillon-all ""
 cp "$top/web/src/quillon.js" "$top/web/src/quillon.d.ts" "$out/"
