@@ -66,6 +66,21 @@ test('reads of the common formats need quillon.wasm alone; the others load the f
   await assert.rejects(loader.init({ wasm: { first: missing } }), /no module 'first'/);
 });
 
+// At 'fast', an image this large is read region by region, which a build with threads shares
+// out to helpers; the module has none and reads them all on its one thread.
+test('a large photo at speed fast reads each symbol of its regions', async (t) => {
+  const dir = scratchDir(t);
+  const [left, right] = ['left', 'right'].map((text) => greyOf(framePgm(dir, text, `region ${text}`)));
+  const width = 2400, height = 1800;
+  const photo = new Uint8Array(width * height).fill(255);
+  for (const [frame, x0, y0] of [[left, 0, 0], [right, width - 640, height - 480]])
+    for (let y = 0; y < 480; ++y) photo.set(frame.data.subarray(y * 640, (y + 1) * 640), (y0 + y) * width + x0);
+  const found = await quillon.readBarcodes({ data: photo, width, height }, { formats: 'qr', speed: 'fast' });
+  assert.deepEqual(found.map((b) => b.text).sort(), ['region left', 'region right']);
+  const [x, y] = ['x', 'y'].map((axis) => Math.min(...found.find((b) => b.text === 'region right').position.map((p) => p[axis])));
+  assert.ok(x > width - 640 && y > height - 480, `${x},${y}`);
+});
+
 test('a frame without a symbol gives an empty list', async () => {
   const noise = new Uint8Array(640 * 480);
   for (let i = 0, seed = 1; i < noise.length; ++i) noise[i] = (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
