@@ -1,7 +1,8 @@
 // The Data Matrix decoder on input bytes. The first byte picks one of the sizes (the rest of
 // it modulo their number); with its high bit the remaining bytes are data codewords as error
 // correction leaves them, given to the encodation parser alone; without it they are the
-// size's module grid row by row, eight a byte, most significant bit first, missing ones light.
+// size's module grid row by row, eight a byte, most significant bit first, missing ones light,
+// and the bytes past the grid's a mask of unsure modules the same way (none when missing).
 // The second byte picks the default character set.
 #include <cstdint>
 #include <string>
@@ -24,14 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 0x80) {
     content = DecodeEncodation(TByteArray(payload, payload + bytes), charset);
   } else {
-    TBitMatrix modules(symbol.columns, symbol.rows);
-    for (int y = 0; y < symbol.rows; ++y) {
-      for (int x = 0; x < symbol.columns; ++x) {
-        const size_t i = static_cast<size_t>(y) * symbol.columns + x;
-        if (i < bytes * 8 && ((payload[i / 8] >> (7 - i % 8)) & 1)) modules.SetBit(x, y, true);
+    const size_t cells = static_cast<size_t>(symbol.columns) * symbol.rows;
+    const size_t gridBytes = (cells + 7) / 8;
+    const auto grid = [&](size_t first) {
+      TBitMatrix modules(symbol.columns, symbol.rows);
+      for (size_t i = 0; i < cells; ++i) {
+        const size_t bit = first * 8 + i;
+        if (bit < bytes * 8 && ((payload[bit / 8] >> (7 - bit % 8)) & 1))
+          modules.SetBit(static_cast<int>(i % symbol.columns), static_cast<int>(i / symbol.columns),
+                         true);
       }
-    }
-    if (auto decoded = DecodeModules(modules, symbol, charset)) content = std::move(decoded->content);
+      return modules;
+    };
+    const TBitMatrix modules = grid(0);
+    const TBitMatrix unsure = grid(gridBytes);
+    if (auto decoded = DecodeModules(modules, symbol, charset, bytes > gridBytes ? &unsure : nullptr))
+      content = std::move(decoded->content);
   }
   if (content && !fuzz::IsValidUtf8(content->text)) std::abort();
   return 0;

@@ -36,9 +36,9 @@ constexpr int kSmallPatch = 12;
 // Pixels the second search's copy of the matrix is eroded by: what parts a symbol from thin
 // lines, label edges and shadow fringes that touch it.
 constexpr int kErosion = 2;
-// How well a grid's frame matches a symbol's, at the least, for its sides to be followed when
-// it does not decode: frames in texture match less, and following them is most of what a
-// frame without symbols would spend on grids.
+// How well a grid's frame matches a symbol's, at the least, for its sides to be followed and
+// its unsure modules taken as erasures when it does not decode: frames in texture match less,
+// and those readings are most of what a frame without symbols would spend on grids.
 constexpr float kFollowedMatch = 0.8f;
 // Scans across a side for its line fit, at the most.
 constexpr int kMaxScans = 120;
@@ -1580,13 +1580,31 @@ class Search {
     // Glare and blur spoil a black matrix of small modules: the grey image read against
     // its local mean; a bent label: the module centres where the timing patterns put them.
     const int c = size.columns, r = size.rows;
-    if (!decoded) decoded = decode(SampleGrey(moduleCentres(t, c, r), c, r));
+    if (!decoded) {
+      auto grey = SampleGrey(moduleCentres(t, c, r), c, r);
+      decoded = decode(grey);
+      if (!decoded && grey && match >= kFollowedMatch) decoded = DecodeUnsure(sampled, *grey, size);
+    }
     if (!decoded && match >= 0.85f) {
       const std::vector<PointF> centres = TimingCentres(t, size);
       decoded = decode(sampleModules(m_, c, r, centres));
       if (!decoded) decoded = decode(SampleGrey(centres, c, r));
     }
     return decoded;
+  }
+
+  // Glare leaves modules that the matrix and the greyscale read differently: the grey grid's
+  // message with those modules' codewords as erasures.
+  std::optional<DecodedSymbol> DecodeUnsure(const TBitMatrix& matrixGrid,
+                                            const TBitMatrix& greyGrid,
+                                            const SymbolSize& size) const {
+    TBitMatrix unsure(size.columns, size.rows);
+    bool any = false;
+    for (int y = 0; y < size.rows; ++y)
+      for (int x = 0; x < size.columns; ++x)
+        if (matrixGrid.GetBit(x, y) != greyGrid.GetBit(x, y)) unsure.SetBit(x, y, any = true);
+    if (!any) return std::nullopt;
+    return DecodeModules(greyGrid, size, options_.defaultCharset, &unsure);
   }
 
   // The message of the grid the frame's sides give when followed: with the frame's counts,
@@ -1610,11 +1628,13 @@ class Search {
       }
       const int c = followed->size->columns, r = followed->size->rows;
       std::optional<DecodedSymbol> decoded;
-      if (auto grid = sampleModules(m_, c, r, followed->centres))
-        decoded = DecodeModules(*grid, *followed->size, options_.defaultCharset);
-      if (!decoded)
-        if (auto grid = SampleGrey(followed->centres, c, r))
-          decoded = DecodeModules(*grid, *followed->size, options_.defaultCharset);
+      auto grid = sampleModules(m_, c, r, followed->centres);
+      if (grid) decoded = DecodeModules(*grid, *followed->size, options_.defaultCharset);
+      if (!decoded) {
+        auto grey = SampleGrey(followed->centres, c, r);
+        if (grey) decoded = DecodeModules(*grey, *followed->size, options_.defaultCharset);
+        if (!decoded && grid && grey) decoded = DecodeUnsure(*grid, *grey, *followed->size);
+      }
       if (decoded) {
         corners = followed->corners;
         return decoded;

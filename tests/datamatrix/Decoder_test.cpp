@@ -174,6 +174,40 @@ TEST(DataMatrixDecoder, ErrorCorrectionLimit) {
   EXPECT_FALSE(DecodeModules(*modules, size));
 }
 
+// Modules that could not be told cost their codewords half what an error does, up to half the
+// error correction: beyond that, a grid of erasures would decode whatever it held.
+TEST(DataMatrixDecoder, UnsureModulesAsErasures) {
+  const std::string text = "CORRECTION 0123456789";
+  const auto clean = ZintDataMatrix("--vers=8", text);  // 24x24: one block, 24 error codewords
+  ASSERT_TRUE(clean);
+  const SymbolSize& size = *SymbolSizeOf(24, 24);
+  const auto bits = CodewordModules(size);
+  const auto module = [&](int codeword) {
+    const uint32_t at = bits[static_cast<size_t>(codeword) * 8];
+    return std::pair{static_cast<int>(at) % size.columns, static_cast<int>(at) / size.columns};
+  };
+  // 12 unsure and 6 more wrong: 12 + 2 * 6 is all the error correction.
+  TBitMatrix modules = *clean, unsure(size.columns, size.rows);
+  for (int k = 0; k < 18; ++k) {
+    const auto [x, y] = module(k * 3);
+    modules.flip(x, y);
+    if (k < 12) unsure.SetBit(x, y, true);
+  }
+  EXPECT_FALSE(DecodeModules(modules, size));
+  const auto repaired = DecodeModules(modules, size, {}, &unsure);
+  ASSERT_TRUE(repaired);
+  EXPECT_EQ(repaired->content.text, text);
+  // 13 unsure, nothing else wrong: more than half the error correction.
+  modules = *clean;
+  unsure.Clear();
+  for (int k = 0; k < 13; ++k) {
+    const auto [x, y] = module(k * 3);
+    modules.flip(x, y);
+    unsure.SetBit(x, y, true);
+  }
+  EXPECT_FALSE(DecodeModules(modules, size, {}, &unsure));
+}
+
 // Codewords written by hand for the encodation edges the encoders above do not reach.
 TByteArray Pack(std::initializer_list<int> values) {
   TByteArray out;
