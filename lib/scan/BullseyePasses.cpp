@@ -1,5 +1,8 @@
 #include "scan/BullseyePasses.h"
 
+#include <string>
+#include <vector>
+
 #include "aztec/AztecReader.h"
 #include "maxicode/MaxiCodeReader.h"
 #include "scan/DerivedImages.h"
@@ -7,7 +10,42 @@
 namespace quillon {
 namespace {
 
-[[maybe_unused]] void AddAll(TScanState& state, std::vector<std::unique_ptr<TReadResult>> found) {
+using Results = std::vector<std::unique_ptr<TReadResult>>;
+
+// The symbols of an every-symbol search of the hybrid matrix made in the readers' path, but
+// its first, kept for the pass so that the matrix is searched once.
+struct TBullseyeSearch {
+  bool searched = false;
+  Results rest;
+};
+
+TBullseyeSearch& KeptSearch(TScanState& state, TBarcodeFormat format) {
+  return state.Memo<TBullseyeSearch>(
+      std::string("bullseye-search/") + (format == TBarcodeFormat::AZTEC ? "aztec" : "maxicode"),
+      [] { return std::make_unique<TBullseyeSearch>(); });
+}
+
+[[maybe_unused]] Results Search(TScanState& state, const TBitMatrix& matrix, TBarcodeFormat format,
+                                bool all) {
+#ifndef QUILLON_NO_AZTEC
+  if (format == TBarcodeFormat::AZTEC) return ReadAztecResults(matrix, all, state.Luminance().get());
+#endif
+#ifndef QUILLON_NO_MAXICODE
+  if (format == TBarcodeFormat::MAXICODE) return ReadMaxiCodeResults(matrix, all);
+#endif
+  return {};
+}
+
+[[maybe_unused]] void ScanAll(TScanState& state, TBarcodeFormat format) {
+  if (!state.WantAll() || !state.Requested(format)) return;
+  TBullseyeSearch& kept = KeptSearch(state, format);
+  Results found;
+  if (kept.searched) {
+    found = std::move(kept.rest);
+    kept.rest.clear();
+  } else if (const TBitMatrix* matrix = HybridMatrix(state)) {
+    found = Search(state, *matrix, format, true);
+  }
   for (auto& result : found) {
     state.Add(std::move(result));
     if (state.Satisfied()) return;
@@ -16,17 +54,34 @@ namespace {
 
 }  // namespace
 
+std::optional<std::unique_ptr<TReadResult>> ReadBullseyeFirst(TScanState& state,
+                                                              TBarcodeFormat readerFormat) {
+  if (readerFormat != TBarcodeFormat::AZTEC && readerFormat != TBarcodeFormat::MAXICODE)
+    return std::nullopt;
+  const TBitMatrix* matrix = HybridMatrix(state);
+  if (matrix == nullptr) return nullptr;
+  if (!state.WantAll()) {
+    Results found = Search(state, *matrix, readerFormat, false);
+    return found.empty() ? nullptr : std::move(found.front());
+  }
+  TBullseyeSearch& kept = KeptSearch(state, readerFormat);
+  kept.searched = true;
+  kept.rest = Search(state, *matrix, readerFormat, true);
+  if (kept.rest.empty()) return nullptr;
+  std::unique_ptr<TReadResult> first = std::move(kept.rest.front());
+  kept.rest.erase(kept.rest.begin());
+  return first;
+}
+
 void ScanAztecAll([[maybe_unused]] TScanState& state) {
 #ifndef QUILLON_NO_AZTEC
-  if (!state.WantAll() || !state.Requested(TBarcodeFormat::AZTEC)) return;
-  if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadAztecResults(*matrix, true, state.Luminance().get()));
+  ScanAll(state, TBarcodeFormat::AZTEC);
 #endif
 }
 
 void ScanMaxiCodeAll([[maybe_unused]] TScanState& state) {
 #ifndef QUILLON_NO_MAXICODE
-  if (!state.WantAll() || !state.Requested(TBarcodeFormat::MAXICODE)) return;
-  if (const TBitMatrix* matrix = HybridMatrix(state)) AddAll(state, ReadMaxiCodeResults(*matrix, true));
+  ScanAll(state, TBarcodeFormat::MAXICODE);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include "core/Bands.h"
 #include "core/Exceptions.h"
 #include "core/RGBLuminanceSource.h"
+#include "scan/BullseyePasses.h"
 #include "scan/DataMatrixPasses.h"
 #include "scan/DerivedImages.h"
 #include "scan/Symbologies.h"
@@ -92,11 +93,13 @@ void TScanManager::scanImage(TScanState& state, TMultiFormatReader& readers) con
   std::exception_ptr partsError;
   try {
     // The Data Matrix search takes the scan's shared shapes; an every-symbol scan searches
-    // its matrix for Data Matrix symbols once, for this path and the pass alike.
-    const TMultiFormatReader::StandIn dataMatrixOnce = [&](const TSymbology& row) {
-      return ReadDataMatrixFirst(state, row.format);
+    // its matrix for Data Matrix, Aztec and MaxiCode symbols once, for this path and the
+    // passes alike.
+    const TMultiFormatReader::StandIn searchedOnce = [&](const TSymbology& row) {
+      auto read = ReadDataMatrixFirst(state, row.format);
+      return read ? std::move(read) : ReadBullseyeFirst(state, row.format);
     };
-    state.Add(readers.Decode(state.HybridBitmap(), mayHoldMatrix, dataMatrixOnce));
+    state.Add(readers.Decode(state.HybridBitmap(), mayHoldMatrix, searchedOnce));
   } catch (const TGeneralError&) {
     // The readers' path met malformed data; the further passes may still read the symbol.
     partsError = std::current_exception();
