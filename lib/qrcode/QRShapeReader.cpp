@@ -35,6 +35,10 @@ constexpr size_t kMaxFailedInRow = 150;
 // a symbol with damage or glare keeps most of them, a grid sampled off clutter few.
 constexpr float kFunctionPatternMatch = 0.75f;
 
+// Grids read with their blur undone per image at most: the few blurred symbols of a photo
+// need a handful, while a sheet of sharp symbols or clutter would pay for every failed grid.
+constexpr int kEqualisedGrids = 64;
+
 // The module centres follow the greyscale's edges near each module first (creases), then
 // over a wider area for longer (the smooth bend of a curved surface).
 constexpr SymbolGrid::Following kFollowings[] = {{3, 2}, {6, 4}};
@@ -78,6 +82,7 @@ class TripleReader {
   const THintDictionary* hints_;
   const uint8_t* grey_;  // the matrix's greyscale, or null
   TQRDecoder decoder_;
+  int equalisedLeft_ = kEqualisedGrids;
 };
 
 std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
@@ -139,6 +144,8 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
 
 std::unique_ptr<TDecoderResult> TripleReader::readEqualised(int dimension,
                                                            const std::vector<PointF>& centres) {
+  if (equalisedLeft_ == 0) return nullptr;
+  --equalisedLeft_;
   const auto modules =
       EqualiseModules(grey_, image_.width(), image_.height(), dimension, centres);
   if (!modules) return nullptr;
