@@ -242,6 +242,84 @@ struct TLineResult {
   std::vector<TRead> reads;
 };
 
+// The data's corners from the edges (across the columns from a lone start edge); reversed
+// when the edges run from the last row to the first.
+void SetCorners(const TEdge& start, const TEdge* stop, bool reversed, TSymbolReading& out) {
+  const float module = start.module;
+  out.corners[0] = start.first;
+  out.corners[3] = start.last;
+  if (stop != nullptr) {
+    out.corners[1] = stop->first;
+    out.corners[2] = stop->last;
+  } else {
+    const float width = 17 * module * (out.columns + 1);
+    out.corners[1] = {start.first.x + start.across.x * width, start.first.y + start.across.y * width};
+    out.corners[2] = {start.last.x + start.across.x * width, start.last.y + start.across.y * width};
+  }
+  if (reversed) {
+    std::swap(out.corners[0], out.corners[3]);
+    std::swap(out.corners[1], out.corners[2]);
+  }
+}
+
+// The grid of a compact symbol whose indicator no line read: rows from the clusters the lines
+// read in turn along the edge (each row's cluster is the next), columns from how far the lines
+// read; the error-correction level stays unknown (-1).
+bool GridWithoutIndicator(const TEdge& start, const std::vector<TLineResult>& results,
+                          TSymbolReading& out) {
+  // Lines in a row: from the first line to the last of one cluster.
+  struct TRun { int cluster, first, last; };
+  std::vector<TRun> runs;
+  std::vector<int> lastColumns;
+  for (int i = 0; i < static_cast<int>(results.size()); ++i) {
+    int counts[3] = {0, 0, 0}, total = 0, lastColumn = 0;
+    for (const TRead& r : results[i].reads)
+      if (!r.fromRight && r.column >= 1) ++counts[r.codeword.cluster], ++total, lastColumn = std::max(lastColumn, r.column);
+    const int c = static_cast<int>(std::max_element(counts, counts + 3) - counts);
+    // Lines across two rows read both clusters.
+    if (counts[c] < 2 || 3 * counts[c] < 2 * total) continue;
+    lastColumns.push_back(lastColumn);
+    if (!runs.empty() && runs.back().cluster == c) runs.back().last = i;
+    else runs.push_back({c, i, i});
+  }
+  // A single stray line between lines of one row.
+  for (size_t k = 1; k + 1 < runs.size();)
+    if (runs[k].first == runs[k].last && runs[k - 1].cluster == runs[k + 1].cluster) {
+      runs[k - 1].last = runs[k + 1].last;
+      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(k), runs.begin() + static_cast<std::ptrdiff_t>(k) + 2);
+    } else {
+      ++k;
+    }
+  const int rows = static_cast<int>(runs.size());
+  if (rows < 3 || rows > 90 || lastColumns.empty()) return false;
+  // Every row the next cluster, one way; the first row's cluster is 0.
+  const int step = (runs[1].cluster - runs[0].cluster + 3) % 3;
+  if (step == 0) return false;
+  for (int k = 1; k < rows; ++k)
+    if ((runs[k].cluster - runs[k - 1].cluster + 3) % 3 != step) return false;
+  const bool reversed = step == 2;
+  if (runs[0].cluster != (reversed ? (rows - 1) % 3 : 0)) return false;
+  std::nth_element(lastColumns.begin(), lastColumns.begin() + lastColumns.size() / 2, lastColumns.end());
+  const int columns = lastColumns[lastColumns.size() / 2];
+  if (columns < 1 || columns > 30 || rows * columns > 928) return false;
+  TVotes cells;
+  for (int k = 0; k < rows; ++k) {
+    const int row = reversed ? rows - 1 - k : k;
+    for (int i = runs[k].first; i <= runs[k].last; ++i)
+      for (const TRead& r : results[i].reads)
+        if (!r.fromRight && r.column >= 1 && r.column <= columns && r.codeword.cluster == row % 3)
+          cells.Add(row * columns + r.column - 1, r.codeword.value);
+  }
+  out.rows = rows;
+  out.columns = columns;
+  out.ecLevel = -1;
+  out.compact = true;
+  out.codewords.assign(rows * columns, -1);
+  for (int i = 0; i < rows * columns; ++i) out.codewords[i] = cells.Best(i);
+  SetCorners(start, nullptr, reversed, out);
+  return true;
+}
+
 // The symbol's grid from the lines between (or away from) the edges.
 bool ReadSymbol(const TBitMatrix& image, TGreyLines& grey, const TEdge& start, const TEdge* stop,
                 TSymbolReading& out) {
@@ -294,7 +372,8 @@ bool ReadSymbol(const TBitMatrix& image, TGreyLines& grey, const TEdge& start, c
     }
   const int rowsDiv3 = meta.Best(kRowsDiv3), rowsMod3 = meta.Best(kRowsMod3);
   const int ec = meta.Best(kEc), columnsLess1 = meta.Best(kColumns);
-  if (rowsDiv3 < 0 || rowsMod3 < 0 || ec < 0 || columnsLess1 < 0) return false;
+  if (rowsDiv3 < 0 || rowsMod3 < 0 || ec < 0 || columnsLess1 < 0)
+    return stop == nullptr && GridWithoutIndicator(start, results, out);
   const int rows = 3 * rowsDiv3 + rowsMod3 + 1;
   const int columns = columnsLess1 + 1;
   if (rows < 3 || rows > 90 || columns * rows > 928) return false;
@@ -367,26 +446,13 @@ bool ReadSymbol(const TBitMatrix& image, TGreyLines& grey, const TEdge& start, c
   out.compact = !rightIndicator;
   out.codewords.assign(rows * columns, -1);
   for (int i = 0; i < rows * columns; ++i) out.codewords[i] = cells.Best(i);
-  out.corners[0] = start.first;
-  out.corners[3] = start.last;
-  if (stop != nullptr) {
-    out.corners[1] = stop->first;
-    out.corners[2] = stop->last;
-  } else {
-    const float width = 17 * module * (columns + 1);
-    out.corners[1] = {start.first.x + start.across.x * width, start.first.y + start.across.y * width};
-    out.corners[2] = {start.last.x + start.across.x * width, start.last.y + start.across.y * width};
-  }
   // The first row at the top: lines later along the edges must read later rows.
   double covariance = 0, tMean = 0, rowMean = 0;
   for (int i : known) tMean += results[i].t, rowMean += results[i].row;
   tMean /= known.size();
   rowMean /= known.size();
   for (int i : known) covariance += (results[i].t - tMean) * (results[i].row - rowMean);
-  if (covariance < 0) {
-    std::swap(out.corners[0], out.corners[3]);
-    std::swap(out.corners[1], out.corners[2]);
-  }
+  SetCorners(start, stop, covariance < 0, out);
   return true;
 }
 
@@ -409,11 +475,15 @@ std::vector<TSymbolReading> DetectPDF417(const TBitMatrix& image, const TLuminan
       if (Inside(f.corners, p, margin)) return true;
     return false;
   };
-  // A reading counts once its codewords decode.
+  // A reading counts once its codewords decode; one without its level, at the lowest that does.
   auto attempt = [&](const TEdge& s, const TEdge* stop) {
     TSymbolReading reading;
-    if (!ReadSymbol(image, greyLines, s, stop, reading) || !DecodePDF417(reading.codewords, reading.ecLevel, nullptr))
-      return false;
+    if (!ReadSymbol(image, greyLines, s, stop, reading)) return false;
+    const int last = reading.ecLevel < 0 ? 8 : reading.ecLevel;
+    int level = std::max(0, reading.ecLevel);
+    while (level <= last && !DecodePDF417(reading.codewords, level, nullptr)) ++level;
+    if (level > last) return false;
+    reading.ecLevel = level;
     // Corners projected from a lone start edge may fall beyond a cut-off image.
     for (TPoint& c : reading.corners) {
       c.x = std::clamp(c.x, 0.0f, static_cast<float>(image.width()));

@@ -114,6 +114,22 @@ TEST(PDF417Reader, RowsAndIndicatorsLostToDamage) {
   }
 }
 
+TEST(PDF417Reader, CompactWithoutItsIndicator) {
+  // A compact symbol's only row indicator painted over: rows from the clusters in turn, columns
+  // from how far the lines read, the level the lowest that corrects.
+  const TTempDir dir;
+  const int quiet = 4;  // 2 px modules
+  for (int level : {2, 5}) {
+    SCOPED_TRACE(level);
+    const std::string data = "Compact without its indicator " + std::to_string(level);
+    const TTestImage image = Blanked(
+        RenderZint(dir, "-b PDF417COMP --cols=4 --secure=" + std::to_string(level) + " --quietzones --scale=1", data),
+        quiet + 2 * 17 + 8, quiet + 2 * 17 + 20, true);
+    ExpectReads(image, data);
+    ExpectReads(Turned(OnCanvas(image, 20, 255), 187, 255), data);
+  }
+}
+
 TEST(PDF417Reader, GlareAndSmallModules) {
   // Photos the black matrix alone loses: codewords washed out by glare, or modules under two
   // pixels whose edges it places half a pixel off, read again on the greyscale; glare over part
