@@ -51,6 +51,11 @@ constexpr float kGridLinesAcross = 20, kMinGridSpacing = 6;
 // The fewest edges along the centre of a region of bars: a region of a few blocks over the
 // corner where two shapes meet has two or three.
 constexpr int kMinRegionEdges = 8;
+// The first symbol wanted, a region's span must cross more before its lines are read: a
+// region over a symbol spans a few of its characters at least (two Code 128 characters have
+// 12 edges), where the strips of print and texture that make regions of bar-like blocks in
+// a photo cross 8 to 13, and each such region costs eleven lines across the image.
+constexpr int kMinFirstRegionEdges = 12;
 
 // Every symbol wanted, lines follow a region's centre line at this part of its block size
 // along the bars as well: blocks are at least 12 pixels, the shortest bars of 1-pixel
@@ -831,7 +836,7 @@ void ScanBarRegions(TScanState& state) {
       continue;
     }
     const auto span = RegionSpan(region, state.Width(), state.Height(), across);
-    if (!span || scanner.CountEdges(*span, across) < kMinRegionEdges) continue;
+    if (!span || scanner.CountEdges(*span, across) < kMinFirstRegionEdges) continue;
     std::vector<std::unique_ptr<TReadResult>> held;
     bool reported = false;
     const std::vector<TImageLine> lines = RegionLines(region, state.Width(), state.Height(), across);
