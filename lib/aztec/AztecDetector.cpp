@@ -574,11 +574,19 @@ std::optional<AztecDetected> ReadAt(const Ink& ink, Grey& grey, const Bullseye& 
 
 }  // namespace
 
-std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all, const TLuminanceSource* luminance) {
+BullseyeQuery AztecBullseyes() { return {{true, 1.0, 3, true}, kMaxBullseyes}; }
+
+std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all, const TLuminanceSource* luminance,
+                                            const std::vector<Bullseye>* eyes) {
   std::vector<AztecDetected> symbols;
   Grey grey(luminance, image);
-  const BullseyeShape shape{true, 1.0, 3, true};
-  for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
+  std::vector<Bullseye> own;
+  if (eyes == nullptr) {
+    const BullseyeQuery query = AztecBullseyes();
+    own = FindBullseyes(image, query.shape, query.limit);
+    eyes = &own;
+  }
+  for (const Bullseye& eye : *eyes) {
     auto detected = ReadAt(Ink{image, !eye.darkCentre}, grey, eye);
     if (!detected) continue;
     symbols.push_back(std::move(*detected));

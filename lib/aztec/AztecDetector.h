@@ -5,6 +5,7 @@
 
 #include "aztec/AztecDecoder.h"
 #include "core/BitMatrix.h"
+#include "core/Bullseye.h"
 #include "core/Geometry.h"
 #include "core/LuminanceSource.h"
 
@@ -26,7 +27,9 @@ struct AztecDetected {
 // mirroring. all: every symbol, else at most the first. grey, when given and of the matrix's
 // size, is the image the matrix was made from: a symbol the matrix spoils is read from it
 // again. Malformed symbols are passed over.
+// eyes, when given, are the bullseyes of AztecBullseyes() in image, found by the caller.
 std::vector<AztecDetected> ReadAztecSymbols(const TBitMatrix& image, bool all,
-                                            const TLuminanceSource* grey = nullptr);
+                                            const TLuminanceSource* grey = nullptr,
+                                            const std::vector<Bullseye>* eyes = nullptr);
 
 }  // namespace quillon

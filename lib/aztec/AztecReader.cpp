@@ -60,9 +60,10 @@ std::unique_ptr<TReadResult> ResultOf(AztecDetected symbol) {
 }  // namespace
 
 std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all,
-                                                           const TLuminanceSource* grey) {
+                                                           const TLuminanceSource* grey,
+                                                           const std::vector<Bullseye>* eyes) {
   std::vector<std::unique_ptr<TReadResult>> results;
-  for (AztecDetected& symbol : ReadAztecSymbols(image, all, grey)) results.push_back(ResultOf(std::move(symbol)));
+  for (AztecDetected& symbol : ReadAztecSymbols(image, all, grey, eyes)) results.push_back(ResultOf(std::move(symbol)));
   return results;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "core/Bullseye.h"
 #include "core/LuminanceSource.h"
 #include "core/ReadResult.h"
 #include "core/Reader.h"
@@ -19,7 +20,12 @@ namespace quillon {
 // symbol, else at most the first; grey as for ReadAztecSymbols. Raises nothing for malformed
 // symbols.
 std::vector<std::unique_ptr<TReadResult>> ReadAztecResults(const TBitMatrix& image, bool all,
-                                                           const TLuminanceSource* grey = nullptr);
+                                                           const TLuminanceSource* grey = nullptr,
+                                                           const std::vector<Bullseye>* eyes = nullptr);
+
+// The bullseye shape Aztec symbols are searched by, and how many candidates are tried: a
+// caller that searches for other shapes too may find them all at once and pass them as eyes.
+BullseyeQuery AztecBullseyes();
 
 // The first Aztec symbol of a bitmap's black matrix, read with its greyscale. Keeps no state.
 class TAztecReader : public IReader {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace quillon {
 
@@ -97,7 +99,50 @@ LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const B
 
 }  // namespace
 
-std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit) {
+namespace {
+
+// The search for one shape, fed the runs of the rows one at a time.
+class ShapeSearch {
+ public:
+  // The most rings a shape may have, and the longest window of runs it looks at.
+  static constexpr int kMaxRings = 8;
+  static constexpr int kMaxWindow = 2 * kMaxRings + 3;
+
+  ShapeSearch(const TBitMatrix& image, const BullseyeShape& shape, int rowStep)
+      : image_(image),
+        shape_(shape),
+        k_(shape.rings),
+        window_(2 * shape.rings + 3),
+        rowStep_(rowStep),
+        cellSize_(16 * rowStep),
+        columns_((image.width() + cellSize_ - 1) / cellSize_),
+        cellRows_((image.height() + cellSize_ - 1) / cellSize_),
+        cells_(static_cast<size_t>(columns_) * static_cast<size_t>(cellRows_)) {}
+
+  bool Valid() const { return k_ >= 1 && window_ <= kMaxWindow; }
+  int Rings() const { return k_; }
+
+  int Window() const { return window_; }
+  // The bits of a row's one-pixel run history (bit i: the run i runs back was one pixel) that
+  // stand for the rings and the centre of this shape's window.
+  uint32_t InnerRuns() const { return ((uint32_t{1} << (window_ - 1)) - 1) & ~uint32_t{1}; }
+
+  // The run ending at end of row y has just been added: last[window - 1] is it (it need not
+  // have ended), last[0 .. window - 2] the ones before; count runs so far in the row; colour
+  // the run's; singles the one-pixel runs of the history among the rings and the centre.
+  void OnRun(const int* last, int count, bool colour, int end, int y, uint32_t singles) {
+    // Most rows of pixel noise are rejected on the one-pixel runs alone.
+    if (count < window_ || (singles & (singles - 1)) != 0) return;
+    // The centre run is window - k - 2 runs back.
+    const bool centreColour = ((k_ + 1) % 2 == 0) == colour;
+    if (centreColour != shape_.darkCentre && !shape_.eitherCentre) return;
+    const double rowRing = Matches(last, shape_, true);
+    if (rowRing > 0) Check(last, centreColour, rowRing, end, y);
+  }
+
+  std::vector<Bullseye> Take(int limit) &&;
+
+ private:
   struct Candidate {
     Bullseye eye;
     int rows;
@@ -113,118 +158,92 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
     int last = -1;
     int failed = 0;
   };
-  constexpr int kMaxFailed = 24;
-  std::vector<Candidate> found;
-  const int k = shape.rings;
-  const int window = 2 * k + 3;
-  std::array<int, 2 * 8 + 3> runs{};
-  if (k < 1 || window > static_cast<int>(runs.size())) return {};
-  const int width = image.width();
-  TBitArray row;
-  // Every row of small images, whose bullseyes may have centres a pixel or two high; up to
-  // every third of large ones, where symbols that small are rare.
-  const int rowStep = std::clamp(image.height() / 800, 1, 3);
-  const int cellSize = 16 * rowStep;
-  const int columns = (width + cellSize - 1) / cellSize;
-  const int cellRows = (image.height() + cellSize - 1) / cellSize;
-  std::vector<Cell> cells(static_cast<size_t>(columns) * static_cast<size_t>(cellRows));
-  auto cellAt = [&](int x, int y) -> Cell& {
-    return cells[static_cast<size_t>(std::clamp(y / cellSize, 0, cellRows - 1)) * static_cast<size_t>(columns) +
-                 static_cast<size_t>(std::clamp(x / cellSize, 0, columns - 1))];
-  };
-  double widestRing = 0;
-  for (int y = 0; y < image.height(); y += rowStep) {
-    image.getRow(y, row);
-    // Runs along the row; the window holds the last `window` of them, oldest first.
-    int count = 0;
-    int singles = 0;
-    runs.fill(0);
-    int x = 0;
-    bool colour = row.GetBit(0);
-    while (x < width) {
-      const int next = colour ? row.getNextUnset(x) : row.getNextSet(x);
-      const int end = std::min(next, width);
-      std::copy(runs.begin() + 1, runs.begin() + window, runs.begin());
-      runs[static_cast<size_t>(window - 1)] = end - x;
-      ++count;
-      // One-pixel runs among the rings and the centre, kept as the window moves: most rows
-      // of pixel noise are rejected on this count alone.
-      singles += (runs[static_cast<size_t>(window - 2)] == 1) - (runs[0] == 1 && count > window - 1);
-      // The centre run is window - k - 2 runs back; the last run need not have ended.
-      const bool centreColour = ((k + 1) % 2 == 0) == colour;
-      const double rowRing =
-          count >= window && singles <= 1 && (centreColour == shape.darkCentre || shape.eitherCentre)
-              ? Matches(runs.data(), shape, true)
-              : 0;
-      if (rowRing > 0) {
-        // Runs across the other lines are at most twice the row's rings (a turned square
-        // crossed by diagonal steps) and a tolerance on that; longer ones end the walk.
-        const int maxRun = static_cast<int>(rowRing * std::max(1.0, shape.centreWidth) * 2 * kTolerance) + 2;
-        int centreStart = end;
-        for (int i = 0; i < k + 2; ++i) centreStart -= runs[static_cast<size_t>(window - 1 - i)];
-        const int cx = centreStart + runs[static_cast<size_t>(k + 1)] / 2;
-        // Rows through a known candidate's centre run have the run's middle within a ring
-        // of its centre across and along; no candidate's rings are wider than widestRing.
-        bool known = false;
-        const double centreReach = std::max(1.0, shape.centreWidth) + 1;
-        const int across = static_cast<int>(widestRing) + 1;
-        const int along = static_cast<int>(widestRing * centreReach) + rowStep + 1;
-        for (int cy = std::max(0, y - along) / cellSize; !known && cy <= std::min(image.height() - 1, y + along) / cellSize; ++cy)
-          for (int cxCell = std::max(0, cx - across) / cellSize; !known && cxCell <= std::min(width - 1, cx + across) / cellSize; ++cxCell)
-            for (int i = cells[static_cast<size_t>(cy) * static_cast<size_t>(columns) + static_cast<size_t>(cxCell)].last; i >= 0;
-                 i = found[static_cast<size_t>(i)].next) {
-              Candidate& c = found[static_cast<size_t>(i)];
-              if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth &&
-                  std::abs(c.eye.centre.y - y) < c.eye.ringWidth * centreReach + rowStep) {
-                known = true;
-                ++c.rows;
-                break;
-              }
-            }
-        Cell& here = cellAt(cx, y);
-        if (!known && here.failed < kMaxFailed) {
-          bool confirmed = false;
-          const LineFit vertical = CheckLine(image, cx, y, 0, 1, shape, centreColour, maxRun);
-          if (vertical.ring > 0) {
-            const int cy = y + static_cast<int>(std::lround(vertical.offset));
-            const LineFit horizontal = CheckLine(image, cx, cy, 1, 0, shape, centreColour, maxRun);
-            const int fx = cx + static_cast<int>(std::lround(horizontal.offset));
-            const LineFit d1 = CheckLine(image, fx, cy, 1, 1, shape, centreColour, maxRun);
-            const LineFit d2 = CheckLine(image, fx, cy, 1, -1, shape, centreColour, maxRun);
-            // The row and the column cross rings of one width, and so do the diagonals; the
-            // two pairs differ by up to twice (a square turned by 45 degrees, in steps).
-            auto alike = [](double a, double b, double factor) {
-              return a > 0 && b > 0 && std::max(a, b) <= std::min(a, b) * factor + 1;
-            };
-            if (alike(horizontal.ring, vertical.ring, 1.6) && alike(d1.ring, d2.ring, 1.6) &&
-                alike(horizontal.ring + vertical.ring, d1.ring + d2.ring, 2.4)) {
-              const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
-              const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
-              Cell& home = cellAt(fx, cy);
-              const double centreError =
-                  (horizontal.centreError + vertical.centreError + d1.centreError + d2.centreError) / 4;
-              found.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1, home.last, centreError});
-              home.last = static_cast<int>(found.size()) - 1;
-              widestRing = std::max(widestRing, ring);
-              confirmed = true;
-            }
-          }
-          if (!confirmed) ++here.failed;
+  static constexpr int kMaxFailed = 24;
+
+  Cell& CellAt(int x, int y) {
+    return cells_[static_cast<size_t>(std::clamp(y / cellSize_, 0, cellRows_ - 1)) * static_cast<size_t>(columns_) +
+                  static_cast<size_t>(std::clamp(x / cellSize_, 0, columns_ - 1))];
+  }
+
+  void Check(const int* runs, bool centreColour, double rowRing, int end, int y);
+
+  const TBitMatrix& image_;
+  BullseyeShape shape_;
+  int k_, window_, rowStep_, cellSize_, columns_, cellRows_;
+  std::vector<Cell> cells_;
+  std::vector<Candidate> found_;
+  double widestRing_ = 0;
+};
+
+void ShapeSearch::Check(const int* runs, bool centreColour, double rowRing, int end, int y) {
+  const int k = k_, window = window_, width = image_.width();
+  const BullseyeShape& shape = shape_;
+  // Runs across the other lines are at most twice the row's rings (a turned square
+  // crossed by diagonal steps) and a tolerance on that; longer ones end the walk.
+  const int maxRun = static_cast<int>(rowRing * std::max(1.0, shape.centreWidth) * 2 * kTolerance) + 2;
+  int centreStart = end;
+  for (int i = 0; i < k + 2; ++i) centreStart -= runs[window - 1 - i];
+  const int cx = centreStart + runs[k + 1] / 2;
+  // Rows through a known candidate's centre run have the run's middle within a ring
+  // of its centre across and along; no candidate's rings are wider than widestRing.
+  bool known = false;
+  const double centreReach = std::max(1.0, shape.centreWidth) + 1;
+  const int across = static_cast<int>(widestRing_) + 1;
+  const int along = static_cast<int>(widestRing_ * centreReach) + rowStep_ + 1;
+  for (int cy = std::max(0, y - along) / cellSize_; !known && cy <= std::min(image_.height() - 1, y + along) / cellSize_; ++cy)
+    for (int cxCell = std::max(0, cx - across) / cellSize_; !known && cxCell <= std::min(width - 1, cx + across) / cellSize_; ++cxCell)
+      for (int i = cells_[static_cast<size_t>(cy) * static_cast<size_t>(columns_) + static_cast<size_t>(cxCell)].last; i >= 0;
+           i = found_[static_cast<size_t>(i)].next) {
+        Candidate& c = found_[static_cast<size_t>(i)];
+        if (c.eye.darkCentre == centreColour && std::abs(c.eye.centre.x - cx) < c.eye.ringWidth &&
+            std::abs(c.eye.centre.y - y) < c.eye.ringWidth * centreReach + rowStep_) {
+          known = true;
+          ++c.rows;
+          break;
         }
       }
-      x = end;
-      colour = !colour;
+  Cell& here = CellAt(cx, y);
+  if (known || here.failed >= kMaxFailed) return;
+  bool confirmed = false;
+  const LineFit vertical = CheckLine(image_, cx, y, 0, 1, shape, centreColour, maxRun);
+  if (vertical.ring > 0) {
+    const int cy = y + static_cast<int>(std::lround(vertical.offset));
+    const LineFit horizontal = CheckLine(image_, cx, cy, 1, 0, shape, centreColour, maxRun);
+    const int fx = cx + static_cast<int>(std::lround(horizontal.offset));
+    const LineFit d1 = CheckLine(image_, fx, cy, 1, 1, shape, centreColour, maxRun);
+    const LineFit d2 = CheckLine(image_, fx, cy, 1, -1, shape, centreColour, maxRun);
+    // The row and the column cross rings of one width, and so do the diagonals; the
+    // two pairs differ by up to twice (a square turned by 45 degrees, in steps).
+    auto alike = [](double a, double b, double factor) {
+      return a > 0 && b > 0 && std::max(a, b) <= std::min(a, b) * factor + 1;
+    };
+    if (alike(horizontal.ring, vertical.ring, 1.6) && alike(d1.ring, d2.ring, 1.6) &&
+        alike(horizontal.ring + vertical.ring, d1.ring + d2.ring, 2.4)) {
+      const double ring = (horizontal.ring + vertical.ring + (d1.ring + d2.ring) * std::sqrt(0.5)) / 4;
+      const int more = std::min({horizontal.moreRings, vertical.moreRings, d1.moreRings, d2.moreRings});
+      Cell& home = CellAt(fx, cy);
+      const double centreError =
+          (horizontal.centreError + vertical.centreError + d1.centreError + d2.centreError) / 4;
+      found_.push_back({{{fx + 0.5, cy + 0.5}, ring, more, centreColour}, 1, home.last, centreError});
+      home.last = static_cast<int>(found_.size()) - 1;
+      widestRing_ = std::max(widestRing_, ring);
+      confirmed = true;
     }
   }
+  if (!confirmed) ++here.failed;
+}
+
+std::vector<Bullseye> ShapeSearch::Take(int limit) && {
+  const int k = k_;
   // More rings than the shape asks for are rarer by chance than more rows.
-  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+  std::stable_sort(found_.begin(), found_.end(), [](const Candidate& a, const Candidate& b) {
     return a.eye.moreRings != b.eye.moreRings ? a.eye.moreRings > b.eye.moreRings : a.rows > b.rows;
   });
   // Row matches across a bullseye's rings may confirm as candidates of their own, with a ring
   // taken for the centre; of those of a centre colour within one's rings' reach, the one whose
   // centre is clearly the likest the shape's stands for them, else the first.
   std::vector<const Candidate*> kept;
-  for (const Candidate& c : found) {
+  for (const Candidate& c : found_) {
     if (static_cast<int>(kept.size()) >= limit) break;
     auto shadow = std::find_if(kept.begin(), kept.end(), [&](const Candidate* e) {
       const double reach = std::max(e->eye.ringWidth, c.eye.ringWidth) * 2 * k;
@@ -239,6 +258,88 @@ std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape
   std::vector<Bullseye> eyes;
   for (const Candidate* c : kept) eyes.push_back(c->eye);
   return eyes;
+}
+
+}  // namespace
+
+std::vector<std::vector<Bullseye>> FindBullseyes(const TBitMatrix& image,
+                                                 std::span<const BullseyeQuery> queries) {
+  std::vector<std::vector<Bullseye>> eyes(queries.size());
+  if (image.width() < 1 || image.height() < 1) return eyes;
+  // Every row of small images, whose bullseyes may have centres a pixel or two high; up to
+  // every third of large ones, where symbols that small are rare.
+  const int rowStep = std::clamp(image.height() / 800, 1, 3);
+  std::vector<ShapeSearch> searches;
+  std::vector<size_t> asked;  // the query of each search
+  for (size_t i = 0; i < queries.size(); ++i) {
+    ShapeSearch search(image, queries[i].shape, rowStep);
+    if (!search.Valid()) continue;
+    searches.push_back(std::move(search));
+    asked.push_back(i);
+  }
+  if (searches.empty()) return eyes;
+  // A window's inner runs hold a shorter one's: where the shortest window has two one-pixel
+  // runs among them, every longer one has too.
+  const uint32_t shortest =
+      std::min_element(searches.begin(), searches.end(), [](const ShapeSearch& a, const ShapeSearch& b) {
+        return a.Window() < b.Window();
+      })->InnerRuns();
+  constexpr int kWindow = ShapeSearch::kMaxWindow;
+  // The row's runs so far from slot kWindow - 1 on, the slots before them zero; moved back
+  // to the start as the buffer fills, so that the last kWindow runs always lie in a row.
+  constexpr int kSlots = 512;
+  std::array<int, kSlots> runs{};
+  const int width = image.width();
+  const int rowWords = (width + 31) / 32;
+  for (int y = 0; y < image.height(); y += rowStep) {
+    std::fill(runs.begin(), runs.begin() + kWindow, 0);
+    int last = kWindow - 2;
+    int count = 0;
+    uint32_t singles = 0;  // bit i: the run i runs back is one pixel wide
+    int start = 0;
+    const uint32_t* words = image.rowWords(y);
+    bool colour = (words[0] & 1) != 0;
+    auto add = [&](int end) {
+      if (last + 1 == kSlots) {
+        std::copy(runs.end() - (kWindow - 1), runs.end(), runs.begin());
+        last = kWindow - 2;
+      }
+      const int run = end - start;
+      runs[static_cast<size_t>(++last)] = run;
+      ++count;
+      singles = (singles << 1) | (run == 1);
+      const uint32_t inner = singles & shortest;
+      if ((inner & (inner - 1)) == 0)
+        for (ShapeSearch& search : searches)
+          search.OnRun(runs.data() + last + 1 - search.Window(), count, colour, end, y,
+                       singles & search.InnerRuns());
+      start = end;
+      colour = !colour;
+    };
+    // The run ends are where a pixel differs from the one before it: bit j of a word's
+    // transitions is pixel 32 i + j against pixel 32 i + j - 1.
+    uint32_t carry = words[0] & 1;
+    for (int i = 0; i < rowWords; ++i) {
+      const uint32_t word = words[i];
+      uint32_t transitions = word ^ ((word << 1) | carry);
+      carry = word >> 31;
+      while (transitions != 0) {
+        const int end = i * 32 + std::countr_zero(transitions);
+        if (end >= width) break;
+        transitions &= transitions - 1;
+        add(end);
+      }
+    }
+    add(width);
+  }
+  for (size_t i = 0; i < searches.size(); ++i)
+    eyes[asked[i]] = std::move(searches[i]).Take(queries[asked[i]].limit);
+  return eyes;
+}
+
+std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit) {
+  const BullseyeQuery query{shape, limit};
+  return std::move(FindBullseyes(image, std::span<const BullseyeQuery>(&query, 1)).front());
 }
 
 std::vector<std::vector<std::optional<PointF>>> RingBoundaries(const TBitMatrix& image,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/BitMatrix.h"
@@ -36,6 +37,17 @@ struct Bullseye {
 // rows high), where lines of one-pixel runs (pixel noise) fit no shape and a region whose
 // row matches keep failing on the other lines stops being checked.
 std::vector<Bullseye> FindBullseyes(const TBitMatrix& image, const BullseyeShape& shape, int limit);
+
+// A shape to look for and how many of its bullseyes to keep at most.
+struct BullseyeQuery {
+  BullseyeShape shape;
+  int limit = 0;
+};
+
+// The bullseyes of several shapes from one pass over the runs of every row: [i] is what
+// FindBullseyes(image, queries[i].shape, queries[i].limit) gives.
+std::vector<std::vector<Bullseye>> FindBullseyes(const TBitMatrix& image,
+                                                 std::span<const BullseyeQuery> queries);
 
 // Where the rays from a bullseye's centre cross the boundaries between its rings: [k][i] is
 // where ray i (at i / rays of a turn from the image's x axis, clockwise) leaves run k (run 0

@@ -296,13 +296,21 @@ std::optional<MaxiCodeDetected> ReadAt(const TBitMatrix& image, const Bullseye& 
 
 }  // namespace
 
-std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all) {
+// The centre of either colour: a light-on-dark symbol is read from the inverted matrix, made
+// only once such a bullseye is seen.
+BullseyeQuery MaxiCodeBullseyes() { return {{false, 1.47, 4, true}, kMaxBullseyes}; }
+
+std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all,
+                                                  const std::vector<Bullseye>* eyes) {
   std::vector<MaxiCodeDetected> symbols;
-  // The centre of either colour: a light-on-dark symbol is read from the inverted matrix,
-  // made only once such a bullseye is seen.
-  const BullseyeShape shape{false, 1.47, 4, true};
+  std::vector<Bullseye> own;
+  if (eyes == nullptr) {
+    const BullseyeQuery query = MaxiCodeBullseyes();
+    own = FindBullseyes(image, query.shape, query.limit);
+    eyes = &own;
+  }
   std::optional<TBitMatrix> inverted;
-  for (const Bullseye& eye : FindBullseyes(image, shape, kMaxBullseyes)) {
+  for (const Bullseye& eye : *eyes) {
     if (eye.darkCentre && !inverted) inverted = Inverted(image);
     auto detected = ReadAt(eye.darkCentre ? *inverted : image, eye);
     if (!detected) continue;

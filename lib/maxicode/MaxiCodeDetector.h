@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "core/Bullseye.h"
 #include "core/Geometry.h"
 #include "maxicode/MaxiCodeDecoder.h"
 
@@ -22,6 +23,8 @@ struct MaxiCodeDetected {
 // the bullseye fix the turn, mirroring and scale, and the map is refitted as a homography to
 // where the hexagons lie before the 33 x 30 of them are sampled at their centres. all: every
 // symbol, else at most the first. Malformed symbols are passed over.
-std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all);
+// eyes, when given, are the bullseyes of MaxiCodeBullseyes() in image, found by the caller.
+std::vector<MaxiCodeDetected> ReadMaxiCodeSymbols(const TBitMatrix& image, bool all,
+                                                  const std::vector<Bullseye>* eyes = nullptr);
 
 }  // namespace quillon

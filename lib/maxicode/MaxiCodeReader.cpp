@@ -30,10 +30,17 @@ std::unique_ptr<TReadResult> ResultOf(MaxiCodeDetected symbol) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResults(const TBitMatrix& image, bool all) {
+std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResultsAround(const TBitMatrix& image, bool all,
+                                                                    const std::vector<Bullseye>& eyes) {
   std::vector<std::unique_ptr<TReadResult>> results;
-  for (MaxiCodeDetected& symbol : ReadMaxiCodeSymbols(image, all)) results.push_back(ResultOf(std::move(symbol)));
+  for (MaxiCodeDetected& symbol : ReadMaxiCodeSymbols(image, all, &eyes))
+    results.push_back(ResultOf(std::move(symbol)));
   return results;
+}
+
+std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResults(const TBitMatrix& image, bool all) {
+  const BullseyeQuery query = MaxiCodeBullseyes();
+  return ReadMaxiCodeResultsAround(image, all, FindBullseyes(image, query.shape, query.limit));
 }
 
 }  // namespace quillon

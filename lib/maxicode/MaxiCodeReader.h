@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/BitMatrix.h"
+#include "core/Bullseye.h"
 #include "core/ReadResult.h"
 
 namespace quillon {
@@ -16,5 +17,12 @@ namespace quillon {
 // POSTAL_CODE, COUNTRY and SERVICE_CLASS. all: every symbol, else at most the first. Raises
 // nothing for malformed symbols.
 std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResults(const TBitMatrix& image, bool all);
+// As above, from the bullseyes of MaxiCodeBullseyes() in image, found by the caller.
+std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResultsAround(const TBitMatrix& image, bool all,
+                                                                    const std::vector<Bullseye>& eyes);
+
+// The bullseye shape MaxiCode symbols are searched by, and how many candidates are tried: a
+// caller that searches for other shapes too may find them all at once and pass them as eyes.
+BullseyeQuery MaxiCodeBullseyes();
 
 }  // namespace quillon

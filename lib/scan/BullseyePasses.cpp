@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "aztec/AztecReader.h"
+#include "core/Bullseye.h"
 #include "maxicode/MaxiCodeReader.h"
 #include "scan/DerivedImages.h"
 
@@ -25,13 +26,44 @@ TBullseyeSearch& KeptSearch(TScanState& state, TBarcodeFormat format) {
       [] { return std::make_unique<TBullseyeSearch>(); });
 }
 
-[[maybe_unused]] Results Search(TScanState& state, const TBitMatrix& matrix, TBarcodeFormat format,
-                                bool all) {
+// The bullseyes of the hybrid matrix for the Aztec and MaxiCode symbols the scan looks for,
+// found in one pass over its rows for both.
+struct TSharedBullseyes {
+  std::vector<Bullseye> aztec, maxiCode;
+};
+
+[[maybe_unused]] const TSharedBullseyes& SharedBullseyes(TScanState& state, const TBitMatrix& matrix) {
+  return state.Memo<TSharedBullseyes>("bullseyes", [&] {
+    auto shared = std::make_unique<TSharedBullseyes>();
+    std::vector<BullseyeQuery> queries;
+    std::vector<std::vector<Bullseye>*> into;
 #ifndef QUILLON_NO_AZTEC
-  if (format == TBarcodeFormat::AZTEC) return ReadAztecResults(matrix, all, state.Luminance().get());
+    if (state.Requested(TBarcodeFormat::AZTEC)) {
+      queries.push_back(AztecBullseyes());
+      into.push_back(&shared->aztec);
+    }
 #endif
 #ifndef QUILLON_NO_MAXICODE
-  if (format == TBarcodeFormat::MAXICODE) return ReadMaxiCodeResults(matrix, all);
+    if (state.Requested(TBarcodeFormat::MAXICODE)) {
+      queries.push_back(MaxiCodeBullseyes());
+      into.push_back(&shared->maxiCode);
+    }
+#endif
+    std::vector<std::vector<Bullseye>> found = FindBullseyes(matrix, queries);
+    for (size_t i = 0; i < into.size(); ++i) *into[i] = std::move(found[i]);
+    return shared;
+  });
+}
+
+Results Search([[maybe_unused]] TScanState& state, [[maybe_unused]] const TBitMatrix& matrix,
+               [[maybe_unused]] TBarcodeFormat format, [[maybe_unused]] bool all) {
+#ifndef QUILLON_NO_AZTEC
+  if (format == TBarcodeFormat::AZTEC)
+    return ReadAztecResults(matrix, all, state.Luminance().get(), &SharedBullseyes(state, matrix).aztec);
+#endif
+#ifndef QUILLON_NO_MAXICODE
+  if (format == TBarcodeFormat::MAXICODE)
+    return ReadMaxiCodeResultsAround(matrix, all, SharedBullseyes(state, matrix).maxiCode);
 #endif
   return {};
 }
