@@ -7,23 +7,16 @@
 #include "core/Bullseye.h"
 #include "maxicode/MaxiCodeReader.h"
 #include "scan/DerivedImages.h"
+#include "scan/KeptSearch.h"
 
 namespace quillon {
 namespace {
 
 using Results = std::vector<std::unique_ptr<TReadResult>>;
 
-// The symbols of an every-symbol search of the hybrid matrix made in the readers' path, but
-// its first, kept for the pass so that the matrix is searched once.
-struct TBullseyeSearch {
-  bool searched = false;
-  Results rest;
-};
-
-TBullseyeSearch& KeptSearch(TScanState& state, TBarcodeFormat format) {
-  return state.Memo<TBullseyeSearch>(
-      std::string("bullseye-search/") + (format == TBarcodeFormat::AZTEC ? "aztec" : "maxicode"),
-      [] { return std::make_unique<TBullseyeSearch>(); });
+TKeptSearch& KeptSearchFor(TScanState& state, TBarcodeFormat format) {
+  return KeptSearch(state, std::string("bullseye-search/") +
+                               (format == TBarcodeFormat::AZTEC ? "aztec" : "maxicode"));
 }
 
 // The bullseyes of the hybrid matrix for the Aztec and MaxiCode symbols the scan looks for,
@@ -70,7 +63,7 @@ Results Search([[maybe_unused]] TScanState& state, [[maybe_unused]] const TBitMa
 
 [[maybe_unused]] void ScanAll(TScanState& state, TBarcodeFormat format) {
   if (!state.WantAll() || !state.Requested(format)) return;
-  TBullseyeSearch& kept = KeptSearch(state, format);
+  TKeptSearch& kept = KeptSearchFor(state, format);
   Results found;
   if (kept.searched) {
     found = std::move(kept.rest);
@@ -96,13 +89,8 @@ std::optional<std::unique_ptr<TReadResult>> ReadBullseyeFirst(TScanState& state,
     Results found = Search(state, *matrix, readerFormat, false);
     return found.empty() ? nullptr : std::move(found.front());
   }
-  TBullseyeSearch& kept = KeptSearch(state, readerFormat);
-  kept.searched = true;
-  kept.rest = Search(state, *matrix, readerFormat, true);
-  if (kept.rest.empty()) return nullptr;
-  std::unique_ptr<TReadResult> first = std::move(kept.rest.front());
-  kept.rest.erase(kept.rest.begin());
-  return first;
+  return KeptSearchFor(state, readerFormat)
+      .KeepAllButFirst(Search(state, *matrix, readerFormat, true));
 }
 
 void ScanAztecAll([[maybe_unused]] TScanState& state) {

@@ -3,21 +3,12 @@
 #include "datamatrix/DataMatrixReader.h"
 #include "datamatrix/Detector.h"
 #include "scan/DerivedImages.h"
+#include "scan/KeptSearch.h"
 
 namespace quillon {
 namespace {
 
-// The symbols of an every-symbol search of the hybrid matrix made in the readers' path, but
-// its first, kept for the pass so that the matrix is searched once.
-struct TDataMatrixSearch {
-  bool searched = false;
-  std::vector<std::unique_ptr<TReadResult>> rest;
-};
-
-TDataMatrixSearch& KeptSearch(TScanState& state) {
-  return state.Memo<TDataMatrixSearch>("datamatrix-search",
-                                       [] { return std::make_unique<TDataMatrixSearch>(); });
-}
+constexpr const char* kKeptSearch = "datamatrix-search";
 
 // The scan's run components for a search of the hybrid matrix (or its inverse), when the QR
 // shapes label them anyway and the search would label that matrix at full resolution: alone,
@@ -52,18 +43,12 @@ std::optional<std::unique_ptr<TReadResult>> ReadDataMatrixFirst(TScanState& stat
     auto found = Search(state, *matrix, false, false);
     return found.empty() ? nullptr : std::move(found.front());
   }
-  TDataMatrixSearch& kept = KeptSearch(state);
-  kept.searched = true;
-  kept.rest = Search(state, *matrix, false, true);
-  if (kept.rest.empty()) return nullptr;
-  std::unique_ptr<TReadResult> first = std::move(kept.rest.front());
-  kept.rest.erase(kept.rest.begin());
-  return first;
+  return KeptSearch(state, kKeptSearch).KeepAllButFirst(Search(state, *matrix, false, true));
 }
 
 void ScanDataMatrixAll(TScanState& state) {
   if (!state.WantAll()) return;
-  TDataMatrixSearch& kept = KeptSearch(state);
+  TKeptSearch& kept = KeptSearch(state, kKeptSearch);
   if (!kept.searched) return ReadMatrix(state, HybridMatrix(state), false);
   if (!state.Requested(TBarcodeFormat::DATA_MATRIX)) return;
   for (auto& result : kept.rest) state.Add(std::move(result));
