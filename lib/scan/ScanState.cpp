@@ -77,6 +77,37 @@ bool OnBarsOf(const TReadResult& retail, const TReadResult& databar) {
          v <= maxV + width / 3;
 }
 
+// Whether (x, y) lies within the convex polygon of a symbol's corners, in either winding.
+bool WithinCorners(const TResultPoints& corners, float x, float y) {
+  if (corners.size() < 4) return false;
+  int winding = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % corners.size()];
+    if (!a || !b) return false;
+    const float cross = (b->x() - a->x()) * (y - a->y()) - (b->y() - a->y()) * (x - a->x());
+    const int side = (cross > 0) - (cross < 0);
+    if (side == 0) continue;
+    if (winding != 0 && side != winding) return false;
+    winding = side;
+  }
+  return true;
+}
+
+bool IsPDF417(TBarcodeFormat format) {
+  return format == TBarcodeFormat::PDF417 || format == TBarcodeFormat::MICRO_PDF417;
+}
+
+// Whether a retail reading is a misreading of another symbol's bars: along a DataBar symbol's
+// bars, or centred within a PDF417 or MicroPDF417 symbol, whose rows of bars also make retail
+// characters now and then. Symbols do not overlap, so neither can be a symbol of its own.
+bool MisreadsBarsOf(const TReadResult& retail, const TReadResult& other) {
+  if (IsDataBar(other.BarcodeFormat())) return OnBarsOf(retail, other);
+  if (!IsPDF417(other.BarcodeFormat())) return false;
+  const Extent centre = ExtentOf(retail);
+  return centre.radius > 0 && WithinCorners(other.ResultPoints(), centre.cx, centre.cy);
+}
+
 }  // namespace
 
 TScanState::TScanState(std::shared_ptr<TLuminanceSource> luminance,
@@ -117,15 +148,14 @@ bool TScanState::Add(std::unique_ptr<TReadResult> result) {
     const float reach = std::max({k.radius, e.radius, 1.0f});
     if (std::hypot(k.cx - e.cx, k.cy - e.cy) <= reach) return false;
   }
-  // A retail reading on a DataBar symbol's bars is a misreading of them, whichever came first.
+  // A retail reading on another symbol's bars is a misreading of them, whichever came first.
   if (IsRetail(result->BarcodeFormat()) &&
-      std::any_of(results_.begin(), results_.end(), [&](const auto& known) {
-        return IsDataBar(known->BarcodeFormat()) && OnBarsOf(*result, *known);
-      }))
+      std::any_of(results_.begin(), results_.end(),
+                  [&](const auto& known) { return MisreadsBarsOf(*result, *known); }))
     return false;
-  if (IsDataBar(result->BarcodeFormat()))
+  if (IsDataBar(result->BarcodeFormat()) || IsPDF417(result->BarcodeFormat()))
     std::erase_if(results_, [&](const auto& known) {
-      return IsRetail(known->BarcodeFormat()) && OnBarsOf(*known, *result);
+      return IsRetail(known->BarcodeFormat()) && MisreadsBarsOf(*known, *result);
     });
   results_.push_back(std::move(result));
   return true;
