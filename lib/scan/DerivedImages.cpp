@@ -8,20 +8,14 @@
 namespace quillon {
 namespace {
 
-// A memo entry that may hold nothing: a derived image too small to make.
-struct TMatrixEntry {
-  std::unique_ptr<TBitMatrix> matrix;
+// A memo entry that may hold nothing: a derived image too small to make, or anything made of
+// the hybrid matrix when there is none.
+template <typename T>
+struct TEntry {
+  std::unique_ptr<T> value;
 };
 struct TLuminanceEntry {
   std::shared_ptr<TLuminanceSource> luminance;
-};
-
-struct TActivityEntry {
-  std::unique_ptr<TTileActivity> activity;
-};
-
-struct TComponentsEntry {
-  std::unique_ptr<RunComponents> components;
 };
 
 constexpr char kInverted[] = "inverted hybrid matrix";
@@ -33,12 +27,21 @@ std::string DownscaledHybridKey(int factor) {
   return "hybrid matrix/" + std::to_string(factor);
 }
 
-const TBitMatrix* MemoMatrix(TScanState& state, const std::string& key,
-                             const std::function<std::unique_ptr<TBitMatrix>()>& make) {
+template <typename T>
+const T* MemoOwned(TScanState& state, const std::string& key,
+                   const std::function<std::unique_ptr<T>()>& make) {
   return state
-      .Memo<TMatrixEntry>(key,
-                          [&] { return std::make_unique<TMatrixEntry>(TMatrixEntry{make()}); })
-      .matrix.get();
+      .Memo<TEntry<T>>(key, [&] { return std::make_unique<TEntry<T>>(TEntry<T>{make()}); })
+      .value.get();
+}
+
+// What T makes of the hybrid matrix, once a scan.
+template <typename T>
+const T* OfHybridMatrix(TScanState& state, const std::string& key) {
+  return MemoOwned<T>(state, key, [&]() -> std::unique_ptr<T> {
+    const TBitMatrix* hybrid = HybridMatrix(state);
+    return hybrid ? std::make_unique<T>(*hybrid) : nullptr;
+  });
 }
 
 std::unique_ptr<TBitMatrix> HybridOf(std::shared_ptr<TLuminanceSource> luminance) {
@@ -68,12 +71,12 @@ std::shared_ptr<TLuminanceSource> DownscaledLuminance(TScanState& state, int fac
 const TBitMatrix* HybridMatrix(TScanState& state) { return state.HybridBitmap().BlackMatrix(); }
 
 const TBitMatrix* DownscaledHybridMatrix(TScanState& state, int factor) {
-  return MemoMatrix(state, DownscaledHybridKey(factor),
-                    [&] { return HybridOf(DownscaledLuminance(state, factor)); });
+  return MemoOwned<TBitMatrix>(state, DownscaledHybridKey(factor),
+                               [&] { return HybridOf(DownscaledLuminance(state, factor)); });
 }
 
 const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
-  return MemoMatrix(state, kInverted, [&]() -> std::unique_ptr<TBitMatrix> {
+  return MemoOwned<TBitMatrix>(state, kInverted, [&]() -> std::unique_ptr<TBitMatrix> {
     const TBitMatrix* hybrid = HybridMatrix(state);
     if (hybrid == nullptr) return nullptr;
     return std::make_unique<TBitMatrix>(Inverted(*hybrid));
@@ -81,25 +84,11 @@ const TBitMatrix* InvertedHybridMatrix(TScanState& state) {
 }
 
 const RunComponents* HybridComponents(TScanState& state) {
-  return state
-      .Memo<TComponentsEntry>(kComponents,
-                              [&] {
-                                const TBitMatrix* hybrid = HybridMatrix(state);
-                                return std::make_unique<TComponentsEntry>(TComponentsEntry{
-                                    hybrid ? std::make_unique<RunComponents>(*hybrid) : nullptr});
-                              })
-      .components.get();
+  return OfHybridMatrix<RunComponents>(state, kComponents);
 }
 
 const TTileActivity* HybridActivity(TScanState& state) {
-  return state
-      .Memo<TActivityEntry>(kActivity,
-                            [&] {
-                              const TBitMatrix* hybrid = HybridMatrix(state);
-                              return std::make_unique<TActivityEntry>(TActivityEntry{
-                                  hybrid ? std::make_unique<TTileActivity>(*hybrid) : nullptr});
-                            })
-      .activity.get();
+  return OfHybridMatrix<TTileActivity>(state, kActivity);
 }
 
 namespace {

@@ -30,13 +30,19 @@ TEST(LineSampler, ClippedLinesStayInsideTheMargin) {
   EXPECT_FALSE(ClipLine(4, 4, 2, 2, 1, 0, kMargin));               // no room inside the margin
 }
 
+// A ramp of 2 levels a pixel across and 3 down, on which interpolation is exact.
+std::vector<uint8_t> Ramp(int width, int height) {
+  std::vector<uint8_t> pixels(width * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels[y * width + x] = static_cast<uint8_t>(2 * x + 3 * y);
+  return pixels;
+}
+
 // Bilinear sampling is exact on a linear ramp, and the perpendicular average of a ramp is its
 // value on the line itself.
 TEST(LineSampler, SamplesInterpolateAndAverageAcrossTheLine) {
   constexpr int kWidth = 40, kHeight = 40;
-  std::vector<uint8_t> pixels(kWidth * kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = static_cast<uint8_t>(2 * x + 3 * y);
+  const std::vector<uint8_t> pixels = Ramp(kWidth, kHeight);
   const TGreyView image{pixels.data(), kWidth, kHeight};
   const float d = std::sqrt(0.5f);
   const auto line = ClipLine(kWidth, kHeight, 10.25f, 10.5f, d, d, TAcross{3, 2.5f}.Margin());
@@ -71,9 +77,7 @@ TEST(LineSampler, AveragingAlongTheBarsSoftensADot) {
 // reads the outermost pixels.
 TEST(LineSampler, CubicSamplesAtHalfPixelsAndAtTheBorder) {
   constexpr int kWidth = 40, kHeight = 40;
-  std::vector<uint8_t> pixels(kWidth * kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = static_cast<uint8_t>(2 * x + 3 * y);
+  const std::vector<uint8_t> pixels = Ramp(kWidth, kHeight);
   const TGreyView image{pixels.data(), kWidth, kHeight};
   const float d = std::sqrt(0.5f) / 2;
   const TImageLine line{10.25f, 10.5f, d, d, 30};
