@@ -9,6 +9,9 @@
 
 namespace quillon {
 
+// The most rings a shape may ask for.
+constexpr int kMaxRings = 8;
+
 namespace {
 
 // Runs are accepted when within this factor of the expected width either way: blur and
@@ -76,7 +79,7 @@ LineFit CheckLine(const TBitMatrix& image, int x, int y, int dx, int dy, const B
                   bool darkCentre, int maxRun) {
   LineFit fit;
   if (Dark(image, x, y) != darkCentre) return fit;
-  constexpr int kMaxRings = 8, kMore = 3;
+  constexpr int kMore = 3;
   const int k = std::min(shape.rings, kMaxRings);
   std::array<int, kMaxRings + kMore + 2> forward{}, backward{};
   const int ahead = RunsFrom(image, x, y, dx, dy, k + 1 + kMore, maxRun, forward.data());
@@ -105,7 +108,6 @@ namespace {
 class ShapeSearch {
  public:
   // The most rings a shape may have, and the longest window of runs it looks at.
-  static constexpr int kMaxRings = 8;
   static constexpr int kMaxWindow = 2 * kMaxRings + 3;
 
   ShapeSearch(const TBitMatrix& image, const BullseyeShape& shape, int rowStep)
@@ -120,7 +122,6 @@ class ShapeSearch {
         cells_(static_cast<size_t>(columns_) * static_cast<size_t>(cellRows_)) {}
 
   bool Valid() const { return k_ >= 1 && window_ <= kMaxWindow; }
-  int Rings() const { return k_; }
 
   int Window() const { return window_; }
   // The bits of a row's one-pixel run history (bit i: the run i runs back was one pixel) that

@@ -28,19 +28,24 @@ std::unique_ptr<TReadResult> ResultOf(MaxiCodeDetected symbol) {
   return result;
 }
 
-}  // namespace
-
-std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResultsAround(const TBitMatrix& image, bool all,
-                                                                    const std::vector<Bullseye>& eyes) {
+// The symbols read about eyes, or about the bullseyes the detector finds itself when null.
+std::vector<std::unique_ptr<TReadResult>> Results(const TBitMatrix& image, bool all,
+                                                  const std::vector<Bullseye>* eyes) {
   std::vector<std::unique_ptr<TReadResult>> results;
-  for (MaxiCodeDetected& symbol : ReadMaxiCodeSymbols(image, all, &eyes))
+  for (MaxiCodeDetected& symbol : ReadMaxiCodeSymbols(image, all, eyes))
     results.push_back(ResultOf(std::move(symbol)));
   return results;
 }
 
+}  // namespace
+
+std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResultsAround(const TBitMatrix& image, bool all,
+                                                                    const std::vector<Bullseye>& eyes) {
+  return Results(image, all, &eyes);
+}
+
 std::vector<std::unique_ptr<TReadResult>> ReadMaxiCodeResults(const TBitMatrix& image, bool all) {
-  const BullseyeQuery query = MaxiCodeBullseyes();
-  return ReadMaxiCodeResultsAround(image, all, FindBullseyes(image, query.shape, query.limit));
+  return Results(image, all, nullptr);
 }
 
 }  // namespace quillon

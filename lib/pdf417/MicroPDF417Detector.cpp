@@ -334,6 +334,9 @@ TRowFit FitRows(const std::vector<std::pair<float, TPoint>>& points) {
   return fit;
 }
 
+// The rows from one row address to another, -26 to 25: right addresses wrap after 52.
+int AddressStep(int from, int to) { return ((to - from) % 52 + 52 + 26) % 52 - 26; }
+
 // Whether lines across the side edge e, at right angles to it, read its row address pattern
 // and the codeword beside it (for the left side, in the cluster the address gives; the right
 // side's are read from the termination bar inwards), one line in eight at least, their
@@ -364,8 +367,8 @@ bool ReadsSideColumn(const TBitMatrix& image, const TEdge& e, bool left, TPoint 
     if (c.value < 0 || (left && c.cluster != address % 3)) continue;
     ++read;
     if (previous >= 0 && address != previous) {
-      // Rows are 2 modules high; right addresses wrap.
-      const int step52 = std::abs(((address - previous) % 52 + 52 + 26) % 52 - 26);
+      // Rows are 2 modules high.
+      const int step52 = std::abs(AddressStep(previous, address));
       ++(step52 <= 1 + (i - previousLine) * step / (1.5f * m) ? steps : jumps);
     }
     previous = address;
@@ -484,7 +487,7 @@ bool RowsInOrder(const TChain& c) {
   const TFound* a = &c.hits.front();
   for (size_t i = 1; i < c.hits.size(); ++i) {
     const TFound& b = c.hits[i];
-    const int step = ((b.address - a->address) % 52 + 52 + 26) % 52 - 26;  // wraps on the right
+    const int step = AddressStep(a->address, b.address);
     if (std::abs(step) > (b.line - a->line) / (1.5f * a->module) + 1 ||
         (step != 0 && direction != 0 && (step > 0) != (direction > 0))) {
       ++outOfOrder;

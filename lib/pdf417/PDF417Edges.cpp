@@ -303,12 +303,15 @@ bool TGreyLines::Sample(TPoint a, TPoint b, float module, TLineRuns& out) {
     constexpr float kMinContrast = 16;
     bool colour = false;
     float previous = 0, previousThreshold = 0, threshold = -1;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0, thresholdBlock = -1; i < count; ++i) {
       const int j = i / block;
-      float lo = low_[j], hi = high_[j];
-      for (int k = std::max(0, j - reachBlocks); k <= std::min(blocks - 1, j + reachBlocks); ++k)
-        lo = std::min(lo, low_[k]), hi = std::max(hi, high_[k]);
-      if (hi - lo >= kMinContrast) threshold = (lo + hi) / 2;
+      if (j != thresholdBlock) {  // one window a block
+        thresholdBlock = j;
+        float lo = low_[j], hi = high_[j];
+        for (int k = std::max(0, j - reachBlocks); k <= std::min(blocks - 1, j + reachBlocks); ++k)
+          lo = std::min(lo, low_[k]), hi = std::max(hi, high_[k]);
+        if (hi - lo >= kMinContrast) threshold = (lo + hi) / 2;
+      }
       const float v = profile_[i];
       const bool dark = v < threshold;
       if (i == 0 && first == 0) {

@@ -124,7 +124,7 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
     std::optional<std::vector<PointF>> followed;
     for (const SymbolGrid::Following following : kFollowings) {
       if (decoded) break;
-      const auto centres =
+      auto centres =
           grid->centresFollowingEdges(grey_, width, height, Placement::Timed, following);
       if (!centres) break;
       decoded = decodeGrid(decoder_, sampleModulesFromGrey(grey_, width, height, n, n, *centres),
@@ -133,7 +133,7 @@ std::unique_ptr<TDecoderResult> TripleReader::read(const FinderShape& topLeft,
       if (!decoded)
         if (const auto modules = SampleGreyModules(grey_, width, height, n, *centres))
           decoded = decoder_.decodeWithDoubts(modules->bits, modules->doubtful, hints_);
-      followed = centres;
+      followed = std::move(centres);
     }
     // Last, the blur undone: on the grid as placed, then as the edges moved it.
     if (!decoded) decoded = readEqualised(n, grid->modulePositions(Placement::Timed));

@@ -8,6 +8,7 @@
 #include "qrcode/decoder/BitMatrixParser.h"
 #include "qrcode/decoder/DataBlock.h"
 #include "qrcode/decoder/DecodedBitStreamParser.h"
+#include "qrcode/decoder/FinderAndTimingModules.h"
 
 namespace quillon {
 
@@ -103,22 +104,7 @@ float TQRDecoder::functionPatternMatch(const TBitMatrix& bits) {
     ++total;
     if (bits.GetBit(x, y) == dark) ++matches;
   };
-  // A finder pattern with its separator, the pattern's corner module at (x0, y0) and the
-  // separator on the side of dx, dy.
-  const int corners[3][2] = {{0, 0}, {dimension - 7, 0}, {0, dimension - 7}};
-  for (const auto& corner : corners) {
-    for (int y = -1; y <= 7; ++y)
-      for (int x = -1; x <= 7; ++x) {
-        const int px = corner[0] + x, py = corner[1] + y;
-        if (px < 0 || py < 0 || px >= dimension || py >= dimension) continue;
-        const int ring = std::max(std::abs(x - 3), std::abs(y - 3));
-        expect(px, py, ring != 2 && ring != 4);
-      }
-  }
-  for (int k = 8; k < dimension - 8; ++k) {
-    expect(k, 6, k % 2 == 0);
-    expect(6, k, k % 2 == 0);
-  }
+  ForEachFinderAndTimingModule(dimension, expect);
   return static_cast<float>(matches) / static_cast<float>(total);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/GridSampler.h"
+#include "qrcode/decoder/FinderAndTimingModules.h"
 #include "qrcode/decoder/Version.h"
 
 namespace quillon {
@@ -38,17 +39,7 @@ std::vector<int8_t> fixedModules(int n) {
   const auto set = [&](int x, int y, bool dark) {
     if (x >= 0 && y >= 0 && x < n && y < n) fixed[static_cast<size_t>(y) * n + x] = dark;
   };
-  const int corners[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
-  for (const auto& corner : corners)
-    for (int y = -1; y <= 7; ++y)
-      for (int x = -1; x <= 7; ++x) {
-        const int ring = std::max(std::abs(x - 3), std::abs(y - 3));
-        set(corner[0] + x, corner[1] + y, ring != 2 && ring != 4);
-      }
-  for (int k = 8; k < n - 8; ++k) {
-    set(k, 6, k % 2 == 0);
-    set(6, k, k % 2 == 0);
-  }
+  ForEachFinderAndTimingModule(n, set);
   set(8, n - 8, true);
   const std::vector<int>& centres =
       TVersion::getProvisionalVersionForDimension(n)->alignmentPatternCenters();
